@@ -1,0 +1,24 @@
+# One test executable per test folder; every test runs with a fixed time zone
+# and a throw-away home so nothing touches the real user's files.
+set(TALLIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(TALLIX_TEST_ENV
+  "TZ=Europe/Berlin"
+  "HOME=${TALLIX_TEST_HOME}"
+  "XDG_DATA_HOME=${TALLIX_TEST_HOME}/.local/share"
+  "XDG_CONFIG_HOME=${TALLIX_TEST_HOME}/.config"
+  "XDG_DOCUMENTS_DIR=${TALLIX_TEST_HOME}/Documents"
+  "QT_QPA_PLATFORM=offscreen"
+  "TALLIX_KDL_PATH=${CMAKE_BINARY_DIR}/bin/libkdw32.so"
+  "TALLIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+  "TALLIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# tallix_add_gtest(NAME folder LIBS ...): every .cpp in the folder is one executable.
+function(tallix_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${TALLIX_TEST_ENV}" TIMEOUT 600)
+endfunction()
