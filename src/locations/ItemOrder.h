@@ -1,0 +1,20 @@
+#pragma once
+
+#include "locations/LocationItem.h"
+
+#include <string>
+
+namespace vtx {
+
+// Path order of item lists: case-insensitive (a-z folded), and paths that
+// differ only in letter case compare exactly, so "A.dat" and "a.dat" each keep
+// a fixed place.
+bool ItemPathLess(const std::string& a, const std::string& b);
+
+// Order of every item list: settings files first, then all other items, folder
+// nodes included, by descending full path (ItemPathLess).
+bool ItemPtrGreaterThan(const LocationItemPtr& a, const LocationItemPtr& b);
+// The same with ascending paths (settings files still first).
+bool ItemPtrLessThan(const LocationItemPtr& a, const LocationItemPtr& b);
+
+} // namespace vtx

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "locations/LocationItem.h"
+
+namespace vtx {
+
+// A folder shown as an expandable row with child items. A node made by a
+// folder scan has the folder as directory and empty name and extension, so
+// its full path is the folder's path.
+class LocationItemNode : public LocationItem {
+public:
+    LocationItemNode();
+
+    using LocationItem::Children;
+    using LocationItem::IsExpanded;
+    using LocationItem::IsNode;
+    using LocationItem::Loc;
+
+    bool IsNode() const override { return true; }
+    void IsExpanded(bool expanded) override { m_expanded = expanded; }
+    bool IsExpanded() const override { return m_expanded; }
+    int ChildCount() const override { return static_cast<int>(m_children.size()); }
+    void AddChild(const LocationItemPtr& item) override { m_children.push_back(item); }
+    // Inserts an already ordered run, in its own order, before the first child
+    // that does not sort before the run's first item (ascending order).
+    void AddChildren(const ItemList& items) override;
+    // Removes every entry holding this very item.
+    void RemoveChild(const LocationItemPtr& item) override;
+    const ItemList& Children() const override { return m_children; }
+    ItemList& Children() { return m_children; }
+    // Places the item below the child node whose folder holds it, else before
+    // the first plain child whose path sorts below the item's, else last.
+    LocationItemPtr InsertItem(const LocationItemPtr& item) override;
+    // The whole subtree changes owner.
+    void Loc(const std::weak_ptr<Location>& owner) override;
+    // Deletes the descendant with exactly the item's full path. A descendant
+    // whose files could not all be deleted stays listed.
+    bool DeleteItem(const LocationItemPtr& item) override;
+    // Deletes the listed items, then the folder if that left it empty. Files
+    // the node does not list are never deleted; false when anything remains.
+    bool DeleteFiles() override;
+    int ItemCount() const override;
+
+    // Item at a visible row counted from 0 over the children's rows (an
+    // expanded node's children follow it); empty past the last row, the first
+    // child for a negative row.
+    LocationItemPtr GetItem(int row) const { return ItemAtRow(m_children, row); }
+    static LocationItemPtr ItemAtRow(const ItemList& items, int row);
+    // Visible rows of a list: the sum of its items' row counts.
+    static int RowCount(const ItemList& items);
+
+private:
+    bool m_expanded = false;
+    ItemList m_children;
+};
+
+} // namespace vtx
