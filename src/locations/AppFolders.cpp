@@ -1,6 +1,7 @@
 #include "locations/AppFolders.h"
 
 #include "locations/AppNames.h"
+#include "platform/PathComponent.h"
 
 #include <mutex>
 
@@ -20,15 +21,10 @@ Names& TheNames()
     return names;
 }
 
-// The names come from a file beside the program and become path components.
-bool IsPlainFolderName(const std::string& name)
-{
-    return name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
-
 bool Choose(const std::string& given, const char* fallback, std::string& chosen)
 {
-    const bool valid = given.empty() || IsPlainFolderName(given);
+    // The names come from a file beside the program and become path components.
+    const bool valid = given.empty() || PathComponent::IsPlain(given);
     chosen = (given.empty() || !valid) ? std::string(fallback) : given;
     return valid;
 }
