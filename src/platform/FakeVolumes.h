@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Volumes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vtx {
+
+// Volumes for tests: ordinary folders presented as removable cards, so the
+// model's drive handling runs without hardware, mounts or root rights.
+class FakeVolumes : public Volumes {
+public:
+    // Presents folder as a ready removable card (trailing separators ignored).
+    // Presenting the same folder again replaces the card.
+    void AddCard(const std::string& folder, std::string label = {}, std::uint32_t serialNumber = 0,
+        std::string fileSystem = "FAT32");
+    // Each setter answers false when no card is presented at folder.
+    bool SetReady(const std::string& folder, bool ready);
+    bool SetLabel(const std::string& folder, std::string label);
+    bool SetSerialNumber(const std::string& folder, std::uint32_t serialNumber);
+    bool SetFileSystem(const std::string& folder, std::string fileSystem);
+    // A card of a fixed disk is not listed among the removable volumes.
+    bool SetRemovable(const std::string& folder, bool removable);
+    bool Remove(const std::string& folder);
+
+    std::vector<VolumeInfo> RemovableVolumes() const override;
+    VolumeInfo Volume(const std::string& rootPath) const override;
+
+private:
+    // Applies change to the card at folder; false when there is none.
+    bool Update(const std::string& folder, const std::function<void(VolumeInfo&)>& change);
+    const VolumeInfo* Find(const std::string& folder) const;
+    // What a caller sees of a card: all of it when ready, else only where it is.
+    static VolumeInfo Presented(const VolumeInfo& card);
+
+    // Every card with its information as if ready; its ready flag says whether it is.
+    std::vector<VolumeInfo> m_cards;
+};
+
+} // namespace vtx

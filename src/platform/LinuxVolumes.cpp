@@ -1,0 +1,116 @@
+#include "platform/LinuxVolumes.h"
+
+#include "platform/BlkidVolumeProbe.h"
+#include "platform/PathText.h"
+#include "platform/SysfsBlockDevice.h"
+#include "platform/UdevVolumeData.h"
+#include "platform/VolumeProperties.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <unordered_map>
+#include <utility>
+
+namespace vtx {
+
+namespace {
+
+// A mount point whose volume went away without being unmounted still opens
+// from the kernel's cache; reading an entry is what fails then.
+bool CanReadFolder(const std::string& path)
+{
+    DIR* folder = opendir(path.c_str());
+    if (!folder)
+        return false;
+    errno = 0;
+    const bool read = readdir(folder) != nullptr || errno == 0;
+    closedir(folder);
+    return read;
+}
+
+} // namespace
+
+LinuxVolumes::LinuxVolumes(std::string mountInfoPath, std::string sysRoot, std::string udevDataRoot)
+    : m_mountInfoPath(std::move(mountInfoPath))
+    , m_sysRoot(std::move(sysRoot))
+    , m_udevDataRoot(std::move(udevDataRoot))
+{
+}
+
+std::vector<MountEntry> LinuxVolumes::VisibleMounts() const
+{
+    std::optional<std::vector<MountEntry>> mounts = MountInfo::Read(m_mountInfoPath);
+    if (!mounts)
+        return {};
+    std::unordered_map<std::string, std::size_t> topmost;
+    for (std::size_t i = 0; i < mounts->size(); ++i)
+        topmost[(*mounts)[i].mountPoint] = i;
+
+    std::vector<MountEntry> visible;
+    for (std::size_t i = 0; i < mounts->size(); ++i) {
+        MountEntry& mount = (*mounts)[i];
+        if (topmost[mount.mountPoint] == i && mount.root == "/")
+            visible.push_back(std::move(mount));
+    }
+    return visible;
+}
+
+std::optional<SysfsBlockDevice> LinuxVolumes::BlockDevice(const MountEntry& mount) const
+{
+    return SysfsBlockDevice::Find(m_sysRoot, mount.major, mount.minor);
+}
+
+VolumeInfo LinuxVolumes::Describe(const MountEntry& mount, bool removable) const
+{
+    VolumeInfo info;
+    info.rootPath = mount.mountPoint;
+    info.removable = removable;
+    info.ready = CanReadFolder(mount.mountPoint);
+    if (!info.ready)
+        return info;
+
+    std::optional<VolumeProperties> properties = UdevVolumeData::Read(m_udevDataRoot, mount.major, mount.minor);
+    if (!properties)
+        properties = BlkidVolumeProbe::Probe(mount.source);
+    if (properties) {
+        info.volumeLabel = properties->label;
+        info.serialNumber = VolumeProperties::SerialNumber(properties->uuid);
+        info.fileSystem = VolumeProperties::FileSystemName(properties->type, properties->version);
+    } else {
+        // Without udev data or access to the device, the mount table still
+        // names the file system; the volume simply has no label or serial then.
+        info.fileSystem = VolumeProperties::FileSystemName(mount.fileSystemType, {});
+    }
+    info.valid = true;
+    return info;
+}
+
+std::vector<VolumeInfo> LinuxVolumes::RemovableVolumes() const
+{
+    std::vector<VolumeInfo> volumes;
+    for (const MountEntry& mount : VisibleMounts()) {
+        const std::optional<SysfsBlockDevice> device = BlockDevice(mount);
+        if (!device || !device->Removable() || device->Floppy() || mount.source.starts_with("/dev/fd"))
+            continue;
+        volumes.push_back(Describe(mount, true));
+    }
+    return volumes;
+}
+
+VolumeInfo LinuxVolumes::Volume(const std::string& rootPath) const
+{
+    const std::string root = PathText::TrimTrailingSeparators(rootPath);
+    for (const MountEntry& mount : VisibleMounts()) {
+        if (mount.mountPoint != root)
+            continue;
+        if (const std::optional<SysfsBlockDevice> device = BlockDevice(mount))
+            return Describe(mount, device->Removable());
+        break;
+    }
+    VolumeInfo info;
+    info.rootPath = root;
+    return info;
+}
+
+} // namespace vtx

@@ -1,0 +1,76 @@
+#include "platform/FakeVolumes.h"
+#include "platform/LinuxVolumes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using vtx::FakeVolumes;
+using vtx::VolumeInfo;
+
+namespace {
+
+VolumeInfo Card(const char* label, const char* root, std::uint32_t serial, const char* fileSystem)
+{
+    return VolumeInfo{label, root, serial, fileSystem, true, true, true};
+}
+
+VolumeInfo Unready(const char* root, bool removable)
+{
+    VolumeInfo info;
+    info.rootPath = root;
+    info.removable = removable;
+    return info;
+}
+
+} // namespace
+
+TEST(FakeVolumesTest, PresentsFoldersAsReadyOrUnreadyCards)
+{
+    FakeVolumes volumes;
+    volumes.AddCard("/tmp/cards/a/", "LOGGER", 0x1A2B3C);
+    volumes.AddCard("/tmp/cards/b", "", 0, "exFAT");
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("LOGGER", "/tmp/cards/a", 0x1A2B3C, "FAT32"));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/b/"), Card("", "/tmp/cards/b", 0, "exFAT"));
+
+    // Taken out: still a drive, but nothing can be read from it.
+    ASSERT_TRUE(volumes.SetReady("/tmp/cards/a", false));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Unready("/tmp/cards/a", true));
+    EXPECT_EQ(volumes.RemovableVolumes(),
+        (std::vector<VolumeInfo>{Unready("/tmp/cards/a", true), Card("", "/tmp/cards/b", 0, "exFAT")}));
+
+    // Another card goes in.
+    ASSERT_TRUE(volumes.SetLabel("/tmp/cards/a", "SECOND"));
+    ASSERT_TRUE(volumes.SetSerialNumber("/tmp/cards/a", 0));
+    ASSERT_TRUE(volumes.SetFileSystem("/tmp/cards/a", "NTFS"));
+    ASSERT_TRUE(volumes.SetReady("/tmp/cards/a", true));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("SECOND", "/tmp/cards/a", 0, "NTFS"));
+
+    ASSERT_TRUE(volumes.SetRemovable("/tmp/cards/b", false));
+    EXPECT_EQ(volumes.RemovableVolumes(), (std::vector<VolumeInfo>{Card("SECOND", "/tmp/cards/a", 0, "NTFS")}));
+    EXPECT_FALSE(volumes.Volume("/tmp/cards/b").removable);
+    EXPECT_TRUE(volumes.Volume("/tmp/cards/b").ready);
+
+    ASSERT_TRUE(volumes.Remove("/tmp/cards/a/"));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Unready("/tmp/cards/a", false));
+    EXPECT_TRUE(volumes.RemovableVolumes().empty());
+    // Inside a card is not a card.
+    EXPECT_FALSE(volumes.Volume("/tmp/cards/b/sub").ready);
+
+    EXPECT_FALSE(volumes.SetReady("/tmp/cards/a", true));
+    EXPECT_FALSE(volumes.SetLabel("/tmp/cards/a", "X"));
+    EXPECT_FALSE(volumes.Remove("/tmp/cards/a"));
+}
+
+TEST(FakeVolumesTest, InstalledFakeIsWhatTheModelAsks)
+{
+    const auto fake = std::make_shared<FakeVolumes>();
+    fake->AddCard("/tmp/card", "LOG", 7);
+    const std::shared_ptr<vtx::Volumes> previous = vtx::Volumes::Install(fake);
+    EXPECT_EQ(vtx::Volumes::Current(), fake);
+    EXPECT_EQ(vtx::Volumes::Current()->Volume("/tmp/card").serialNumber, 7u);
+
+    vtx::Volumes::Install(nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<vtx::LinuxVolumes>(vtx::Volumes::Current()), nullptr);
+    vtx::Volumes::Install(previous);
+}
