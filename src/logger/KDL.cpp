@@ -1,8 +1,8 @@
 #include "logger/KDL.h"
 
 #include "platform/PathText.h"
+#include "platform/StandardFolders.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,20 +14,11 @@ namespace vtx {
 
 namespace {
 
-std::string ExecutableFolder()
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
-        return {};
-    return PathText::Parent(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
-
 void* OpenLibrary()
 {
     if (const char* path = std::getenv(KDL::PathVariable); path && *path)
         return ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    const std::string folder = ExecutableFolder();
+    const std::string folder = StandardFolders::ProgramFolder();
     if (!folder.empty()) {
         const std::string beside = PathText::Join(folder, KDL::LibraryName);
         if (::access(beside.c_str(), F_OK) == 0)
