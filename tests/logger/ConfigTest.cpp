@@ -1,0 +1,395 @@
+#include "logger/Config.h"
+
+#include "locations/Location.h"
+#include "logger/USB2440QRTConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+using vtx::Config;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tallix-config-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    std::string operator/(const std::string& leaf) const { return m_path + "/" + leaf; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t Crc(const Bytes& bytes)
+{
+    return Config::Crc32(bytes.data(), bytes.size());
+}
+
+// An item in a folder, dirty, holding the given bytes as its image.
+std::shared_ptr<Config> DirtyItem(const std::string& folder, const std::string& name, const Bytes& bytes)
+{
+    auto item = std::make_shared<Config>();
+    item->FileDirectorySafeSet(folder);
+    item->FileNameSafeSet(name);
+    item->Image(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    item->SetDirty(true);
+    return item;
+}
+
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Images whose bytes a settings record reads as a bare lead word: valid
+// settings files whatever the record makes of them.
+const Bytes LeadWord{0x01, 0x00};
+
+} // namespace
+
+TEST(ConfigTest, DeployFileNameIsTheSameForEveryDevice)
+{
+    for (vtx::eDeviceType type : {vtx::USB2440QRT, vtx::QRT_7729, vtx::ANY_DEVICE})
+        EXPECT_EQ(Config::DeployFileName(type), "log_cfg.set");
+}
+
+TEST(ConfigTest, ImageFromBytesPadsAnOddByteAndChecksumsOnlyTheBytesGiven)
+{
+    const std::string text = "123456789";
+    Config item;
+    item.Image(reinterpret_cast<const std::uint8_t*>(text.data()), 9);
+    ASSERT_EQ(item.Size(), 5u);
+    EXPECT_EQ(item.Image()->crc, 0xCBF43926u);  // the standard CRC-32 check value
+    EXPECT_EQ(item.Words()[0], 0x3231);         // low byte first
+    EXPECT_EQ(item.Words()[4], 0x0039);
+
+    item.Image(nullptr, 0);
+    EXPECT_EQ(item.Size(), 0u);
+    EXPECT_FALSE(item.Words());
+}
+
+TEST(ConfigTest, SaveWritesTheWordsLowByteFirstAndCleansTheItem)
+{
+    TempFolder folder;
+    const Bytes bytes{0x01, 0x00, 0x34, 0x12, 0xFF, 0xEE};
+    auto item = DirtyItem(folder.Path(), "run", bytes);
+
+    ASSERT_TRUE(item->Save());
+    EXPECT_EQ(ReadFile(folder / "run.set"), bytes);
+    EXPECT_EQ(item->FileChecksum(), Crc(bytes));
+    EXPECT_EQ(item->Image()->crc, Crc(bytes));
+    EXPECT_EQ(item->FileSize(), 6u);
+    EXPECT_FALSE(item->IsDirty());
+    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"run.set"});
+}
+
+TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
+{
+    TempFolder folder;
+    const Bytes five{0x01, 0x00, 0x02, 0x03, 0x04};
+    WriteFile(folder / "odd.set", five);
+
+    Config item;
+    item.SetDirty(true);
+    item.Load(folder / "odd.set");
+    ASSERT_EQ(item.Size(), 3u);
+    EXPECT_EQ(item.Words()[2], 0x0004);
+    EXPECT_EQ(item.FileChecksum(), Crc(five));
+    EXPECT_EQ(item.FileSize(), 5u);
+    EXPECT_FALSE(item.IsDirty());
+
+    ASSERT_TRUE(item.Save());
+    const Bytes six{0x01, 0x00, 0x02, 0x03, 0x04, 0x00};
+    EXPECT_EQ(ReadFile(folder / "odd.set"), six);
+    EXPECT_EQ(item.FileChecksum(), Crc(six));
+    EXPECT_EQ(item.FileSize(), 6u);
+}
+
+TEST(ConfigTest, AnImageWithoutWordsIsNotWritten)
+{
+    TempFolder folder;
+    WriteFile(folder / "keep.set", LeadWord);
+    auto item = DirtyItem(folder.Path(), "keep", {});
+
+    EXPECT_FALSE(item->Save());
+    EXPECT_EQ(ReadFile(folder / "keep.set"), LeadWord);
+    EXPECT_TRUE(item->IsDirty());
+}
+
+TEST(ConfigTest, SaveToAPathMovesTheItemAndCreatesTheFolder)
+{
+    TempFolder folder;
+    auto item = DirtyItem(folder / "c", "old", LeadWord);
+
+    ASSERT_TRUE(item->Save(folder / "d/s/new.set"));
+    EXPECT_EQ(ReadFile(folder / "d/s/new.set"), LeadWord);
+    EXPECT_EQ(item->FileDirectory(), folder / "d/s");
+    EXPECT_EQ(item->FileName(), "new");
+    EXPECT_FALSE(fs::exists(folder / "c"));
+
+    // An existing folder keeps the item's name; a dotted name stays whole.
+    auto dotted = DirtyItem(folder / "c", "run.1", LeadWord);
+    ASSERT_TRUE(dotted->Save(folder / "d"));
+    EXPECT_EQ(dotted->FilePath(), folder / "d/run.1.set");
+    EXPECT_TRUE(fs::exists(folder / "d/run.1.set"));
+
+    Config reread;
+    reread.Load(folder / "d/run.1.set");
+    EXPECT_EQ(reread.FileName(), "run.1");
+    EXPECT_EQ(reread.Size(), 1u);
+}
+
+TEST(ConfigTest, ARelativePathTakesTheLocationsFolder)
+{
+    TempFolder folder;
+    auto location = std::make_shared<vtx::Location>("Settings", folder.Path(), 2);
+    auto item = DirtyItem("", "x", LeadWord);
+    item->Loc(location);
+
+    ASSERT_TRUE(item->Save("sub/rel.set"));
+    EXPECT_EQ(item->FilePath(), folder / "rel.set");
+    EXPECT_TRUE(fs::exists(folder / "rel.set"));
+}
+
+TEST(ConfigTest, SaveAsWritesACopyAndLeavesTheItemAlone)
+{
+    TempFolder folder;
+    const Bytes bytes{0x01, 0x00, 0x05, 0x00};
+    auto item = DirtyItem(folder.Path(), "orig", bytes);
+    item->FileChecksum(42);
+
+    ASSERT_TRUE(item->SaveAs(folder / "copies/copy.set"));
+    EXPECT_EQ(ReadFile(folder / "copies/copy.set"), bytes);
+    ASSERT_TRUE(item->SaveAs("rel.set"));
+    EXPECT_EQ(ReadFile(folder / "rel.set"), bytes);
+
+    EXPECT_FALSE(fs::exists(folder / "orig.set"));
+    EXPECT_EQ(item->FilePath(), folder / "orig.set");
+    EXPECT_EQ(item->FileChecksum(), 42u);
+    EXPECT_TRUE(item->IsDirty());
+}
+
+TEST(ConfigTest, DeleteFilesRemovesOnlyTheItemsFile)
+{
+    TempFolder folder;
+    WriteFile(folder / "gone.set", LeadWord);
+    auto item = DirtyItem(folder.Path(), "gone", LeadWord);
+    EXPECT_TRUE(item->DeleteFiles());
+    EXPECT_FALSE(fs::exists(folder / "gone.set"));
+    EXPECT_TRUE(item->DeleteFiles());  // nothing left to delete
+
+    fs::create_directory(folder / "dir.set");
+    EXPECT_FALSE(DirtyItem(folder.Path(), "dir", LeadWord)->DeleteFiles());
+    EXPECT_TRUE(fs::exists(folder / "dir.set"));
+}
+
+TEST(ConfigTest, CopyKeepsIdentityAndWordsInItsOwnImage)
+{
+    Config source;
+    source.GUID("{guid}");
+    source.TimeStamp(vtx::eTimeStampType::SortableDateAndTime);
+    source.Image(LeadWord.data(), 2);
+    source.FileChecksum(7);
+    source.SetDirty(true);
+
+    Config copy(source);
+    EXPECT_EQ(copy.GUID(), "{guid}");
+    EXPECT_EQ(copy.TimeStamp(), vtx::eTimeStampType::SortableDateAndTime);
+    ASSERT_EQ(copy.Size(), 1u);
+    EXPECT_EQ(copy.Words()[0], 0x0001);
+    EXPECT_NE(copy.Image(), source.Image());
+    EXPECT_NE(copy.Words(), source.Words());
+    EXPECT_EQ(copy.FileChecksum(), 0u);
+    EXPECT_FALSE(copy.IsDirty());
+
+    EXPECT_FALSE(Config(Config()).Image());
+}
+
+// Saves that fail report false and leave the item dirty, its checksum as it
+// was and the file on disk untouched.
+class FailedSaveTest : public ::testing::Test {
+protected:
+    void ExpectFailedSave(Config& item, bool saved, const std::string& file, const Bytes& before)
+    {
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(item.IsDirty());
+        EXPECT_EQ(item.FileChecksum(), 42u);
+        if (!file.empty()) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+    }
+
+    TempFolder m_folder;
+    const Bytes m_bytes{0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00};
+};
+
+TEST_F(FailedSaveTest, FolderThatCannotBeCreated)
+{
+    WriteFile(m_folder / "plain", LeadWord);
+    auto item = DirtyItem(m_folder.Path(), "x", m_bytes);
+    item->FileChecksum(42);
+    ExpectFailedSave(*item, item->Save(m_folder / "plain/sub/x.set"), "", {});
+    EXPECT_FALSE(item->SaveAs(m_folder / "plain/sub/y.set"));
+}
+
+TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)
+{
+    WriteFile(m_folder / "run.set", LeadWord);
+    auto item = DirtyItem(m_folder.Path(), "run", m_bytes);
+    item->FileChecksum(42);
+
+    // A file size limit makes the write itself fail part way.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 3;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = item->Save();
+    const bool savedAs = item->SaveAs(m_folder / "other.set");
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ExpectFailedSave(*item, saved, m_folder / "run.set", LeadWord);
+    EXPECT_FALSE(savedAs);
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"run.set"});
+}
+
+TEST_F(FailedSaveTest, TargetThatIsNotARegularFile)
+{
+    fs::create_directory(m_folder / "taken.set");
+    auto folderItem = DirtyItem(m_folder.Path(), "taken", m_bytes);
+    folderItem->FileChecksum(42);
+    ExpectFailedSave(*folderItem, folderItem->Save(), "", {});
+    EXPECT_TRUE(fs::is_directory(m_folder / "taken.set"));
+
+    auto device = DirtyItem("/dev", "full", m_bytes);
+    device->FileExtension("");
+    device->FileChecksum(42);
+    ExpectFailedSave(*device, device->Save(), "", {});
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"taken.set"});
+}
+
+TEST_F(FailedSaveTest, FolderThatIsNotWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    fs::create_directory(m_folder / "locked");
+    WriteFile(m_folder / "locked/run.set", LeadWord);
+    fs::permissions(m_folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    auto item = DirtyItem(m_folder / "locked", "run", m_bytes);
+    item->FileChecksum(42);
+    ExpectFailedSave(*item, item->Save(), m_folder / "locked/run.set", LeadWord);
+    fs::permissions(m_folder / "locked", fs::perms::owner_all);
+}
+
+TEST(ConfigTest, LoadRefusesWhatIsNoSettingsFile)
+{
+    TempFolder folder;
+    // Larger than any settings image: refused without being read.
+    {
+        std::ofstream big(folder / "big.set", std::ios::binary);
+    }
+    fs::resize_file(folder / "big.set", Config::MaxFileSize + 1);
+    Config item;
+    item.SetDirty(true);
+    item.Load(folder / "big.set");
+    EXPECT_FALSE(item.Image());
+    EXPECT_FALSE(Config::Open(folder / "big.set"));
+
+    // An empty file reads as nothing: the settings stay as they were.
+    WriteFile(folder / "empty.set", {});
+    auto empty = Config::Open(folder / "empty.set");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->Image());
+    EXPECT_FALSE(empty->IsDirty());
+    EXPECT_EQ(empty->AIChanCount(), 8);
+}
+
+TEST(ConfigTest, OpenTakesTheFirstSettingsFileInNameOrder)
+{
+    TempFolder folder;
+    WriteFile(folder / "one/b.set", LeadWord);
+    WriteFile(folder / "one/a.txt", LeadWord);
+    fs::create_directory(folder / "one/a.set.d");
+    WriteFile(folder / "one/c.set", LeadWord);
+    fs::create_directory(folder / "one/0.set");  // a folder is never the settings file
+
+    auto record = Config::Open(folder / "one");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->FilePath(), folder / "one/b.set");
+    EXPECT_EQ(record->FileSize(), 2u);
+    EXPECT_EQ(record->FileChecksum(), Crc(LeadWord));
+    EXPECT_FALSE(record->IsDirty());
+
+    WriteFile(folder / "case/b.set", LeadWord);
+    WriteFile(folder / "case/B.set", LeadWord);
+    WriteFile(folder / "case/A.set", LeadWord);
+    ASSERT_TRUE(Config::Open(folder / "case"));
+    EXPECT_EQ(Config::Open(folder / "case")->FileName(), "A");
+    fs::remove(folder / "case/A.set");
+    EXPECT_EQ(Config::Open(folder / "case")->FileName(), "B");
+
+    WriteFile(folder / "upper/LOG.SET", LeadWord);
+    WriteFile(folder / "none/a.txt", LeadWord);
+    EXPECT_FALSE(Config::Open(folder / "upper"));
+    EXPECT_FALSE(Config::Open(folder / "none"));
+    EXPECT_FALSE(Config::Open(folder / "missing"));
+}
+
+TEST(ConfigTest, EnumerateTakesFilesAndTheFirstFileOfEachSubFolder)
+{
+    TempFolder folder;
+    WriteFile(folder / "x.set", LeadWord);
+    WriteFile(folder / "sub/z.set", LeadWord);
+    WriteFile(folder / "sub/y.set", LeadWord);
+    WriteFile(folder / "sub/deeper/w.set", LeadWord);
+    WriteFile(folder / "notes.txt", LeadWord);
+    fs::create_directory(folder / "empty");
+
+    const auto records = Config::Enumerate(folder.Path());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->FilePath(), folder / "sub/y.set");
+    EXPECT_EQ(records[1]->FilePath(), folder / "x.set");
+
+    EXPECT_EQ(Config::Enumerate(folder / "x.set").size(), 1u);
+    EXPECT_TRUE(Config::Enumerate(folder / "missing").empty());
+}
