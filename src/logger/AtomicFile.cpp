@@ -16,12 +16,13 @@ namespace vtx {
 namespace {
 
 // A hidden name ending in ".tmp", so no folder listing takes the temporary
-// file for a settings, data or CSV file.
+// file for a settings, data or CSV file. Only the start of the target's name
+// is used, so a long name still leaves room for the suffix.
 std::string TemporaryName(const std::string& path)
 {
     static std::atomic<unsigned> serial{0};
     char number[32];
-    std::string name = "." + PathText::Leaf(path) + ".";
+    std::string name = "." + PathText::Leaf(path).substr(0, 64) + ".";
     auto end = std::to_chars(number, number + sizeof number, static_cast<long>(::getpid())).ptr;
     name.append(number, end);
     name += '-';

@@ -142,6 +142,15 @@ TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
     EXPECT_EQ(item.FileSize(), 6u);
 }
 
+TEST(ConfigTest, ALongNameStillSaves)
+{
+    TempFolder folder;
+    const std::string name(250, 'n');
+    auto item = DirtyItem(folder.Path(), name, LeadWord);
+    ASSERT_TRUE(item->Save());
+    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{name + ".set"});
+}
+
 TEST(ConfigTest, AnImageWithoutWordsIsNotWritten)
 {
     TempFolder folder;
