@@ -47,6 +47,17 @@ std::string PathText::Extension(std::string_view path)
     return dot == std::string::npos ? std::string() : leaf.substr(dot);
 }
 
+std::string PathText::ReplaceExtension(std::string_view path, std::string_view extension)
+{
+    std::string leaf = Stem(path);
+    if (!extension.empty()) {
+        if (extension.front() != '.')
+            leaf += '.';
+        leaf += extension;
+    }
+    return Join(Parent(path), leaf);
+}
+
 bool PathText::IsAbsolute(std::string_view path)
 {
     return !path.empty() && path.front() == Separator;

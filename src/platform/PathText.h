@@ -21,6 +21,10 @@ public:
     static std::string Stem(std::string_view path);
     // Text of the last component from its last dot on, dot included ("x.dat" -> ".dat").
     static std::string Extension(std::string_view path);
+    // The path with the extension of its last component replaced, the dot
+    // added when the new one has none ("/d/a.dat" with "evt" or ".evt" gives
+    // "/d/a.evt"); an empty extension removes it.
+    static std::string ReplaceExtension(std::string_view path, std::string_view extension);
     static bool IsAbsolute(std::string_view path);
     // Joins with exactly one separator between the parts; an empty part adds nothing.
     static std::string Join(std::string_view base, std::string_view leaf);

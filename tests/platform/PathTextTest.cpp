@@ -25,6 +25,15 @@ TEST(PathTextTest, SplitsNamesAtTheLastDot)
     }
 }
 
+TEST(PathTextTest, ReplacesTheExtensionOfTheLastComponent)
+{
+    EXPECT_EQ(PathText::ReplaceExtension("/data/run.1.dat", "evt"), "/data/run.1.evt");
+    EXPECT_EQ(PathText::ReplaceExtension("/data/run.1.dat", ".csv"), "/data/run.1.csv");
+    EXPECT_EQ(PathText::ReplaceExtension("/my.logs/noext", "csv"), "/my.logs/noext.csv");
+    EXPECT_EQ(PathText::ReplaceExtension("rel/x.set", ""), "rel/x");
+    EXPECT_EQ(PathText::ReplaceExtension("x.dat", "evt"), "x.evt");
+}
+
 TEST(PathTextTest, JoinsAndCompletesWithoutDoubledSeparators)
 {
     EXPECT_EQ(PathText::Join("/data/", "/a.csv"), "/data/a.csv");
