@@ -20,5 +20,14 @@ function(tallix_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TALLIX_TEST_ENV}" TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
+  # gtest_discover_tests (CMake < 3.28) spreads a list-valued property over
+  # several arguments, so the environment is set once the tests are known.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+  file(CONFIGURE OUTPUT ${env_script} @ONLY CONTENT [==[
+foreach(test IN LISTS @name@_TESTS)
+  set_tests_properties("${test}" PROPERTIES ENVIRONMENT "@TALLIX_TEST_ENV@")
+endforeach()
+]==])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
