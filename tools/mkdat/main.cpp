@@ -21,13 +21,6 @@ std::string Number(uint64_t value)
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string EventPath(const std::string& dataPath)
-{
-    const std::string leaf = vtx::PathText::Leaf(dataPath);
-    const std::string stem = leaf.substr(0, leaf.size() - vtx::PathText::Extension(dataPath).size());
-    return vtx::PathText::Join(vtx::PathText::Parent(dataPath), stem + ".evt");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,7 +44,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!data.Write(options.output, error))
         return Failure(error);
-    const std::string eventPath = options.eventOutput.empty() ? EventPath(options.output) : options.eventOutput;
+    const std::string eventPath = options.eventOutput.empty() ? vtx::PathText::ReplaceExtension(options.output, "evt") : options.eventOutput;
     if (options.writeEvents && !events.Write(eventPath, error))
         return Failure(error);
 
