@@ -16,4 +16,11 @@ enum eDeviceType : std::int32_t {
     QRT_7729 = 252,
 };
 
+// The models whose settings the program makes, copies and deploys; settings
+// of any other code are refused.
+constexpr bool IsSupportedDevice(eDeviceType type)
+{
+    return type == VAR2440OZAR || type == USB2440QRT || type == QRT_7725 || type == QRT_7727 || type == QRT_7729;
+}
+
 } // namespace vtx
