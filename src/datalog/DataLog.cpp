@@ -1,0 +1,253 @@
+#include "datalog/DataLog.h"
+
+#include "locations/Location.h"
+#include "locations/LocationsManager.h"
+#include "locations/PathBuilder.h"
+#include "logger/Config.h"
+#include "logger/DeviceType.h"
+#include "platform/FileCreationTime.h"
+#include "platform/PathText.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vtx {
+
+namespace {
+
+bool IsKnown(eTimeStampType type)
+{
+    switch (type) {
+    case eTimeStampType::None:
+    case eTimeStampType::RelativeToStart:
+    case eTimeStampType::TimeOfDay:
+    case eTimeStampType::DateAndTime:
+    case eTimeStampType::SortableDateAndTime:
+        return true;
+    }
+    return false;
+}
+
+// Same file by any spelling or link: the target exists and is the source.
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+// Copies source to a hidden file beside target and renames it over target
+// only when complete, so neither the source nor an existing target is lost
+// when the copy fails.
+bool CopyReplacing(const std::string& source, const std::string& target)
+{
+    std::string temporary = PathText::Join(PathText::Parent(target), ".tallix-copy-XXXXXX");
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    std::error_code error;
+    const bool copied = fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)
+                        && FileCreationTime::StampCopy(source, temporary);
+    if (copied) {
+        fs::rename(temporary, target, error);
+        if (!error)
+            return true;
+    }
+    fs::remove(temporary, error);
+    return false;
+}
+
+} // namespace
+
+DataLog::DataLog()
+{
+    FileExtension("dat");
+    FileType(DATA_LOG);
+}
+
+void DataLog::DestFileNameSafeSet(const std::string& name)
+{
+    m_destFileName = name;
+}
+
+void DataLog::DestDirectorySafeSet(const std::string& directory)
+{
+    m_relativeDestinationCache.clear();
+    m_destDirectory = directory;
+}
+
+std::string DataLog::DeviceName() const
+{
+    if (m_deviceName.empty() && m_config) {
+        if (const vtx::DeviceType* type = vtx::DeviceType::DT(static_cast<eDeviceType>(m_pid)))
+            m_deviceName = type->Name();
+    }
+    return m_deviceName;
+}
+
+bool DataLog::SaveAs(const std::string& targetText)
+{
+    std::error_code error;
+    std::string target = targetText;
+    if (target.empty() || fs::is_directory(target, error))
+        target = PathText::Join(target, FileName());
+    if (!PathText::IsAbsolute(target)) {
+        if (FileDirectory().empty()) {
+            if (const auto owner = Loc().lock())
+                FileDirectorySafeSet(owner->Path());
+        }
+        target = PathText::Complete(target, FileDirectory());
+        // Neither a folder nor an owner: nowhere sound to put the copy.
+        if (!PathText::IsAbsolute(target))
+            return false;
+    }
+    const std::string source = FilePath();
+    if (!fs::is_regular_file(source, error))
+        return false;
+    const std::string parent = PathText::Parent(target);
+    if (!fs::exists(parent, error)) {
+        fs::create_directories(parent, error);
+        if (error)
+            return false;
+    }
+    if (IsSameFile(target, source))
+        return false;
+    return CopyReplacing(source, target);
+}
+
+bool DataLog::DeleteFiles()
+{
+    std::error_code error;
+    fs::remove(FilePath(), error);
+    if (error)
+        return false;
+    fs::remove(EventFilePath(), error);
+    return !error;
+}
+
+std::string DataLog::EventFilePath() const
+{
+    return PathText::ReplaceExtension(FilePath(), "evt");
+}
+
+std::shared_ptr<vtx::Config> DataLog::GetConfig()
+{
+    if (!m_config)
+        m_config = ExtractConfig();
+    return m_config;
+}
+
+bool DataLog::SetStartDateTime()
+{
+    const auto created = FileCreationTime::Of(FilePath());
+    if (!created)
+        return false;
+    m_startDateTime = FileCreationTime::ToFileTime(*created);
+    return true;
+}
+
+std::int64_t DataLog::ScanPeriod(int index) const
+{
+    return index == 0 || index == 1 ? m_scanPeriod[index] : 0;
+}
+
+void DataLog::ScanPeriod(int index, std::int64_t period)
+{
+    if (index == 0 || index == 1)
+        m_scanPeriod[index] = period;
+}
+
+eTimeStampType DataLog::TimeStampType() const
+{
+    // Header rows and scan lines must agree on whether a time column exists;
+    // a code nobody writes would otherwise add the column but no values.
+    if (!m_config || !IsKnown(m_config->TimeStamp()))
+        return eTimeStampType::None;
+    return m_config->TimeStamp();
+}
+
+void DataLog::TimeStampType(eTimeStampType type)
+{
+    if (m_config)
+        m_config->TimeStamp(type);
+}
+
+std::shared_ptr<Location> DataLog::Destination()
+{
+    if (!m_config)
+        m_config = ExtractConfig();
+    return LocationsManager::instance().DefaultDataLogDestination(SerialNo());
+}
+
+void DataLog::PathBuilderSet(const std::shared_ptr<vtx::PathBuilder>& rules)
+{
+    m_pathBuilder = rules;
+    m_pathBuilderAdopted = true;
+}
+
+std::string DataLog::BuildDestPath(const std::string& relativeSource)
+{
+    if (!m_pathBuilder)
+        m_pathBuilder = std::make_shared<vtx::PathBuilder>();
+    return m_pathBuilder->GetDestPath(relativeSource, DeviceName(), SerialNo());
+}
+
+std::string DataLog::DestPath()
+{
+    if (const auto destination = Destination()) {
+        const std::string path = PathText::ReplaceExtension(
+            PathText::Join(destination->Path(), BuildDestPath(RelativePath())), m_destExtension);
+        DestFileName(path);
+        return path;
+    }
+    return PathText::ReplaceExtension(PathText::Join(m_destDirectory, m_destFileName), m_destExtension);
+}
+
+std::string DataLog::RelativeDestination()
+{
+    if (m_relativeDestinationCache.empty()) {
+        if (Destination()) {
+            m_relativeDestinationCache = PathText::ReplaceExtension(BuildDestPath(RelativePath()), m_destExtension);
+        } else {
+            const std::string path = DestPath();
+            const auto owner = Loc().lock();
+            const std::string root = owner ? PathText::TrimTrailingSeparators(owner->Path()) : std::string();
+            if (owner && !root.empty() && PathText::IsInside(path, root) && path.size() > root.size()) {
+                std::string_view rest = std::string_view(path).substr(root.size());
+                if (rest.front() == PathText::Separator)
+                    rest.remove_prefix(1);
+                m_relativeDestinationCache = rest;
+            } else {
+                m_relativeDestinationCache = path;
+            }
+        }
+    }
+    return m_relativeDestinationCache;
+}
+
+void DataLog::DestFileName(const std::string& path)
+{
+    if (PathText::IsAbsolute(path))
+        DestDirectory(PathText::Parent(path));
+    m_destFileName = PathText::Stem(path);
+    const std::string extension = PathText::Extension(path);
+    if (!extension.empty())
+        m_destExtension = extension.substr(1);
+}
+
+void DataLog::DestDirectory(const std::string& path)
+{
+    std::error_code error;
+    const bool isFile = fs::is_regular_file(path, error);
+    m_relativeDestinationCache.clear();
+    m_destDirectory = isFile ? PathText::Parent(path) : path;
+}
+
+} // namespace vtx

@@ -1,0 +1,280 @@
+#include "datalog/DataLog.h"
+
+#include "locations/Location.h"
+#include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
+#include "locations/PathBuilder.h"
+#include "logger/USB2440QRTConfig.h"
+#include "platform/FileCreationTime.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using vtx::DataLog;
+using vtx::eTimeStampType;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tallix-datalog-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        vtx::LocationsManager::destroy();
+        fs::remove_all(m_dir);
+    }
+
+    std::string Write(const std::string& relative, const std::string& bytes)
+    {
+        const std::string path = m_dir + "/" + relative;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // A data file "run.1.dat" with its event file, recorded at a known time.
+    std::shared_ptr<DataLog> Recording(const std::string& folder = "card")
+    {
+        const std::string path = Write(folder + "/run.1.dat", "scan words");
+        Write(folder + "/run.1.evt", "events");
+        const timespec times[2] = {{0, UTIME_OMIT}, {1273219200, 250000000}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        auto log = std::make_shared<DataLog>();
+        log->FileName(path);
+        return log;
+    }
+    std::vector<std::string> Leaves(const std::string& folder) const
+    {
+        std::vector<std::string> leaves;
+        for (const auto& entry : fs::directory_iterator(m_dir + "/" + folder))
+            leaves.push_back(entry.path().filename().string());
+        std::sort(leaves.begin(), leaves.end());
+        return leaves;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(DataLogTest, NewItemIsADataFile)
+{
+    DataLog log;
+    EXPECT_EQ(log.FileExtension(), "dat");
+    EXPECT_EQ(log.FileType(), vtx::DATA_LOG);
+    EXPECT_EQ(log.DestExtension(), ".csv");
+    EXPECT_EQ(log.PID(), 0u);
+    EXPECT_EQ(log.StartDateTime(), 0);
+    EXPECT_EQ(log.ScanPeriod(0), 0);
+    EXPECT_EQ(log.ScanPeriod(1), 0);
+    EXPECT_FALSE(log.Config());
+    EXPECT_FALSE(log.GetConfig());
+    EXPECT_FALSE(log.Save());
+    EXPECT_FALSE(log.Save("/tmp/x.dat"));
+}
+
+TEST_F(DataLogTest, SaveAsCopiesTheDataFileAloneWithItsCreationTime)
+{
+    const auto log = Recording();
+    Write("out/copy.dat", "an older, longer copy");
+
+    ASSERT_TRUE(log->SaveAs(m_dir + "/out/copy.dat"));
+    EXPECT_EQ(Read(m_dir + "/out/copy.dat"), "scan words");
+    EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
+    const auto created = vtx::FileCreationTime::Of(m_dir + "/out/copy.dat");
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->tv_sec, 1273219200);
+    EXPECT_EQ(created->tv_nsec, 250000000);
+
+    // Missing folders are made; a folder target takes the stem alone.
+    ASSERT_TRUE(log->SaveAs(m_dir + "/new/deeper/copy.dat"));
+    EXPECT_EQ(Read(m_dir + "/new/deeper/copy.dat"), "scan words");
+    ASSERT_TRUE(log->SaveAs(m_dir + "/out"));
+    EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "run.1"}));
+    // A relative target lies beside the data file.
+    ASSERT_TRUE(log->SaveAs("sub/rel.dat"));
+    EXPECT_EQ(Read(m_dir + "/card/sub/rel.dat"), "scan words");
+    EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"run.1.dat", "run.1.evt", "sub"}));
+}
+
+TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)
+{
+    const auto log = Recording();
+    const std::string self = m_dir + "/card/run.1.dat";
+    ASSERT_EQ(::link(self.c_str(), (m_dir + "/card/hard.dat").c_str()), 0);
+    fs::create_symlink(self, m_dir + "/card/soft.dat");
+
+    for (const std::string& target : {self, m_dir + "/card/./run.1.dat", m_dir + "/card/../card/run.1.dat",
+                                      std::string("run.1.dat"), m_dir + "/card/hard.dat", m_dir + "/card/soft.dat"}) {
+        EXPECT_FALSE(log->SaveAs(target)) << target;
+        EXPECT_EQ(Read(self), "scan words") << target;
+    }
+    EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"hard.dat", "run.1.dat", "run.1.evt", "soft.dat"}));
+}
+
+TEST_F(DataLogTest, SaveAsFailsCleanly)
+{
+    DataLog missing;
+    missing.FileName(m_dir + "/card/missing.dat");
+    EXPECT_FALSE(missing.SaveAs(m_dir + "/out.dat"));
+    EXPECT_FALSE(fs::exists(m_dir + "/out.dat"));
+
+    // Nowhere to resolve a relative target against.
+    DataLog homeless;
+    homeless.FileNameSafeSet("x");
+    EXPECT_FALSE(homeless.SaveAs("copy.dat"));
+
+    // A relative target without a folder lies in the owner's folder.
+    const auto owner = std::make_shared<vtx::Location>("Card", m_dir + "/card", vtx::SD_DRIVE);
+    Write("card/owned.dat", "owned");
+    DataLog owned;
+    owned.FileNameSafeSet("owned");
+    owned.Loc(owner);
+    EXPECT_TRUE(owned.SaveAs("copy.dat"));
+    EXPECT_EQ(owned.FileDirectory(), m_dir + "/card");
+    EXPECT_EQ(Read(m_dir + "/card/copy.dat"), "owned");
+
+    // The target's place is a non-empty folder: the copy cannot take it.
+    const auto log = Recording();
+    Write("busy/run.1/inner", "x");
+    EXPECT_FALSE(log->SaveAs(m_dir + "/busy"));
+    EXPECT_EQ(Leaves("busy"), std::vector<std::string>{"run.1"});
+}
+
+TEST_F(DataLogTest, DeleteFilesRemovesDataAndEventFile)
+{
+    const auto log = Recording();
+    Write("card/run.1.csv", "kept");
+    EXPECT_TRUE(log->DeleteFiles());
+    EXPECT_EQ(Leaves("card"), std::vector<std::string>{"run.1.csv"});
+    EXPECT_TRUE(log->DeleteFiles());
+
+    // An event "file" that cannot be removed fails the call; the data file
+    // stays deleted.
+    const auto other = Recording("other");
+    fs::remove(m_dir + "/other/run.1.evt");
+    Write("other/run.1.evt/inner", "x");
+    EXPECT_FALSE(other->DeleteFiles());
+    EXPECT_FALSE(fs::exists(m_dir + "/other/run.1.dat"));
+}
+
+TEST_F(DataLogTest, DeviceNameNeedsSettingsAndAKnownProductId)
+{
+    DataLog log;
+    log.PID(251);
+    EXPECT_EQ(log.DeviceName(), "");
+    log.Config(std::make_shared<vtx::qrt7700::USB2440QRTConfig>(vtx::USB2440QRT));
+    EXPECT_EQ(log.DeviceName(), "ZT-QRT-7727");
+    log.PID(250);
+    EXPECT_EQ(log.DeviceName(), "ZT-QRT-7727");  // cached
+
+    for (const std::uint32_t pid : {238u, 240u, 7u}) {
+        DataLog unnamed;
+        unnamed.Config(std::make_shared<vtx::qrt7700::USB2440QRTConfig>(vtx::USB2440QRT));
+        unnamed.PID(pid);
+        EXPECT_EQ(unnamed.DeviceName(), "") << pid;
+    }
+}
+
+TEST_F(DataLogTest, TimeStampTypeLivesInTheSettings)
+{
+    DataLog log;
+    log.TimeStampType(eTimeStampType::DateAndTime);
+    EXPECT_EQ(log.TimeStampType(), eTimeStampType::None);
+
+    const auto settings = std::make_shared<vtx::qrt7700::USB2440QRTConfig>(vtx::USB2440QRT);
+    log.Config(settings);
+    EXPECT_EQ(log.TimeStampType(), eTimeStampType::TimeOfDay);
+    log.TimeStampType(eTimeStampType::SortableDateAndTime);
+    EXPECT_EQ(settings->TimeStamp(), eTimeStampType::SortableDateAndTime);
+    // A code no time stamp is written for means no time column at all.
+    settings->TimeStamp(static_cast<eTimeStampType>(3));
+    EXPECT_EQ(log.TimeStampType(), eTimeStampType::None);
+}
+
+TEST_F(DataLogTest, DestinationTextsWithoutADestinationFolder)
+{
+    const auto owner = std::make_shared<vtx::Location>("Data", m_dir, vtx::DATA_FOLDER);
+    DataLog log;
+    log.Loc(owner);
+
+    log.DestFileName(m_dir + "/out/run.txt");
+    EXPECT_EQ(log.DestDirectory(), m_dir + "/out");
+    EXPECT_EQ(log.DestFileName(), "run");
+    EXPECT_EQ(log.DestExtension(), "txt");
+    EXPECT_EQ(log.DestPath(), m_dir + "/out/run.txt");
+    EXPECT_EQ(log.RelativeDestination(), "out/run.txt");
+
+    // The cache holds until the directory changes.
+    log.DestExtension(".csv");
+    EXPECT_EQ(log.RelativeDestination(), "out/run.txt");
+    log.DestDirectory(Write("else/existing.csv", ""));
+    EXPECT_EQ(log.DestDirectory(), m_dir + "/else");
+    EXPECT_EQ(log.RelativeDestination(), "else/run.csv");
+
+    // Outside the owner's folder, and a mere prefix of it, the path stays whole.
+    log.DestDirectorySafeSet(m_dir + "2/x");
+    EXPECT_EQ(log.RelativeDestination(), m_dir + "2/x/run.csv");
+    log.DestFileName("plain");
+    log.DestFileNameSafeSet("raw.name");
+    EXPECT_EQ(log.DestFileName(), "raw.name");
+    EXPECT_EQ(log.DestDirectory(), m_dir + "2/x");
+    EXPECT_EQ(log.DestPath(), m_dir + "2/x/raw.csv");
+}
+
+TEST_F(DataLogTest, DestinationIsTheDataFolderRegisteredForTheLogger)
+{
+    const auto card = std::make_shared<vtx::Location>("Card", m_dir + "/card", vtx::SD_DRIVE);
+    const auto data = std::make_shared<vtx::Location>("Data", m_dir + "/data", vtx::DATA_FOLDER);
+    const auto other = std::make_shared<vtx::Location>("Other", m_dir + "/other", vtx::DATA_FOLDER);
+    auto& registry = vtx::LocationsManager::instance();
+    ASSERT_TRUE(registry.Add(card));
+    ASSERT_TRUE(registry.Add(data));
+    ASSERT_TRUE(registry.Add(other));
+
+    DataLog log;
+    log.FileName(Write("card/20100507/log00001.dat", ""));
+    log.Loc(card);
+    log.SerialNo("123456789012");
+    EXPECT_EQ(log.Destination(), data);
+    EXPECT_EQ(log.DestPath(), m_dir + "/data/123456789012/2010-05-07/log00001.csv");
+    EXPECT_EQ(log.DestDirectory(), m_dir + "/data/123456789012/2010-05-07");
+    EXPECT_EQ(log.DestFileName(), "log00001");
+    EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/log00001.csv");
+
+    registry.DefaultDataLogDestination("123456789012", other);
+    EXPECT_EQ(log.Destination(), other);
+    EXPECT_EQ(log.DestPath(), m_dir + "/other/123456789012/2010-05-07/log00001.csv");
+    EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/log00001.csv");
+}
+
+TEST_F(DataLogTest, BuildDestPathUsesTheAdoptedRules)
+{
+    DataLog log;
+    log.FileName("/media/CARD/20100507/log00001.dat");
+    log.SerialNo("../../etc");
+    // A serial number from a file never leaves the destination folder.
+    EXPECT_EQ(log.BuildDestPath("20100507/log00001.dat"), ".._.._etc/2010-05-07/log00001.csv");
+
+    auto rules = std::make_shared<vtx::PathBuilder>();
+    rules->InsertDeviceSerialNo(false);
+    rules->DataLogBaseName("run");
+    log.PathBuilderSet(rules);
+    EXPECT_EQ(log.BuildDestPath("20100507/log00001.dat"), rules->GetDestPath("20100507/log00001.dat", "", "../../etc"));
+}
+
+} // namespace
