@@ -1,0 +1,61 @@
+#include "platform/FileCopy.h"
+#include "platform/FileCreationTime.h"
+
+#include "../support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+using vtx::FileCopy;
+using vtx::test::TempTree;
+
+namespace {
+
+std::vector<std::string> Leaves(const std::string& folder)
+{
+    std::vector<std::string> leaves;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        leaves.push_back(entry.path().filename().string());
+    std::sort(leaves.begin(), leaves.end());
+    return leaves;
+}
+
+TEST(FileCopyTest, CopiesEveryByteAndKeepsTheRecordingTime)
+{
+    TempTree tree;
+    std::string bytes(3 * (1 << 20) + 7, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 131 % 251);
+    const std::string source = tree.File("log00001.dat", bytes);
+    const timespec recorded[2] = {{1273219200, 0}, {1273219200, 123456700}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), recorded, 0), 0);
+
+    ASSERT_TRUE(FileCopy::CopyNew(source, tree.Path("copy.dat")));
+    EXPECT_EQ(tree.Read("copy.dat"), bytes);
+    const auto created = vtx::FileCreationTime::FromFileSystem(tree.Path("copy.dat"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->tv_sec, 1273219200);
+    EXPECT_EQ(created->tv_nsec, 123456700);
+    EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"copy.dat", "log00001.dat"}));
+}
+
+TEST(FileCopyTest, RefusesWithoutLeavingAnything)
+{
+    TempTree tree;
+    const std::string source = tree.File("a.dat", "new");
+    const std::string taken = tree.File("b.dat", "old");
+    tree.Folder("folder");
+
+    EXPECT_FALSE(FileCopy::CopyNew(source, taken));
+    EXPECT_EQ(tree.Read("b.dat"), "old");
+    EXPECT_FALSE(FileCopy::CopyNew(tree.Path("missing.dat"), tree.Path("c.dat")));
+    EXPECT_FALSE(FileCopy::CopyNew(tree.Path("folder"), tree.Path("d")));
+    EXPECT_FALSE(FileCopy::CopyNew(source, tree.Path("no-such-folder/e.dat")));
+    EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"a.dat", "b.dat", "folder"}));
+}
+
+} // namespace

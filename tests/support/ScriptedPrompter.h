@@ -1,0 +1,71 @@
+#pragma once
+
+#include "locations/Prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtx::test {
+
+// A prompter that answers questions from a script and records everything it
+// was shown. A question beyond the script is a test failure (answered No).
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Shown {
+        bool question = false;
+        std::string text;
+        std::string caption;
+        Icon icon = Icon::None;
+    };
+
+    explicit ScriptedPrompter(std::deque<bool> answers = {}) : m_answers(std::move(answers)) {}
+
+    bool AskYesNo(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        m_shown.push_back({true, text, caption, icon});
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return false;
+        }
+        const bool answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+
+    void Message(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        m_shown.push_back({false, text, caption, icon});
+    }
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    std::size_t unanswered() const { return m_answers.size(); }
+
+private:
+    std::deque<bool> m_answers;
+    std::vector<Shown> m_shown;
+};
+
+// Installs a scripted prompter for the lifetime of a test and restores the
+// default afterwards.
+class ScopedPrompter {
+public:
+    explicit ScopedPrompter(std::deque<bool> answers = {})
+        : m_prompter(std::make_shared<ScriptedPrompter>(std::move(answers)))
+    {
+        Prompter::Install(m_prompter);
+    }
+    ~ScopedPrompter() { Prompter::Install(nullptr); }
+    ScopedPrompter(const ScopedPrompter&) = delete;
+    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+
+    ScriptedPrompter* operator->() const { return m_prompter.get(); }
+
+private:
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+};
+
+} // namespace vtx::test
