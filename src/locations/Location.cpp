@@ -1,18 +1,414 @@
 #include "locations/Location.h"
 
+#include "locations/ItemFactory.h"
+#include "locations/ItemOrder.h"
+#include "locations/LocationItemNode.h"
+#include "locations/NoCase.h"
+#include "platform/FileCopy.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace vtx {
 
+namespace {
+
+std::shared_ptr<LocationItemNode> AsNode(const LocationItemPtr& item)
+{
+    return item && item->IsNode() ? std::dynamic_pointer_cast<LocationItemNode>(item) : nullptr;
+}
+
+// The kind of file a folder scan lists: any letter case of the extension.
+std::int32_t ScannedKind(const std::string& leaf, std::int32_t mask)
+{
+    const std::string extension = PathText::Extension(leaf);
+    if ((mask & DATA_LOG) && nocase_compare(extension, ".dat"))
+        return DATA_LOG;
+    if ((mask & CSV_LOG) && nocase_compare(extension, ".csv"))
+        return CSV_LOG;
+    return 0;
+}
+
+// The kind of file added by path, as the extension names it (case-sensitive;
+// an event file is reached through its data file).
+std::int32_t AddedKind(const std::string& path)
+{
+    const std::string extension = PathText::Extension(path);
+    if (extension.find("dat") != std::string::npos)
+        return DATA_LOG;
+    if (extension.find("evt") != std::string::npos)
+        return 0;
+    if (extension.find("csv") != std::string::npos)
+        return CSV_LOG;
+    if (extension.find("set") != std::string::npos)
+        return SETTINGS_FILE;
+    return 0;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension)
+{
+    const std::string leaf = PathText::Stem(path) + (extension.empty() ? "" : "." + extension);
+    return PathText::Join(PathText::Parent(path), leaf);
+}
+
+std::string Normal(const std::string& path)
+{
+    return PathText::TrimTrailingSeparators(fs::path(path).lexically_normal().string());
+}
+
+// The part of path below folder, without leading separators; empty when path
+// is the folder itself.
+std::string Below(const std::string& path, const std::string& folder)
+{
+    std::string rest = path.substr(PathText::TrimTrailingSeparators(folder).size());
+    rest.erase(0, rest.find_first_not_of(PathText::Separator));
+    return rest;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// The folder a scan of path reads: the path itself, or a file's folder;
+// nothing when the path does not exist.
+std::optional<std::string> ScannedFolder(const std::string& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    return fs::is_regular_file(status) ? PathText::Parent(path) : path;
+}
+
+// Position of the first entry that does not go before item in list order.
+ItemList::iterator PlaceOf(ItemList& items, const LocationItemPtr& item)
+{
+    return std::find_if(items.begin(), items.end(),
+                        [&](const LocationItemPtr& entry) { return !ItemPtrGreaterThan(entry, item); });
+}
+
+// Copies a file added to the location. A data file travels with its event
+// file; neither copy may replace a file, and a half-done pair is undone.
+bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind)
+{
+    if (!IsRegularFile(source))
+        return false;
+    const std::string events = WithExtension(source, "evt");
+    const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
+    const std::string eventTarget = WithExtension(target, "evt");
+    std::error_code error;
+    if (withEvents && fs::symlink_status(eventTarget, error).type() != fs::file_type::not_found)
+        return false;
+    if (!FileCopy::CopyNew(source, target))
+        return false;
+    if (withEvents && !FileCopy::CopyNew(events, eventTarget)) {
+        fs::remove(target, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string Location::defaultsDirPath;
+
+Location::Location() : m_pather(std::make_shared<vtx::PathBuilder>()) {}
 
 Location::Location(std::string name, const std::string& path, std::int32_t type)
     : m_name(std::move(name))
     , m_path(type == SD_DRIVE ? path : PathText::Complete(path, defaultsDirPath))
     , m_locType(type)
+    , m_pather(std::make_shared<vtx::PathBuilder>())
 {
+}
+
+Location::~Location() = default;
+
+const ItemList& Location::EmptyList()
+{
+    static const ItemList empty;
+    return empty;
+}
+
+bool Location::operator==(const Location& other) const
+{
+    return m_path == other.m_path && m_locType == other.m_locType;
+}
+
+std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, std::int32_t type, int level)
+{
+    auto node = std::make_shared<LocationItemNode>();
+    node->FileNameSafeSet({});
+    node->FileDirectorySafeSet(folder);
+    node->FileExtensionSafeSet({});
+    node->FilePathSafeSet(folder);
+    node->FileType(type);
+    node->Level(level);
+    node->Loc(weak_from_this());
+    return node;
+}
+
+LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& path, int level)
+{
+    LocationItemPtr item = ItemFactory::Make(fileType);
+    if (!item)
+        return {};
+    const std::string extension = PathText::Extension(path);
+    item->FileNameSafeSet(PathText::Stem(path));
+    item->FileDirectorySafeSet(PathText::Parent(path));
+    item->FileExtensionSafeSet(extension.empty() ? extension : extension.substr(1));
+    item->FilePathSafeSet(path);
+    item->FileType(fileType);
+    item->Level(level);
+    item->Loc(weak_from_this());
+    return item;
+}
+
+int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level)
+{
+    // Items of the previous scan by path; a later entry wins, as the search
+    // for a known item runs from the end of the list.
+    std::unordered_map<std::string, LocationItemPtr> reusable;
+    if (known) {
+        for (const LocationItemPtr& item : *known)
+            reusable[item->FilePath()] = item;
+    }
+    const auto reuse = [&](const std::string& path, bool node, std::int32_t kind) -> LocationItemPtr {
+        const auto it = reusable.find(path);
+        if (it == reusable.end() || it->second->IsNode() != node || (!node && it->second->FileType() != kind))
+            return {};
+        LocationItemPtr item = std::move(it->second);
+        reusable.erase(it);
+        return item;
+    };
+
+    int count = 0;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        const std::string leaf = entry.path().filename().string();
+        const std::string path = PathText::Join(folder, leaf);
+        std::error_code typeError;
+        const bool link = entry.is_symlink(typeError);
+        const fs::file_status status = entry.status(typeError);
+        if (typeError)
+            continue;
+        if (fs::is_directory(status)) {
+            if (link)
+                continue;
+            auto node = AsNode(reuse(path, true, 0));
+            ItemList children;
+            count += Scan(children, node ? &node->Children() : nullptr, path, mask, level + 1);
+            if (children.empty())
+                continue;
+            if (!node)
+                node = MakeNode(path, DATA_FOLDER_NODE, level);
+            node->Children() = std::move(children);
+            found.push_back(std::move(node));
+        } else if (fs::is_regular_file(status)) {
+            const std::int32_t kind = ScannedKind(leaf, mask);
+            // A name that is all extension cannot be rebuilt from stem and extension.
+            if (!kind || PathText::Stem(leaf).empty())
+                continue;
+            LocationItemPtr item = reuse(path, false, kind);
+            if (!item)
+                item = MakeItem(kind, path, level);
+            if (!item)
+                continue;
+            ++count;
+            found.push_back(std::move(item));
+        }
+    }
+    std::sort(found.begin(), found.end(), ItemPtrGreaterThan);
+    return count;
+}
+
+int Location::Enumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level)
+{
+    const std::optional<std::string> scanned = ScannedFolder(folder);
+    return scanned ? Scan(items, nullptr, *scanned, mask, level) : 0;
+}
+
+int Location::ReEnumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level)
+{
+    const std::optional<std::string> scanned = ScannedFolder(folder);
+    if (!scanned)
+        return 0;
+    ItemList found;
+    const int count = Scan(found, &items, *scanned, mask, level);
+    items = std::move(found);
+    return count;
+}
+
+LocationItemPtr Location::InsertItem(ItemList& items, const LocationItemPtr& item)
+{
+    if (!item)
+        return {};
+    const std::string& path = item->FilePath();
+    const std::string holder = PathText::Parent(path);
+    ItemList* list = &items;
+    std::string folder = PathText::TrimTrailingSeparators(m_path);
+    int level = 0;
+    // Walk down the nodes of the folders that hold the item, making those a
+    // scan would have made, so the item never lands in a neighbour's folder.
+    while (holder != folder && PathText::IsInside(holder, folder)) {
+        const auto node = std::find_if(list->begin(), list->end(), [&](const LocationItemPtr& entry) {
+            const std::string nodePath = PathText::TrimTrailingSeparators(entry->FilePath());
+            return entry->IsNode() && nodePath != folder && PathText::IsInside(holder, nodePath)
+                && PathText::IsInside(nodePath, folder);
+        });
+        std::shared_ptr<LocationItemNode> next = node != list->end() ? AsNode(*node) : nullptr;
+        if (!next) {
+            const std::string below = Below(holder, folder);
+            const std::string child = PathText::Join(folder, below.substr(0, below.find(PathText::Separator)));
+            next = MakeNode(child, DATA_FOLDER_NODE, level);
+            list->insert(PlaceOf(*list, next), next);
+        }
+        folder = PathText::TrimTrailingSeparators(next->FilePath());
+        list = &next->Children();
+        level = next->Level() + 1;
+    }
+    list->insert(PlaceOf(*list, item), item);
+    return item;
+}
+
+LocationItemPtr Location::AddItem(ItemList& items, const std::string& path)
+{
+    const std::int32_t kind = AddedKind(path);
+    if (path.empty() || !kind)
+        return {};
+    std::string target = Normal(PathText::Complete(path, m_path));
+    int level = 0;
+    if (target != Normal(m_path) && PathText::IsInside(target, m_path)) {
+        // Already inside: listed where it is.
+        const std::string below = Below(target, m_path);
+        level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
+    } else {
+        const std::string source = target;
+        target = PathText::Join(m_path, PathText::Leaf(source));
+        if (!CopyRecording(source, target, kind))
+            return {};
+    }
+    return InsertItem(items, MakeItem(kind, target, level));
+}
+
+LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source)
+{
+    if (!source)
+        return {};
+    std::string relative = source->RelativePath();
+    if (source->FileType() == DATA_LOG || source->FileType() == CSV_LOG) {
+        // A data file learns its logger's serial number and model from its
+        // header, which it reads when first asked for its name.
+        source->Name();
+        relative = WithExtension(m_pather->GetDestPath(relative, source->DeviceName(), source->SerialNo()),
+                                 source->FileExtension());
+    }
+    const std::string target = Normal(PathText::Join(m_path, relative));
+    if (target == Normal(m_path) || !PathText::IsInside(target, m_path))
+        return {};
+    const std::string& from = source->FilePath();
+    std::error_code error;
+    if (!fs::exists(from, error))
+        return {};
+    fs::create_directories(PathText::Parent(target), error);
+    if (error)
+        return {};
+
+    if (const auto sourceNode = AsNode(source)) {
+        fs::create_directories(target, error);
+        if (error)
+            return {};
+        auto node = AsNode(GetItem(items, target));
+        if (!node) {
+            node = MakeNode(target, source->FileType(), source->Level());
+            items.push_back(node);
+        }
+        for (const LocationItemPtr& child : sourceNode->Children())
+            AddItem(node->Children(), child);
+        return node;
+    }
+
+    const std::int32_t kind = source->FileType();
+    if (kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
+        return {};
+    if (target != from && !CopyRecording(from, target, kind))
+        return {};
+    LocationItemPtr item = MakeItem(kind, target, source->Level());
+    if (item)
+        items.insert(PlaceOf(items, item), item);
+    return item;
+}
+
+bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)
+{
+    if (!item)
+        return false;
+    const std::string& path = item->FilePath();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const LocationItemPtr entry = *it;
+        if (entry->FilePath() == path) {
+            if (!entry->DeleteFiles())
+                return false;
+            items.erase(it);
+            return true;
+        }
+        if (entry->IsNode() && PathText::IsInside(path, entry->FilePath()) && entry->DeleteItem(item))
+            return true;
+    }
+    return false;
+}
+
+LocationItemPtr Location::GetItem(const ItemList& items, const std::string& path)
+{
+    for (const LocationItemPtr& entry : items) {
+        if (entry->FilePath() == path)
+            return entry;
+        if (entry->IsNode() && PathText::IsInside(path, entry->FilePath())) {
+            if (LocationItemPtr found = GetItem(entry->Children(), path))
+                return found;
+        }
+    }
+    return {};
+}
+
+LocationItemPtr Location::GetExpandedItem(const ItemList& items, int row)
+{
+    return LocationItemNode::ItemAtRow(items, row);
+}
+
+int Location::GetItemCount(const ItemList& items)
+{
+    return LocationItemNode::RowCount(items);
+}
+
+void Location::Refresh()
+{
+    switch (m_locType) {
+    case SD_DRIVE:
+        RefreshConfigList();
+        RefreshDataList();
+        break;
+    case SETTINGS_FOLDER:
+    case LOGGER_DEVICE:
+        RefreshConfigList();
+        break;
+    case DATA_FOLDER:
+        RefreshDataList();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace vtx

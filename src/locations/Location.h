@@ -1,6 +1,8 @@
 #pragma once
 
+#include "locations/LocationItem.h"
 #include "locations/LocationType.h"
+#include "locations/PathBuilder.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,39 +10,100 @@
 
 namespace vtx {
 
+class LocationItemNode;
+
 // Base of every place that holds items: SD-card drives, settings and data
-// folders and attached loggers. Items refer back to their location through a
-// weak pointer, so a location must be owned by a shared pointer.
+// folders and attached loggers. The derived locations own their item lists
+// and hand them to the list operations here. Items refer back to their
+// location through a weak pointer, so a location must be owned by a shared
+// pointer before it makes any item.
 class Location : public std::enable_shared_from_this<Location> {
 public:
     // Folder against which relative location paths are completed; set once at
     // start-up to the folder that holds the registry file.
     static std::string defaultsDirPath;
 
-    Location() = default;
+    Location();
     // Every type but SD_DRIVE completes a relative path against defaultsDirPath;
     // a drive keeps its mount point as given.
     Location(std::string name, const std::string& path, std::int32_t type);
-    virtual ~Location() = default;
+    virtual ~Location();
 
     Location(const Location&) = delete;
     Location& operator=(const Location&) = delete;
 
-    virtual std::string Name() const { return m_name; }
+    // Appends the data files (mask DATA_LOG) and CSV files (mask CSV_LOG) found
+    // below folder to items as a tree of folder nodes, every level in list
+    // order; folders without such files are left out. Symbolic links to
+    // folders are not followed and unreadable folders are passed over. Returns
+    // the number of file items made.
+    virtual int Enumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level);
+    // The same scan, but items whose paths are found again are kept as the
+    // very same objects; the result replaces items. A missing folder leaves
+    // items as they are.
+    virtual int ReEnumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level);
+    virtual void Ready(bool ready) { m_ready = ready; }
+    virtual bool Ready() { return m_ready; }
+    virtual void Restore(const std::string&) {}
+    // Called with the registry's folder before the registry is written;
+    // locations with settings files offer to save them here.
+    virtual void Save(const std::string&) {}
+    virtual std::string Name() { return m_name; }
     virtual void Name(const std::string& name) { m_name = name; }
-    virtual std::string Description() const { return m_description; }
     virtual void Description(const std::string& description) { m_description = description; }
+    virtual std::string Description() const { return m_description; }
+    virtual int Count() { return 0; }
+    virtual const ItemList& CSVLogList() { return EmptyList(); }
+    virtual const ItemList& DataLogList() { return EmptyList(); }
+    virtual const ItemList& ConfigList() { return EmptyList(); }
+    // Places item in the node of the folder that holds it, making the nodes of
+    // missing folders, at its place in list order.
+    virtual LocationItemPtr InsertItem(ItemList& items, const LocationItemPtr& item);
+    // Copies an item of another location into this one: data and CSV files
+    // under the name this location's path rules give them (a data file with
+    // its event file), anything else under its own relative path. Never
+    // overwrites; empty on failure.
+    virtual LocationItemPtr AddItem(ItemList& items, const LocationItemPtr& source);
+    // Adds a file by path: a file inside this location is listed as it is, a
+    // file outside is copied into the location's folder. Empty on failure.
+    virtual LocationItemPtr AddItem(ItemList& items, const std::string& path);
+    // Deletes the item's files and drops it from the list; an item whose files
+    // could not all be deleted stays listed.
+    virtual bool DeleteItem(ItemList& items, const LocationItemPtr& item);
+    // Item at a visible row (an expanded node's children follow it).
+    virtual LocationItemPtr GetExpandedItem(const ItemList& items, int row);
+    // Item with exactly this full path, searched through the nodes that hold it.
+    virtual LocationItemPtr GetItem(const ItemList& items, const std::string& path);
+    virtual int GetItemCount(const ItemList& items);
+    // Re-reads the lists the location's type shows.
+    virtual void Refresh();
+    virtual void RefreshDataList() {}
+    virtual void RefreshConfigList() {}
 
     const std::string& Path() const { return m_path; }
     void Path(const std::string& path) { m_path = path; }
     std::int32_t Type() const { return m_locType; }
     void Type(std::int32_t type) { m_locType = type; }
+    // The location's own rules, shared: changes through it change the location.
+    std::shared_ptr<vtx::PathBuilder> PathBuilder() const { return m_pather; }
+
+    // The same location: the same path, exactly, and the same type.
+    bool operator==(const Location& other) const;
 
 private:
+    static const ItemList& EmptyList();
+    // A folder node for folder at the given level, owned by this location.
+    std::shared_ptr<LocationItemNode> MakeNode(const std::string& folder, std::int32_t type, int level);
+    // A new item of the kind fileType, named by path, owned by this location.
+    LocationItemPtr MakeItem(std::int32_t fileType, const std::string& path, int level);
+    int Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level);
+
     std::string m_name;
     std::string m_path;
     std::string m_description;
     std::int32_t m_locType = 0;
+    bool m_ready = true;
+    std::shared_ptr<vtx::PathBuilder> m_pather;
 };
 
 } // namespace vtx

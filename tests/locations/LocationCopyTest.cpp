@@ -1,0 +1,175 @@
+#include "locations/Location.h"
+#include "locations/LocationItemNode.h"
+#include "platform/FileCreationTime.h"
+
+#include "../support/ItemTree.h"
+#include "../support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace vtx;
+using vtx::test::Describe;
+using vtx::test::TempTree;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A recording that, like a data file, knows its logger only once its header
+// was read, which happens when it is first asked for its name.
+class Recording : public LocationItem {
+public:
+    Recording(const std::string& path, std::int32_t type, int level)
+    {
+        FileName(path);
+        FileType(type);
+        Level(level);
+    }
+    std::string Name() const override
+    {
+        m_headerRead = true;
+        return LocationItem::Name();
+    }
+    std::string SerialNo() const override { return m_headerRead ? "123456789012" : ""; }
+    std::string DeviceName() const override { return m_headerRead ? "ZT-QRT-7729" : ""; }
+
+private:
+    mutable bool m_headerRead = false;
+};
+
+class LocationCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_card = std::make_shared<Location>("Card", m_tree.Folder("card"), SD_DRIVE);
+        m_data = std::make_shared<Location>("Data", m_tree.Folder("data"), DATA_FOLDER);
+    }
+
+    LocationItemPtr OnCard(const std::string& relative, std::int32_t type, int level, const std::string& bytes)
+    {
+        auto item = std::make_shared<Recording>(m_tree.File("card/" + relative, bytes), type, level);
+        item->Loc(m_card);
+        return item;
+    }
+    static void SetRecordingTime(const std::string& path)
+    {
+        const timespec times[2] = {{1273219200, 0}, {1273219200, 500000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    TempTree m_tree;
+    std::shared_ptr<Location> m_card;
+    std::shared_ptr<Location> m_data;
+    ItemList m_items;
+};
+
+TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
+{
+    const LocationItemPtr source = OnCard("20100507/log12345.dat", DATA_LOG, 1, "scans");
+    m_tree.File("card/20100507/log12345.evt", "events");
+    SetRecordingTime(source->FilePath());
+
+    const LocationItemPtr copy = m_data->AddItem(m_items, source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->FilePath(), m_tree.Path("data/123456789012/2010-05-07/log12345.dat"));
+    EXPECT_EQ(copy->FileName(), "log12345");
+    EXPECT_EQ(copy->FileExtension(), "dat");
+    EXPECT_EQ(copy->FileType(), DATA_LOG);
+    EXPECT_EQ(copy->Level(), 1);
+    EXPECT_EQ(copy->Loc().lock(), m_data);
+    EXPECT_EQ(m_items, ItemList{copy});
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.evt"), "events");
+    const auto created = FileCreationTime::FromFileSystem(copy->FilePath());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->tv_sec, 1273219200);
+    EXPECT_EQ(created->tv_nsec, 500000000);
+
+    // A second copy would overwrite: refused, and the first stays as it is.
+    m_tree.File("card/20100507/log12345.dat", "changed");
+    EXPECT_EQ(m_data->AddItem(m_items, source), nullptr);
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
+    EXPECT_EQ(m_items.size(), 1u);
+}
+
+TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
+{
+    const LocationItemPtr source = OnCard("20100507/log00001.dat", DATA_LOG, 1, "scans");
+    m_tree.File("card/20100507/log00001.evt", "events");
+    m_tree.File("data/123456789012/2010-05-07/log00001.evt", "older events");
+
+    EXPECT_EQ(m_data->AddItem(m_items, source), nullptr);
+    EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-07/log00001.dat"));
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00001.evt"), "older events");
+    EXPECT_TRUE(m_items.empty());
+}
+
+TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
+{
+    m_tree.File("card/run.evt", "not copied with a CSV file");
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("run.csv", CSV_LOG, 0, "csv"))->RelativePath(),
+              "123456789012/run.csv");
+    EXPECT_FALSE(m_tree.Exists("data/123456789012/run.evt"));
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("cfg/log_cfg.set", SETTINGS_FILE, 1, "set"))->RelativePath(),
+              "cfg/log_cfg.set");
+    EXPECT_EQ(m_tree.Read("data/cfg/log_cfg.set"), "set");
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("info", DEVICE_INFO, 0, "")), nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, std::make_shared<Recording>(m_tree.Path("card/gone.dat"), DATA_LOG, 0)),
+              nullptr);
+
+    auto node = std::make_shared<LocationItemNode>();
+    node->FileDirectorySafeSet(m_tree.Path("card/20100508"));
+    node->FileExtensionSafeSet("");
+    node->FileType(DATA_FOLDER_NODE);
+    node->Children().push_back(OnCard("20100508/log00002.dat", DATA_LOG, 1, "2"));
+    node->Children().push_back(OnCard("20100508/log00001.dat", DATA_LOG, 1, "1"));
+    node->Loc(m_card);
+    const LocationItemPtr copy = m_data->AddItem(m_items, node);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsNode());
+    EXPECT_EQ(copy->FileType(), DATA_FOLDER_NODE);
+    EXPECT_EQ(m_items.back(), copy);
+    EXPECT_EQ(Describe(copy->Children(), m_tree.Path("data")),
+              (Lines{"  123456789012/2010-05-08/log00002.dat", "  123456789012/2010-05-08/log00001.dat"}));
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), "1");
+}
+
+TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)
+{
+    m_tree.File("data/20100507/log00001.dat");
+    const std::string outside = m_tree.File("elsewhere/run7.dat", "run");
+    m_tree.File("elsewhere/run7.evt", "run events");
+    m_tree.File("elsewhere/upper.DAT");
+    m_tree.File("elsewhere/notes.txt");
+    m_tree.File("elsewhere/run7.csv");
+
+    const LocationItemPtr inside = m_data->AddItem(m_items, m_tree.Path("data/20100507/log00001.dat"));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->Level(), 1);
+    const LocationItemPtr relative = m_data->AddItem(m_items, "20100508/a.csv");
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(relative->FilePath(), m_tree.Path("data/20100508/a.csv"));
+    EXPECT_EQ(relative->FileType(), CSV_LOG);
+    const LocationItemPtr copied = m_data->AddItem(m_items, outside);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Level(), 0);
+    EXPECT_EQ(m_tree.Read("data/run7.dat"), "run");
+    EXPECT_EQ(m_tree.Read("data/run7.evt"), "run events");
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
+              (Lines{"run7.dat", "20100508/", "  20100508/a.csv", "20100507/", "  20100507/log00001.dat"}));
+
+    EXPECT_EQ(m_data->AddItem(m_items, outside), nullptr);
+    for (const std::string leaf : {"upper.DAT", "notes.txt", "run7.evt"}) {
+        EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/" + leaf)), nullptr) << leaf;
+        EXPECT_FALSE(m_tree.Exists("data/" + leaf) && leaf != "run7.evt") << leaf;
+    }
+    EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/missing.dat")), nullptr);
+    // A relative path that climbs out of the location names an outside file.
+    EXPECT_NE(m_data->AddItem(m_items, "../elsewhere/run7.csv"), nullptr);
+    EXPECT_TRUE(m_tree.Exists("data/run7.csv"));
+    EXPECT_EQ(m_items.size(), 4u);
+}
+
+} // namespace
