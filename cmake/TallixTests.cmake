@@ -12,11 +12,15 @@ set(TALLIX_TEST_ENV
   "TALLIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
   "TALLIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
-# tallix_add_gtest(NAME folder LIBS ...): every .cpp in the folder is one executable.
+# tallix_add_gtest(NAME folder LIBS ... [OWN_MAIN]): every .cpp in the folder is one executable;
+# OWN_MAIN when one of them brings main() (for instance to create a QApplication).
 function(tallix_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

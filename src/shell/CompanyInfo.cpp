@@ -1,24 +1,12 @@
 #include "shell/CompanyInfo.h"
 
+#include "platform/StandardFolders.h"
 #include "shell/CompanyInfoReader.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "shell/StringConversion.h"
 
 #include <utility>
 
 namespace Tallix {
-
-namespace {
-
-// The folder that holds the running program, or empty when it cannot be found.
-QString ProgramFolder()
-{
-    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
-}
-
-} // namespace
 
 CompanyInfo::CompanyInfo(CompanyInfoValues values)
     : m_values(std::move(values))
@@ -28,7 +16,7 @@ CompanyInfo::CompanyInfo(CompanyInfoValues values)
 const CompanyInfo& CompanyInfo::Instance()
 {
     // Initialised once, and only once, even when several threads ask first.
-    static const CompanyInfo instance(CompanyInfoReader::Read(ProgramFolder()));
+    static const CompanyInfo instance(CompanyInfoReader::Read(vtx::NetString(vtx::StandardFolders::ProgramFolder())));
     return instance;
 }
 

@@ -10,11 +10,14 @@ namespace Tallix {
 
 // The program's branding, read once per process from "CompanyInfo.resources"
 // beside the program, on first use, and never changed afterwards. Every value
-// may be absent and callers fall back to their own. The pictures are the
-// paths of their files.
+// may be absent and callers fall back to their own. The pictures are null
+// when absent; they need the running QGuiApplication.
 class CompanyInfo {
 public:
     static const CompanyInfo& Instance();
+
+    // Every value, for windows that take the company information as a parameter.
+    static const CompanyInfoValues& Values() { return Instance().m_values; }
 
     static const std::optional<QString>& AppName() { return Instance().m_values.appName; }
     static const std::optional<QString>& AppFolder() { return Instance().m_values.appFolder; }
@@ -27,9 +30,9 @@ public:
     static const std::optional<QString>& Phone() { return Instance().m_values.phone; }
     static const std::optional<QString>& Email() { return Instance().m_values.email; }
     static const std::optional<QString>& Website() { return Instance().m_values.website; }
-    static const std::optional<QString>& AboutImage() { return Instance().m_values.aboutImage; }
-    static const std::optional<QString>& SplashImage() { return Instance().m_values.splashImage; }
-    static const std::optional<QString>& CompanyIcon() { return Instance().m_values.companyIcon; }
+    static QPixmap AboutImage() { return Instance().m_values.AboutPixmap(); }
+    static QPixmap SplashImage() { return Instance().m_values.SplashPixmap(); }
+    static QIcon CompanyIcon() { return Instance().m_values.Icon(); }
 
     CompanyInfo(const CompanyInfo&) = delete;
     CompanyInfo& operator=(const CompanyInfo&) = delete;

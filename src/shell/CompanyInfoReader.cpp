@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -72,8 +73,15 @@ CompanyInfoValues CompanyInfoReader::Read(const QString& folder)
             continue;
         if (found->kind != key.kind)
             break;
-        values.*key.member =
-            key.kind == Kind::Text ? std::optional<QString>(found->value) : PicturePath(folder, found->value);
+        if (key.kind == Kind::Text) {
+            values.*key.member = found->value;
+            continue;
+        }
+        std::optional<QString> picture = PicturePath(folder, found->value);
+        // A file that is no picture is an entry of the wrong kind.
+        if (picture && !IsPicture(*picture))
+            break;
+        values.*key.member = std::move(picture);
     }
     return values;
 }
@@ -136,6 +144,12 @@ std::optional<QString> CompanyInfoReader::Unescape(QStringView value)
             return std::nullopt;
     }
     return text;
+}
+
+bool CompanyInfoReader::IsPicture(const QString& path)
+{
+    QImageReader reader(path);
+    return !reader.read().isNull();
 }
 
 std::optional<QString> CompanyInfoReader::PicturePath(const QString& folder, const QString& name)

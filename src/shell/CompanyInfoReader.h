@@ -31,9 +31,10 @@ public:
 
     // The values of the file in folder, read key by key in a fixed order. A
     // missing, unreadable or damaged file gives no values; an entry of the
-    // wrong kind ends the reading there, keeping what was read before it; a
-    // missing key, or a picture whose file is missing or not a plain file name,
-    // leaves only its own value absent. An empty folder reads nothing.
+    // wrong kind, or a picture file that does not decode, ends the reading
+    // there, keeping what was read before it; a missing key, or a picture whose
+    // file is missing or not a plain file name, leaves only its own value
+    // absent. An empty folder reads nothing.
     static CompanyInfoValues Read(const QString& folder);
 
     // The entries of the file's bytes; nothing when the text is not UTF-8, a
@@ -43,6 +44,9 @@ public:
     // The absolute path of the picture file name in folder, or nothing when
     // the name could reach outside folder or the file does not exist.
     static std::optional<QString> PicturePath(const QString& folder, const QString& name);
+
+    // Whether the file decodes as a picture.
+    static bool IsPicture(const QString& path);
 
 private:
     static std::optional<std::pair<QString, Entry>> ParseLine(QStringView line);

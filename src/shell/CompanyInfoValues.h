@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,11 @@ struct CompanyInfoValues {
     std::optional<QString> companyIcon;
     std::optional<QString> aboutImage;
     std::optional<QString> splashImage;
+
+    // The pictures as windows show them; null when absent.
+    QIcon Icon() const;
+    QPixmap AboutPixmap() const;
+    QPixmap SplashPixmap() const;
 
     bool operator==(const CompanyInfoValues&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <future>
@@ -25,6 +26,13 @@ bool WriteFile(const QString& path, QByteArrayView bytes)
         && file.flush();
 }
 
+bool WritePicture(const QString& path, QColor colour)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "PNG");
+}
+
 class CompanyInfoReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,9 +40,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(m_folder));
-        ASSERT_TRUE(WriteFile(Path(u"icon.png"), "icon"));
-        ASSERT_TRUE(WriteFile(Path(u"about.png"), "about"));
-        ASSERT_TRUE(WriteFile(Path(u"splash.png"), "splash"));
+        ASSERT_TRUE(WritePicture(Path(u"icon.png"), Qt::red));
+        ASSERT_TRUE(WritePicture(Path(u"about.png"), Qt::green));
+        ASSERT_TRUE(WritePicture(Path(u"splash.png"), Qt::blue));
     }
 
     QString Path(QStringView name) const { return QDir(m_folder).filePath(name.toString()); }
@@ -143,6 +151,42 @@ TEST_F(CompanyInfoReaderTest, EntryOfTheWrongKindEndsTheReading)
     EXPECT_EQ(ReadWith(Replaced(Complete, "image SplashScreen", "text SplashScreen")), expected);
 }
 
+TEST_F(CompanyInfoReaderTest, PictureThatDoesNotDecodeIsOfTheWrongKind)
+{
+    // An icon that is no picture: no picture after it is read either.
+    ASSERT_TRUE(WriteFile(Path(u"icon.png"), "not a picture"));
+    CompanyInfoValues expected = CompleteValues();
+    expected.companyIcon.reset();
+    expected.aboutImage.reset();
+    expected.splashImage.reset();
+    EXPECT_EQ(ReadWith(Complete), expected);
+
+    // A truncated about image: the icon before it stays.
+    ASSERT_TRUE(WritePicture(Path(u"icon.png"), Qt::red));
+    QFile about(Path(u"about.png"));
+    ASSERT_TRUE(about.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(about.resize(about.size() / 2));
+    about.close();
+    expected = CompleteValues();
+    expected.aboutImage.reset();
+    expected.splashImage.reset();
+    EXPECT_EQ(ReadWith(Complete), expected);
+}
+
+TEST_F(CompanyInfoReaderTest, PicturesAsWindowsShowThem)
+{
+    const CompanyInfoValues values = ReadWith(Complete);
+    ASSERT_FALSE(values.Icon().isNull());
+    EXPECT_EQ(values.Icon().pixmap(8, 6).toImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(values.AboutPixmap().toImage().pixelColor(3, 3), QColor(Qt::green));
+    EXPECT_EQ(values.SplashPixmap().size(), QSize(8, 6));
+
+    const CompanyInfoValues none;
+    EXPECT_TRUE(none.Icon().isNull());
+    EXPECT_TRUE(none.AboutPixmap().isNull());
+    EXPECT_TRUE(none.SplashPixmap().isNull());
+}
+
 TEST_F(CompanyInfoReaderTest, DamagedFileGivesNoValues)
 {
     const struct {
@@ -238,7 +282,10 @@ TEST(CompanyInfoInstanceTest, ReadsTheFileBesideTheProgramOnce)
     EXPECT_EQ(CompanyInfo::CompanyName(), u"Veltrix"_s);
     EXPECT_EQ(CompanyInfo::CompanyFolder(), u"Veltrix"_s);
     EXPECT_EQ(CompanyInfo::AppFolder(), u"Tallix"_s);
-    EXPECT_FALSE(CompanyInfo::CompanyIcon());
+    EXPECT_TRUE(CompanyInfo::CompanyIcon().isNull());
+    EXPECT_TRUE(CompanyInfo::AboutImage().isNull());
+    EXPECT_TRUE(CompanyInfo::SplashImage().isNull());
+    EXPECT_EQ(&CompanyInfo::Values(), &CompanyInfo::Values());
 }
 
 } // namespace
