@@ -1,9 +1,17 @@
+#include "shell/TallixViewForm.h"
+
 #include <QApplication>
-#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QTextStream(stdout) << "Tallix: the main window is not available in this build yet.\n";
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tallix"));
+    QApplication::setApplicationVersion(QStringLiteral(TALLIX_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallix"));
+
+    // The program takes no arguments; any it is given are ignored.
+    Tallix::TallixViewForm window;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,37 @@
+#include "shell/HelpTopics.h"
+
+#include "platform/StandardFolders.h"
+#include "shell/StringConversion.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace Tallix {
+
+QString HelpTopics::Path()
+{
+    const QString folder = vtx::NetString(vtx::StandardFolders::ProgramFolder());
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(FileName.toString());
+}
+
+bool HelpTopics::Show(const QString& path, QWidget* owner)
+{
+    const QString caption = QStringLiteral("Help Topics");
+    const QString shown = path.isEmpty() ? FileName.toString() : path;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::warning(owner, caption,
+                             QStringLiteral("The help file cannot be found:\n%1").arg(shown));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        QMessageBox::warning(owner, caption,
+                             QStringLiteral("The help file cannot be opened:\n%1").arg(shown));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Tallix

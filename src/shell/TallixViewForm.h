@@ -1,0 +1,86 @@
+#pragma once
+
+#include "shell/CompanyInfoValues.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace Tallix {
+
+class DefaultDetailsView;
+class SplashForm;
+
+// The main window: the locations explorer on the left, the details of the
+// current selection on the right, the menu and the toolbar above them.
+//
+// The window builds itself behind the splash window; its first showing loads
+// it (blank details panel, company icon) and closes the splash window.
+class TallixViewForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // With the company information of this run.
+    explicit TallixViewForm(QWidget* parent = nullptr);
+    explicit TallixViewForm(const CompanyInfoValues& companyInfo, QWidget* parent = nullptr);
+    ~TallixViewForm() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void BuildToolbar();
+    QAction* NewCommand(const QString& objectName, const QString& text, const QString& iconName = QString());
+    void DisableExplorerCommands();
+
+    void Load();
+    void ShowHelpTopics();
+    void ShowAbout();
+    void Exit();
+
+    const CompanyInfoValues m_companyInfo;
+    std::unique_ptr<SplashForm> m_splash;
+    bool m_loaded = false;
+
+    QSplitter* m_split = nullptr;
+    // The explorer's place; it stays empty until the explorer moves in.
+    QWidget* m_explorerPanel = nullptr;
+    QWidget* m_detailsPanel = nullptr;
+    // Kept for the window's whole life and shown while nothing is selected.
+    DefaultDetailsView* m_blankDetails = nullptr;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QToolBar* m_toolStrip = nullptr;
+
+    // File and Help menus.
+    QAction* m_saveMenuItem = nullptr;
+    QAction* m_saveAsMenuItem = nullptr;
+    QAction* m_exportMenuItem = nullptr;
+    QAction* m_deploySettingsMenuItem = nullptr;
+    QAction* m_locateOnDiskMenuItem = nullptr;
+    QAction* m_exitMenuItem = nullptr;
+    QAction* m_helpTopicsMenuItem = nullptr;
+    QAction* m_aboutMenuItem = nullptr;
+
+    // Toolbar buttons.
+    QAction* m_newConfigButton = nullptr;
+    QAction* m_deleteItemButton = nullptr;
+    QAction* m_addDeviceStorageButton = nullptr;
+    QAction* m_addConfigStoreButton = nullptr;
+    QAction* m_addDataStoreButton = nullptr;
+    QAction* m_removeLocationButton = nullptr;
+    QAction* m_saveButton = nullptr;
+    QAction* m_convertButton = nullptr;
+    QAction* m_deployButton = nullptr;
+    QAction* m_refreshLocationButton = nullptr;
+    QAction* m_locateButton = nullptr;
+};
+
+} // namespace Tallix
