@@ -70,15 +70,15 @@ char* WriteFixed5(char* text, char* limit, double value)
     const double magnitude = std::fabs(value);
     if (magnitude < 9.0e10) {
         const double scaled = magnitude * 100000.0;
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
+        const auto whole = static_cast<uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(whole);
         if (std::fabs(fraction - 0.5) > scaled * 0x1p-50) {
-            uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-            if (std::signbit(value))
-                *text++ = '-';
+            const uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
+            *text = '-';
+            text += std::signbit(value) ? 1 : 0;
             text = std::to_chars(text, limit, units / 100000).ptr;
-            *text = '.';
             const auto decimals = static_cast<unsigned>(units % 100000);
+            text[0] = '.';
             text[1] = static_cast<char>('0' + decimals / 10000);
             DecimalText::TwoDigits(text + 2, decimals / 100 % 100);
             DecimalText::TwoDigits(text + 4, decimals % 100);
