@@ -35,7 +35,7 @@ std::set<std::int32_t> initBdNums(std::int32_t count)
     return numbers;
 }
 
-std::optional<std::int32_t> GetItem(std::int32_t board, std::int32_t item)
+std::optional<std::int32_t> GetInfo(std::int32_t board, std::int32_t item)
 {
     return KDL::Instance().GetConfig(KDL::InfoClass, board, KDL::DeviceNumber, item);
 }
@@ -155,7 +155,7 @@ USB2440QRTDevice::USB2440QRTDevice(std::int32_t board, const std::string& name, 
     : Location(name, path, LOGGER_DEVICE)
     , m_board(board)
 {
-    if (const auto pid = GetItem(m_board, KDL::ItemProductId)) {
+    if (const auto pid = GetInfo(m_board, KDL::ItemProductId)) {
         m_pid = static_cast<std::uint32_t>(*pid);
         Ready(true);
     }
@@ -275,7 +275,7 @@ std::string USB2440QRTDevice::VersionText(std::uint16_t word)
 
 std::string USB2440QRTDevice::FirmwareVersion()
 {
-    const auto word = GetItem(m_board, KDL::ItemFirmwareVersion);
+    const auto word = GetInfo(m_board, KDL::ItemFirmwareVersion);
     return word ? VersionText(static_cast<std::uint16_t>(*word)) : std::string();
 }
 
@@ -290,7 +290,7 @@ std::tm USB2440QRTDevice::DeviceDateTime()
 {
     // The logger counts 32 unsigned bits of seconds.
     std::time_t seconds = 0;
-    if (const auto clock = GetItem(m_board, KDL::ItemClock))
+    if (const auto clock = GetInfo(m_board, KDL::ItemClock))
         seconds = static_cast<std::time_t>(static_cast<std::uint32_t>(*clock));
     std::tm local{};
     ::localtime_r(&seconds, &local);
