@@ -1,5 +1,6 @@
 #include "datalog/DataLog.h"
 
+#include "datalog/ItemFileCopy.h"
 #include "locations/Location.h"
 #include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
@@ -8,11 +9,8 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,37 +28,6 @@ bool IsKnown(eTimeStampType type)
     case eTimeStampType::SortableDateAndTime:
         return true;
     }
-    return false;
-}
-
-// Same file by any spelling or link: the target exists and is the source.
-bool IsSameFile(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    return fs::equivalent(a, b, error);
-}
-
-// Copies source to a hidden file beside target and renames it over target
-// only when complete, so neither the source nor an existing target is lost
-// when the copy fails.
-bool CopyReplacing(const std::string& source, const std::string& target)
-{
-    std::string temporary = PathText::Join(PathText::Parent(target), ".tallix-copy-XXXXXX");
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    std::error_code error;
-    const bool copied = fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)
-                        && FileCreationTime::StampCopy(source, temporary);
-    if (copied) {
-        fs::rename(temporary, target, error);
-        if (!error)
-            return true;
-    }
-    fs::remove(temporary, error);
     return false;
 }
 
@@ -92,34 +59,9 @@ std::string DataLog::DeviceName() const
     return m_deviceName;
 }
 
-bool DataLog::SaveAs(const std::string& targetText)
+bool DataLog::SaveAs(const std::string& target)
 {
-    std::error_code error;
-    std::string target = targetText;
-    if (target.empty() || fs::is_directory(target, error))
-        target = PathText::Join(target, FileName());
-    if (!PathText::IsAbsolute(target)) {
-        if (FileDirectory().empty()) {
-            if (const auto owner = Loc().lock())
-                FileDirectorySafeSet(owner->Path());
-        }
-        target = PathText::Complete(target, FileDirectory());
-        // Neither a folder nor an owner: nowhere sound to put the copy.
-        if (!PathText::IsAbsolute(target))
-            return false;
-    }
-    const std::string source = FilePath();
-    if (!fs::is_regular_file(source, error))
-        return false;
-    const std::string parent = PathText::Parent(target);
-    if (!fs::exists(parent, error)) {
-        fs::create_directories(parent, error);
-        if (error)
-            return false;
-    }
-    if (IsSameFile(target, source))
-        return false;
-    return CopyReplacing(source, target);
+    return ItemFileCopy::SaveAs(*this, target);
 }
 
 bool DataLog::DeleteFiles()
