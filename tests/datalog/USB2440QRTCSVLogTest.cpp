@@ -235,6 +235,20 @@ TEST_F(CSVLogTest, SaveAsWithoutFolderUsesTheOwningLocation)
     EXPECT_EQ(Read(Path("loc/copy.csv")), kConverted);
 }
 
+TEST_F(CSVLogTest, FolderScanListsCSVFilesAsConvertedCSVItems)
+{
+    Write("data/sub/run.CSV", kConverted);
+    const auto location = std::make_shared<vtx::Location>("Data", Path("data"), vtx::DATA_FOLDER);
+    vtx::ItemList items;
+    location->Enumerate(items, Path("data"), vtx::CSV_LOG, 0);
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0]->Children().size(), 1u);
+    const vtx::LocationItemPtr item = items[0]->Children()[0];
+    ASSERT_TRUE(std::dynamic_pointer_cast<USB2440QRTCSVLog>(item));
+    EXPECT_EQ(item->FileType(), vtx::CSV_LOG);
+    EXPECT_EQ(item->SerialNo(), "QRT-00012345");
+}
+
 TEST_F(CSVLogTest, DeleteFilesRemovesOnlyTheCSVFile)
 {
     const std::string csv = Write("run.csv", kConverted);
