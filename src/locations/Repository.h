@@ -1,0 +1,74 @@
+#pragma once
+
+#include "locations/Location.h"
+#include "locations/eDeviceType.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtx {
+
+class Config;
+
+// A settings folder or a data folder on a local disk. Its settings files and
+// its tree of data and CSV files are read on first use and re-read on
+// refresh; settings files come and go under names not yet taken, and at
+// shut-down the user is offered to save every settings file left modified.
+class Repository : public Location {
+public:
+    Repository() = default;
+    // type is SETTINGS_FOLDER or DATA_FOLDER.
+    Repository(std::string name, const std::string& path, std::int32_t type);
+
+    // Asks about every modified settings file, in list order, and saves those
+    // the user says Yes to; a save that fails is reported and the rest go on.
+    // Nothing is asked when the folder is gone.
+    void Save(const std::string& registryFolder) override;
+    const ItemList& DataLogList() override;
+    void RefreshDataList() override;
+    // Reads the settings files again; records whose files are still there stay
+    // the same objects, unsaved changes included.
+    void RefreshConfigList() override;
+
+    // A new settings record under a free "log_cfg" name; nothing is written
+    // until it is saved. Empty for a model the program does not support.
+    virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
+    // Copies a settings item's file (what is on disk, not unsaved changes)
+    // into the folder under a free name and gives the copy a new GUID.
+    virtual std::shared_ptr<Config> AddConfig(const LocationItemPtr& item);
+    // Copies a settings file from anywhere into the folder under a free name
+    // and gives the copy a new GUID.
+    virtual std::shared_ptr<Config> AddConfig(const std::string& path);
+    // Deletes the file of this very record and drops it; a record whose file
+    // does not exist (never saved) stays listed and the answer is false.
+    virtual bool DeleteConfig(const LocationItemPtr& item);
+    // The index-th record of the model (ANY_DEVICE: of any model), or empty.
+    virtual std::shared_ptr<Config> GetConfig(int index, eDeviceType deviceType);
+    // Copies a data or CSV item of another location in, named by this
+    // folder's path rules.
+    virtual LocationItemPtr AddDataLog(const LocationItemPtr& item);
+    // Adds a data or CSV file by path, copying it in when it lies outside.
+    virtual LocationItemPtr AddDataLog(const std::string& path);
+    virtual bool DeleteDataLog(const LocationItemPtr& item);
+
+    int GetConfigCount(eDeviceType deviceType);
+
+    // path when no file or folder has it and no unsaved record of this
+    // folder is to be saved there; otherwise the first free name of the
+    // sequence log_cfg.set, log_cfg0.set, log_cfg1.set... (run9 is followed
+    // by run10, run007 by run8). Empty when the folder cannot be examined.
+    std::string GetUnusedFilePath(const std::string& path) const;
+
+private:
+    void LoadConfigList();
+    void LoadDataList();
+    std::vector<std::shared_ptr<Config>> Candidates(eDeviceType deviceType);
+    // Copies a settings file to a free name in the folder and opens the copy.
+    std::shared_ptr<Config> CopyIn(const std::string& source, const std::string& leaf);
+
+    ItemList m_dataList;
+    std::vector<std::shared_ptr<Config>> m_configList;
+};
+
+} // namespace vtx

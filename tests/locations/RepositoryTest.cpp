@@ -1,0 +1,245 @@
+#include "locations/Repository.h"
+#include "logger/Config.h"
+#include "logger/USB2440QRTConfig.h"
+
+#include "../support/ItemTree.h"
+#include "../support/ScriptedPrompter.h"
+#include "../support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vtx;
+using vtx::test::ScopedPrompter;
+using vtx::test::TempTree;
+
+namespace {
+
+const std::string OnDisk = "\x01\x02\x03\x04";
+
+class RepositoryTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Repository> Folder(const std::string& relative, std::int32_t type = SETTINGS_FOLDER)
+    {
+        return std::make_shared<Repository>("Settings", m_tree.Folder(relative), type);
+    }
+    // A settings record changed in memory, so that saving it changes its file.
+    static void Edit(const std::shared_ptr<Config>& record)
+    {
+        const std::uint8_t words[] = {0xfe, 0xca, 0xef, 0xbe, 0x0d, 0xf0};
+        record->Image(words, sizeof words);
+        record->SetDirty(true);
+    }
+
+    TempTree m_tree;
+};
+
+TEST_F(RepositoryTest, FreeNamesFollowTheNumberedSequence)
+{
+    struct Case {
+        std::vector<std::string> present;
+        std::string asked;
+        std::string free;
+    };
+    const Case cases[] = {
+        {{}, "log_cfg.set", "log_cfg.set"},
+        {{"log_cfg.set"}, "log_cfg.set", "log_cfg0.set"},
+        {{"log_cfg.set", "log_cfg0.set"}, "log_cfg.set", "log_cfg1.set"},
+        {{"run9.set"}, "run9.set", "run10.set"},
+        {{"run007.set"}, "run007.set", "run8.set"},
+        {{"run0.set"}, "run0.set", "run1.set"},
+        {{"2010.set"}, "2010.set", "20100.set"},
+        {{"run.1.set"}, "run.1.set", "run.2.set"},
+        {{"noext"}, "noext", "noext0"},
+        {{"r99.set", "r100.set"}, "r99.set", "r101.set"},
+        {{"a18446744073709551615.set"}, "a18446744073709551615.set", "a18446744073709551616.set"},
+        {{"folder.set/"}, "folder.set", "folder0.set"},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        for (const std::string& name : c.present) {
+            if (name.back() == '/')
+                tree.Folder(name);
+            else
+                tree.File(name);
+        }
+        const auto folder = std::make_shared<Repository>("S", tree.Root(), SETTINGS_FOLDER);
+        EXPECT_EQ(folder->GetUnusedFilePath(tree.Path(c.asked)), tree.Path(c.free)) << c.asked;
+    }
+}
+
+TEST_F(RepositoryTest, NewSettingsTakeFreeNamesAndWriteNothing)
+{
+    const auto folder = Folder("settings");
+    m_tree.File("settings/log_cfg.set", OnDisk);
+    const auto first = folder->NewConfig("Bridge", QRT_7729);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->FilePath(), m_tree.Path("settings/log_cfg0.set"));
+    EXPECT_EQ(first->Name(), "Bridge");
+    EXPECT_EQ(first->DeviceType(), QRT_7729);
+    EXPECT_EQ(first->GUID().size(), 38u);
+    EXPECT_EQ(first->Loc().lock(), folder);
+    // A second record must not be saved over the first one's file.
+    const auto second = folder->NewConfig("Pump", USB2440QRT);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->FilePath(), m_tree.Path("settings/log_cfg1.set"));
+    EXPECT_NE(second->GUID(), first->GUID());
+    EXPECT_FALSE(m_tree.Exists("settings/log_cfg0.set"));
+    EXPECT_FALSE(m_tree.Exists("settings/log_cfg1.set"));
+
+    EXPECT_EQ(folder->NewConfig("Other", static_cast<eDeviceType>(7)), nullptr);
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 3);
+    EXPECT_EQ(folder->GetConfig(0, QRT_7729), first);
+    EXPECT_EQ(folder->GetConfig(1, QRT_7729), nullptr);
+    EXPECT_EQ(folder->GetConfigCount(QRT_7729), 1);
+    EXPECT_EQ(folder->GetConfig(2, ANY_DEVICE), second);
+    EXPECT_EQ(folder->GetConfig(3, ANY_DEVICE), nullptr);
+    EXPECT_EQ(folder->GetConfig(-1, ANY_DEVICE), nullptr);
+}
+
+TEST_F(RepositoryTest, CopiesComeInUnderFreeNamesWithNewGuids)
+{
+    const auto folder = Folder("settings");
+    m_tree.File("settings/run.set", OnDisk);
+    const std::string source = m_tree.File("elsewhere/run.set", OnDisk);
+
+    const auto copy = folder->AddConfig(source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->FilePath(), m_tree.Path("settings/run0.set"));
+    EXPECT_EQ(copy->GUID().size(), 38u);
+    EXPECT_EQ(copy->Loc().lock(), folder);
+    EXPECT_EQ(m_tree.Read("elsewhere/run.set"), OnDisk);
+    EXPECT_EQ(m_tree.Read("settings/run.set"), OnDisk);
+    EXPECT_EQ(folder->AddConfig(m_tree.Path("elsewhere/missing.set")), nullptr);
+
+    const auto other = std::make_shared<Repository>("Other", m_tree.Path("elsewhere"), SETTINGS_FOLDER);
+    const auto item = other->GetConfig(0, ANY_DEVICE);
+    ASSERT_NE(item, nullptr);
+    const auto second = folder->AddConfig(item);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->FilePath(), m_tree.Path("settings/run1.set"));
+    EXPECT_NE(second->GUID(), copy->GUID());
+    item->DeviceType(static_cast<eDeviceType>(7));
+    EXPECT_EQ(folder->AddConfig(item), nullptr);
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 3);
+
+    // A file that is no settings file is not left behind.
+    std::filesystem::resize_file(m_tree.File("elsewhere/huge.set"), Config::MaxFileSize + 2);
+    EXPECT_EQ(folder->AddConfig(m_tree.Path("elsewhere/huge.set")), nullptr);
+    EXPECT_FALSE(m_tree.Exists("settings/huge.set"));
+}
+
+TEST_F(RepositoryTest, DeletingNeedsTheRecordsFile)
+{
+    m_tree.File("settings/a.set", OnDisk);
+    const auto folder = Folder("settings");
+    const auto saved = folder->GetConfig(0, ANY_DEVICE);
+    const auto unsaved = folder->NewConfig("New", USB2440QRT);
+
+    EXPECT_FALSE(folder->DeleteConfig(unsaved));
+    EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE), unsaved);
+    EXPECT_FALSE(folder->DeleteConfig(Config::Open(m_tree.Path("settings/a.set"))));
+    EXPECT_TRUE(m_tree.Exists("settings/a.set"));
+    EXPECT_TRUE(folder->DeleteConfig(saved));
+    EXPECT_FALSE(m_tree.Exists("settings/a.set"));
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 1);
+}
+
+TEST_F(RepositoryTest, RefreshKeepsEditedRecordsAndDropsVanishedOnes)
+{
+    m_tree.File("settings/a.set", OnDisk);
+    m_tree.File("settings/b.set", OnDisk);
+    const auto folder = Folder("settings");
+    const auto edited = folder->GetConfig(0, ANY_DEVICE);
+    Edit(edited);
+    folder->NewConfig("Never saved", USB2440QRT);
+    std::filesystem::remove(m_tree.Path("settings/b.set"));
+    m_tree.File("settings/sub/c.set", OnDisk);
+
+    folder->Refresh();
+    ASSERT_EQ(folder->GetConfigCount(ANY_DEVICE), 2);
+    EXPECT_EQ(folder->GetConfig(0, ANY_DEVICE), edited);
+    EXPECT_TRUE(edited->IsDirty());
+    EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE)->RelativePath(), "sub/c.set");
+    EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE)->Loc().lock(), folder);
+}
+
+TEST_F(RepositoryTest, ShutDownAsksOncePerModifiedFileAndWritesOnlyAfterYes)
+{
+    m_tree.File("settings/a.set", OnDisk);
+    m_tree.File("settings/b.set", OnDisk);
+    m_tree.File("settings/c.set", OnDisk);
+    const auto folder = Folder("settings");
+    Edit(folder->GetConfig(0, ANY_DEVICE));
+    Edit(folder->GetConfig(2, ANY_DEVICE));
+
+    ScopedPrompter prompter({false, true});
+    folder->Save(m_tree.Root());
+    ASSERT_EQ(prompter->shown().size(), 2u);
+    EXPECT_TRUE(prompter->shown()[0].question);
+    EXPECT_EQ(prompter->shown()[0].text, "Do you want to save changes to \na.set?");
+    EXPECT_EQ(prompter->shown()[0].caption, "Save Changes...");
+    EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::None);
+    EXPECT_EQ(prompter->shown()[1].text, "Do you want to save changes to \nc.set?");
+    EXPECT_EQ(m_tree.Read("settings/a.set"), OnDisk);
+    EXPECT_EQ(m_tree.Read("settings/b.set"), OnDisk);
+    EXPECT_NE(m_tree.Read("settings/c.set"), OnDisk);
+    EXPECT_TRUE(folder->GetConfig(0, ANY_DEVICE)->IsDirty());
+    EXPECT_FALSE(folder->GetConfig(2, ANY_DEVICE)->IsDirty());
+}
+
+TEST_F(RepositoryTest, ShutDownReportsFailedSavesAndGoesOn)
+{
+    m_tree.File("settings/sub/a.set", OnDisk);
+    m_tree.File("settings/z.set", OnDisk);
+    const auto folder = Folder("settings");
+    Edit(folder->GetConfig(0, ANY_DEVICE));
+    Edit(folder->GetConfig(1, ANY_DEVICE));
+    // The first file's folder becomes a file: that save cannot succeed.
+    std::filesystem::remove_all(m_tree.Path("settings/sub"));
+    m_tree.File("settings/sub", "in the way");
+
+    ScopedPrompter prompter({true, true});
+    folder->Save(m_tree.Root());
+    ASSERT_EQ(prompter->shown().size(), 3u);
+    EXPECT_FALSE(prompter->shown()[1].question);
+    EXPECT_EQ(prompter->shown()[1].text, "Cannot save sub/a.set.\n\nPlease check file or directory and try again.");
+    EXPECT_EQ(prompter->shown()[1].caption, "Cannot Save sub/a.set");
+    EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
+    EXPECT_EQ(prompter->shown()[2].text, "Do you want to save changes to \nz.set?");
+    EXPECT_NE(m_tree.Read("settings/z.set"), OnDisk);
+    EXPECT_TRUE(folder->GetConfig(0, ANY_DEVICE)->IsDirty());
+}
+
+TEST_F(RepositoryTest, AFolderThatIsGoneAsksNothing)
+{
+    m_tree.File("settings/a.set", OnDisk);
+    const auto folder = Folder("settings");
+    Edit(folder->GetConfig(0, ANY_DEVICE));
+    std::filesystem::remove_all(m_tree.Path("settings"));
+
+    ScopedPrompter prompter;
+    folder->Save(m_tree.Root());
+    EXPECT_TRUE(prompter->shown().empty());
+    EXPECT_FALSE(m_tree.Exists("settings"));
+}
+
+TEST_F(RepositoryTest, DataListIsReadOnFirstUseAndKeptOnRefresh)
+{
+    m_tree.File("data/20100507/log00001.dat");
+    m_tree.File("data/run.csv");
+    const auto folder = Folder("data", DATA_FOLDER);
+    // Adding first still shows the whole folder afterwards.
+    ASSERT_NE(folder->AddDataLog(m_tree.File("elsewhere/log00009.dat")), nullptr);
+    EXPECT_EQ(vtx::test::Describe(folder->DataLogList(), m_tree.Path("data")),
+              (std::vector<std::string>{"run.csv", "log00009.dat", "20100507/", "  20100507/log00001.dat"}));
+    const LocationItemPtr kept = folder->DataLogList().front();
+    m_tree.File("data/new.dat");
+    folder->Refresh();
+    EXPECT_EQ(folder->DataLogList().size(), 4u);
+    EXPECT_EQ(folder->GetItem(folder->DataLogList(), m_tree.Path("data/run.csv")), kept);
+    EXPECT_FALSE(folder->DeleteDataLog(folder->GetItem(folder->DataLogList(), m_tree.Path("data/nothing.dat"))));
+}
+
+} // namespace
