@@ -36,6 +36,23 @@ inline char* SixDigits(char* out, unsigned value)
     return TwoDigits(out, value % 100);
 }
 
+// Digits of 0 to 99999 without leading zeros.
+inline char* SmallDecimal(char* out, unsigned value)
+{
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    if (value < 100)
+        return TwoDigits(out, value);
+    if (value < 1000)
+        return ThreeDigits(out, value);
+    if (value >= 10000)
+        *out++ = static_cast<char>('0' + value / 10000);
+    out = TwoDigits(out, value / 100 % 100);
+    return TwoDigits(out, value % 100);
+}
+
 inline char* Decimal(char* out, int64_t value)
 {
     return std::to_chars(out, out + 20, value).ptr;

@@ -70,14 +70,16 @@ char* WriteFixed5(char* text, char* limit, double value)
     const double magnitude = std::fabs(value);
     if (magnitude < 9.0e10) {
         const double scaled = magnitude * 100000.0;
-        const auto whole = static_cast<uint64_t>(scaled);
-        const double fraction = scaled - static_cast<double>(whole);
+        const auto truncated = static_cast<uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(truncated);
         if (std::fabs(fraction - 0.5) > scaled * 0x1p-50) {
-            const uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
+            const uint64_t units = truncated + (fraction > 0.5 ? 1 : 0);
             *text = '-';
             text += std::signbit(value) ? 1 : 0;
-            text = std::to_chars(text, limit, units / 100000).ptr;
-            const auto decimals = static_cast<unsigned>(units % 100000);
+            const uint64_t whole = units / 100000;
+            const auto decimals = static_cast<unsigned>(units - whole * 100000);
+            text = whole < 100000 ? DecimalText::SmallDecimal(text, static_cast<unsigned>(whole))
+                                  : std::to_chars(text, limit, whole).ptr;
             text[0] = '.';
             text[1] = static_cast<char>('0' + decimals / 10000);
             DecimalText::TwoDigits(text + 2, decimals / 100 % 100);
