@@ -1,5 +1,6 @@
 #include "datalog/ItemFileCopy.h"
 
+#include "datalog/FileIdentity.h"
 #include "locations/Location.h"
 #include "locations/LocationItem.h"
 #include "platform/FileCreationTime.h"
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 namespace vtx {
 
 namespace {
-
-// Same file by any spelling or link: the target exists and is the source.
-bool IsSameFile(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    return fs::equivalent(a, b, error);
-}
 
 bool CopyReplacing(const std::string& source, const std::string& target)
 {
@@ -71,7 +63,7 @@ bool ItemFileCopy::SaveAs(LocationItem& item, const std::string& targetText)
         if (error)
             return false;
     }
-    if (IsSameFile(target, source))
+    if (FileIdentity::Same(target, source))
         return false;
     return CopyReplacing(source, target);
 }
