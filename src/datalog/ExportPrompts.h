@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace vtx {
+
+// The questions and messages a conversion raises about its output files,
+// put through the model's prompter.
+class ExportPrompts {
+public:
+    ExportPrompts() = delete;
+
+    // Asks whether an existing output may be replaced; true for Yes.
+    static bool ConfirmReplace(const std::string& outputPath);
+    // Tells that an output cannot be opened for writing.
+    static void CannotOpen(const std::string& outputPath);
+};
+
+} // namespace vtx

@@ -1,0 +1,73 @@
+#include "datalog/RecordReader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vtx {
+
+RecordReader::~RecordReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RecordReader::Open(const std::string& path)
+{
+    if (m_fd >= 0 || m_recordSize == 0)
+        return false;
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    // The whole file is read once from start to end.
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+bool RecordReader::Seek(std::uint64_t offset)
+{
+    if (m_fd < 0 || ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return false;
+    m_atEnd = false;
+    return true;
+}
+
+std::size_t RecordReader::Read(unsigned char* buffer, std::size_t count)
+{
+    if (m_fd < 0 || m_failed || m_atEnd)
+        return 0;
+    const std::size_t wanted = count * m_recordSize;
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::read(m_fd, buffer + got, wanted - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_failed = true;
+            break;
+        }
+        if (n == 0) {
+            m_atEnd = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return got / m_recordSize;
+}
+
+std::uint64_t RecordReader::Size() const
+{
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+} // namespace vtx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vtx {
+
+// Reads a recording's file as fixed-size records (scans of a data file,
+// events of an event file), telling its end apart from a read error. A last
+// record cut short by the end of the file is not a record.
+class RecordReader {
+public:
+    explicit RecordReader(std::size_t recordSize) : m_recordSize(recordSize) {}
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    bool Open(const std::string& path);
+    // Reading goes on from this byte offset of the file.
+    bool Seek(std::uint64_t offset);
+    // Reads up to count records into buffer (count x record size bytes).
+    // Returns the whole records read; fewer than asked only at the end of the
+    // file. Failed() tells a read error apart.
+    std::size_t Read(unsigned char* buffer, std::size_t count);
+    bool AtEnd() const { return m_atEnd; }
+    bool Failed() const { return m_failed; }
+    // Size of the open file in bytes.
+    std::uint64_t Size() const;
+
+private:
+    std::size_t m_recordSize;
+    int m_fd = -1;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};
+
+} // namespace vtx
