@@ -125,7 +125,19 @@ std::shared_ptr<Location> DataLog::Destination()
 {
     if (!m_config)
         m_config = ExtractConfig();
-    return LocationsManager::instance().DefaultDataLogDestination(SerialNo());
+    auto location = LocationsManager::instance().DefaultDataLogDestination(SerialNo());
+    if (location && !m_pathBuilderAdopted)
+        PathBuilderSet(location->PathBuilder());
+    return location;
+}
+
+void DataLog::Destination(const std::shared_ptr<Location>& location)
+{
+    LocationsManager::instance().DefaultDataLogDestination(SerialNo(), location);
+    if (!location)
+        return;
+    PathBuilderSet(location->PathBuilder());
+    DestDirectory(PathText::Parent(PathText::Join(location->Path(), BuildDestPath(RelativePath()))));
 }
 
 void DataLog::PathBuilderSet(const std::shared_ptr<vtx::PathBuilder>& rules)

@@ -71,8 +71,12 @@ public:
     eTimeStampType TimeStampType() const;
     void TimeStampType(eTimeStampType type);
 
-    // The data folder that receives the conversion, or none.
+    // The data folder the registry names for the recording logger, or none.
+    // The first one found lends the item its path rules.
     std::shared_ptr<Location> Destination();
+    // Makes the location the default for the recording logger and takes its
+    // path rules; an empty pointer only forgets the logger's default.
+    void Destination(const std::shared_ptr<Location>& location);
     void PathBuilderSet(const std::shared_ptr<vtx::PathBuilder>& rules);
     // Output path relative to the destination for a source path, by the
     // adopted rules (default rules until some are adopted).

@@ -256,10 +256,23 @@ TEST_F(DataLogTest, DestinationIsTheDataFolderRegisteredForTheLogger)
     EXPECT_EQ(log.DestFileName(), "log00001");
     EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/log00001.csv");
 
+    // The first destination's rules stay the item's own.
+    data->PathBuilder()->DataLogBaseName("run");
+    other->PathBuilder()->InsertDeviceSerialNo(false);
     registry.DefaultDataLogDestination("123456789012", other);
     EXPECT_EQ(log.Destination(), other);
-    EXPECT_EQ(log.DestPath(), m_dir + "/other/123456789012/2010-05-07/log00001.csv");
-    EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/log00001.csv");
+    EXPECT_EQ(log.DestPath(), m_dir + "/other/123456789012/2010-05-07/run00001.csv");
+    EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/run00001.csv");
+
+    // Choosing a destination adopts its rules and names it for the logger.
+    log.Destination(other);
+    EXPECT_EQ(registry.DefaultDataLogDestination("123456789012"), other);
+    EXPECT_EQ(log.DestDirectory(), m_dir + "/other/2010-05-07");
+    EXPECT_EQ(log.RelativeDestination(), "2010-05-07/log00001.csv");
+    EXPECT_EQ(log.DestPath(), m_dir + "/other/2010-05-07/log00001.csv");
+
+    log.Destination(nullptr);
+    EXPECT_EQ(registry.DefaultDataLogDestination("123456789012"), data);
 }
 
 TEST_F(DataLogTest, BuildDestPathUsesTheAdoptedRules)
