@@ -155,6 +155,9 @@ USB2440QRTDevice::USB2440QRTDevice(std::int32_t board, const std::string& name, 
     : Location(name, path, LOGGER_DEVICE)
     , m_board(board)
 {
+    // The unique id as the library gave it, even when it is not absolute:
+    // device notifications name the logger by exactly this text.
+    Path(path);
     if (const auto pid = GetInfo(m_board, KDL::ItemProductId)) {
         m_pid = static_cast<std::uint32_t>(*pid);
         Ready(true);

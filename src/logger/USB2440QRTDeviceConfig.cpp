@@ -1,6 +1,7 @@
 #include "logger/USB2440QRTDeviceConfig.h"
 
 #include "logger/USB2440QRTDevice.h"
+#include "platform/PathText.h"
 
 #include <vector>
 
@@ -26,6 +27,11 @@ bool USB2440QRTDeviceConfig::Save(const std::string&)
 bool USB2440QRTDeviceConfig::Save()
 {
     return SaveImage();
+}
+
+bool USB2440QRTDeviceConfig::SaveAs(const std::string& path)
+{
+    return PathText::IsAbsolute(path) && USB2440QRTConfig::SaveAs(path);
 }
 
 bool USB2440QRTDeviceConfig::SaveImage()

@@ -24,6 +24,9 @@ public:
     bool Save(const std::string& path) override;
     bool Save() override;
     bool DeleteFiles() override { return false; }
+    // Writes a copy to a settings file. The path must be complete: the
+    // record has no folder, and its logger's path is a device path.
+    bool SaveAs(const std::string& path) override;
     // Writes the encoded image into the owner logger. False, and the record
     // left dirty, when there is nothing to write, the image is too long for
     // the logger, the logger is gone or the write fails.

@@ -160,6 +160,16 @@ TEST_F(USB2440QRTDeviceTest, FindsTheLoggerOfADevicePath)
     EXPECT_FALSE(Bound(1));
 }
 
+TEST_F(USB2440QRTDeviceTest, KeepsTheUniqueIdAsItsPath)
+{
+    vtx::Location::defaultsDirPath = m_folder;
+    Change(m_beta, "unique-id", "usb-relative-device-id");
+    const auto beta = USB2440QRTDevice::Create(USB2440QRTDevice::AnyBoard, "usb-relative-device-id");
+    vtx::Location::defaultsDirPath.clear();
+    ASSERT_TRUE(beta);
+    EXPECT_EQ(beta->Path(), "usb-relative-device-id");
+}
+
 TEST_F(USB2440QRTDeviceTest, SearchesOnlyAGivenFreeBoardNumber)
 {
     const auto onFive = USB2440QRTDevice::Create(5, "");
