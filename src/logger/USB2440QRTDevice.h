@@ -63,10 +63,10 @@ public:
     ~USB2440QRTDevice() override;
 
     // The logger's own ready flag, set once at construction; the logger is not asked again.
-    void Ready(bool ready) { m_ready = ready; }
-    bool Ready() { return m_ready; }
+    void Ready(bool ready) override { m_ready = ready; }
+    bool Ready() override { return m_ready; }
     // A logger keeps nothing in the registry's folder.
-    void Save(const std::string&) {}
+    void Save(const std::string&) override {}
 
     // A new device-information item of this logger.
     virtual std::shared_ptr<USB2440QRTDeviceInfo> GetDeviceInfo();
