@@ -11,20 +11,21 @@ bool IsContinuationByte(char c)
 
 } // namespace
 
-std::vector<uint16_t> ImageText::Entry(uint8_t key, std::string_view text)
+void ImageText::AppendEntry(std::vector<uint16_t>& words, uint8_t key, std::string_view text)
 {
     text = Cut(text);
     const std::size_t length = text.size();
     // Key word plus length + 1 words: the text and length + 2 zero bytes.
     const std::size_t dataWords = length + 2;
-    std::vector<uint16_t> entry(1 + dataWords, 0);
+    const std::size_t start = words.size();
+    words.resize(start + 1 + dataWords, 0);
+    uint16_t* entry = words.data() + start;
     entry[0] = static_cast<uint16_t>((Tag << 8) | dataWords);
     entry[1] = static_cast<uint16_t>((key << 8) | (length + 1));
     for (std::size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<uint16_t>(static_cast<unsigned char>(text[i]));
         entry[2 + i / 2] |= (i % 2 == 0) ? byte : static_cast<uint16_t>(byte << 8);
     }
-    return entry;
 }
 
 std::string_view ImageText::Cut(std::string_view text, std::size_t limit)
@@ -54,15 +55,14 @@ std::vector<std::string_view> ImageText::Chunks(std::string_view text)
 
 std::string ImageText::Read(std::span<const uint16_t> words)
 {
-    std::string text;
-    for (uint16_t word : words) {
-        for (int half = 0; half < 2; ++half) {
-            const char c = static_cast<char>(half == 0 ? word & 0xFF : word >> 8);
-            if (c == '\0')
-                return text;
-            text.push_back(c);
-        }
+    std::string text(2 * words.size(), '\0');
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text[2 * i] = static_cast<char>(words[i] & 0xFF);
+        text[2 * i + 1] = static_cast<char>(words[i] >> 8);
     }
+    const std::size_t end = text.find('\0');
+    if (end != std::string::npos)
+        text.resize(end);
     return text;
 }
 

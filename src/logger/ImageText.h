@@ -18,9 +18,9 @@ public:
     static constexpr uint8_t Tag = 0xFA;
     static constexpr std::size_t MaxBytes = 253;
 
-    // The whole entry (header, key word, text words) for a text of at most
-    // MaxBytes; longer texts are cut first (Cut).
-    static std::vector<uint16_t> Entry(uint8_t key, std::string_view text);
+    // Appends the whole entry (header, key word, text words) for a text of at
+    // most MaxBytes; longer texts are cut first (Cut).
+    static void AppendEntry(std::vector<uint16_t>& words, uint8_t key, std::string_view text);
     // The longest head of text of at most limit bytes that does not end inside
     // a UTF-8 character.
     static std::string_view Cut(std::string_view text, std::size_t limit = MaxBytes);

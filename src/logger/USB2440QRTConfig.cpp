@@ -1,5 +1,7 @@
 #include "logger/USB2440QRTConfig.h"
 
+#include "logger/USB2440QRTEncoder.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -89,6 +91,20 @@ USB2440QRTConfig::USB2440QRTConfig(const USB2440QRTConfig& other)
 }
 
 USB2440QRTConfig::~USB2440QRTConfig() = default;
+
+Config::ImagePtr USB2440QRTConfig::Encode()
+{
+    ImagePtr image = USB2440QRTEncoder(*this).Image();
+    Image(image);
+    return image;
+}
+
+bool USB2440QRTConfig::Decode(ImagePtr image)
+{
+    USB2440QRTEncoder(*this).Decode(image);
+    SetDirty(false);
+    return true;
+}
 
 void USB2440QRTConfig::SetOption(bool& option, bool value)
 {

@@ -130,6 +130,11 @@ public:
     USB2440QRTConfig(const USB2440QRTConfig& other);
     ~USB2440QRTConfig() override;
 
+    // A new settings image of the record, also installed as the item's image.
+    ImagePtr Encode() override;
+    // Takes every setting the image carries; the record is clean afterwards.
+    bool Decode(ImagePtr image) override;
+
     bool AutoOverwrite() const { return _logOptions.autoOverwrite; }
     void AutoOverwrite(bool value) { SetOption(_logOptions.autoOverwrite, value); }
     bool HourlyFolders() const { return _logOptions.hourlyFolders; }

@@ -8,13 +8,25 @@
 using vtx::qrt7700::ImageText;
 using Words = std::vector<uint16_t>;
 
+namespace {
+
+Words Entry(uint8_t key, std::string_view text)
+{
+    Words words = {0x1234}; // appended after what is there
+    ImageText::AppendEntry(words, key, text);
+    EXPECT_EQ(words.front(), 0x1234);
+    return Words(words.begin() + 1, words.end());
+}
+
+} // namespace
+
 TEST(ImageTextTest, EntriesCarryKeyLengthTextAndZeroPadding)
 {
-    EXPECT_EQ(ImageText::Entry(0x01, ""), (Words{0xFA02, 0x0101, 0x0000}));
+    EXPECT_EQ(Entry(0x01, ""), (Words{0xFA02, 0x0101, 0x0000}));
     // Five bytes, then seven zero bytes.
-    EXPECT_EQ(ImageText::Entry(0x01, "Hello"),
+    EXPECT_EQ(Entry(0x01, "Hello"),
               (Words{0xFA07, 0x0106, 0x6548, 0x6C6C, 0x006F, 0x0000, 0x0000, 0x0000}));
-    EXPECT_EQ(ImageText::Entry(0x63, "DI0"), (Words{0xFA05, 0x6304, 0x4944, 0x0030, 0x0000, 0x0000}));
+    EXPECT_EQ(Entry(0x63, "DI0"), (Words{0xFA05, 0x6304, 0x4944, 0x0030, 0x0000, 0x0000}));
 }
 
 TEST(ImageTextTest, LongTextsAreCutAtACharacterBoundary)
@@ -33,7 +45,7 @@ TEST(ImageTextTest, LongTextsAreCutAtACharacterBoundary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
         EXPECT_EQ(ImageText::Cut(c.text), std::string_view(c.text).substr(0, c.kept));
-        const Words entry = ImageText::Entry(0x01, c.text);
+        const Words entry = Entry(0x01, c.text);
         EXPECT_EQ(entry.size(), 1 + c.kept + 2);
         EXPECT_EQ(entry[0], 0xFA00 | (c.kept + 2));
         EXPECT_EQ(entry[1], 0x0100 | (c.kept + 1));
