@@ -24,7 +24,7 @@ public:
     // The longest head of text of at most limit bytes that does not end inside
     // a UTF-8 character.
     static std::string_view Cut(std::string_view text, std::size_t limit = MaxBytes);
-    // Consecutive pieces of at most MaxBytes each, none splitting a character;
+    // Consecutive chunks of at most MaxBytes each, none splitting a character;
     // none for empty text.
     static std::vector<std::string_view> Chunks(std::string_view text);
     // The bytes of the words up to the first zero byte, never past the words.

@@ -52,14 +52,14 @@ double RandomRate(std::mt19937& rng)
 
 std::string RandomText(std::mt19937& rng, std::size_t maxBytes)
 {
-    static const char* const pieces[] = {"a", "Z", "7", " ", "_", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    static const char* const fragments[] = {"a", "Z", "7", " ", "_", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
     std::string text;
     const auto target = Uniform<std::size_t>(rng, 0, maxBytes);
     while (true) {
-        const std::string piece = pieces[Uniform<std::size_t>(rng, 0, std::size(pieces) - 1)];
-        if (text.size() + piece.size() > target)
+        const std::string fragment = fragments[Uniform<std::size_t>(rng, 0, std::size(fragments) - 1)];
+        if (text.size() + fragment.size() > target)
             return text;
-        text += piece;
+        text += fragment;
     }
 }
 
