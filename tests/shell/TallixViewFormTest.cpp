@@ -5,6 +5,7 @@
 
 #include "CompanyPictures.h"
 #include "ModalWindow.h"
+#include "OpenedUrls.h"
 
 #include <gtest/gtest.h>
 
@@ -81,25 +82,6 @@ QWidget* VisibleSplash()
     return nullptr;
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void Open(const QUrl& url) { urls.append(url); }
-};
-
-// Catches the URLs the program hands to the desktop, for one test.
-class OpenedUrls {
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_recorder, "Open"); }
-    ~OpenedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    const QList<QUrl>& Urls() const { return m_recorder.urls; }
-
-private:
-    UrlRecorder m_recorder;
-};
 
 TEST(TallixViewFormTest, WindowTitleSizeAndLayout)
 {
@@ -238,7 +220,7 @@ TEST(TallixViewFormTest, HelpTopicsOpensTheHelpPageBesideTheProgram)
 {
     const QString help = Tallix::HelpTopics::Path();
     ASSERT_TRUE(QFileInfo(help).isFile()) << help.toStdString();
-    OpenedUrls opened;
+    TallixTest::OpenedUrls opened;
     TallixViewForm form(CompanyInfoValues{});
     form.show();
     Action(form, "helpTopicsToolStripMenuItem")->trigger();
@@ -249,7 +231,7 @@ TEST(TallixViewFormTest, MissingHelpPageIsReported)
 {
     QTemporaryDir folder;
     const QString missing = QDir(folder.path()).filePath(Tallix::HelpTopics::FileName.toString());
-    OpenedUrls opened;
+    TallixTest::OpenedUrls opened;
     QString message;
     TallixTest::OnNextModalWindow([&](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
@@ -292,4 +274,3 @@ TEST(TallixViewFormTest, ExitClosesTheWindow)
 
 } // namespace
 
-#include "TallixViewFormTest.moc"

@@ -1,0 +1,2 @@
+// The URL recorder's meta-object is generated beside this file.
+#include "OpenedUrls.h"
