@@ -1,0 +1,311 @@
+#include "datalog/USB2440QRTDataLog.h"
+
+#include "logger/RangeHelper.h"
+#include "logger/USB2440QRTEncoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vtx::qrt7700 {
+
+namespace {
+
+constexpr double kTicksPerSecond = 1e7;
+constexpr double kTicksPerMillisecond = 1e4;
+
+std::string Decimal(std::int64_t value)
+{
+    char text[24];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return std::string(text, end);
+}
+
+std::string RangeText(eVRange range)
+{
+    static const std::map<eVRange, std::string> texts = {
+        {eVRange::Bip30Volts, "30V"},
+        {eVRange::Bip10Volts, "10V"},
+        {eVRange::Bip5Volts, "5V"},
+        {eVRange::Bip1Volts, "1V"},
+    };
+    const auto it = texts.find(range);
+    return it != texts.end() ? it->second : std::string();
+}
+
+std::string ModeText(eCIMode mode)
+{
+    static const std::map<eCIMode, std::string> texts = {
+        {eCIMode::Counter, "Ctr"},
+        {eCIMode::Period, "Prd"},
+        {eCIMode::PulseWidth, "Pw"},
+        {eCIMode::Timing, "Tm"},
+        {eCIMode::Encoder, "Enc"},
+        {eCIMode::UpDownCounter, "Ud"},
+    };
+    const auto it = texts.find(mode);
+    return it != texts.end() ? it->second : std::string();
+}
+
+// Periods and offsets come from rates and counts in the file; a value no
+// 64-bit count can hold must not wrap.
+std::int64_t Ticks(double value)
+{
+    constexpr double limit = 9.2e18;
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(value, -limit, limit));
+}
+
+std::int64_t Add(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
+// Reads the first bytes of the file as an image of little-endian words; an
+// odd last byte is dropped.
+std::shared_ptr<Config::_Image_> ReadHeader(std::ifstream& file, std::uintmax_t fileBytes)
+{
+    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(fileBytes, USB2440QRTDataLog::MaxHeaderBytes));
+    std::vector<char> bytes(wanted);
+    file.read(bytes.data(), static_cast<std::streamsize>(wanted));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    const std::size_t words = got / 2;
+    auto buffer = std::make_shared<std::uint16_t[]>(words);
+    for (std::size_t i = 0; i < words; ++i)
+        buffer[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * i])
+                                               | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    auto image = std::make_shared<Config::_Image_>();
+    image->wordCount = static_cast<std::uint32_t>(words);
+    image->buffer = std::move(buffer);
+    return image;
+}
+
+// The decoding stopped on the header's end word, inside the bytes read.
+bool EndsAtEndWord(const Config::_Image_& image, std::uint32_t dataStart)
+{
+    if (dataStart < 2 || dataStart % 2 != 0 || dataStart / 2 > image.wordCount)
+        return false;
+    return image.buffer[dataStart / 2 - 1] >> 8 == 0xFF;
+}
+
+USB2440QRTDataLog::_SCAN_ITEM_ AnalogItem(const USB2440QRTConfig::_AICHAN_& channel, const _CAL_& cal)
+{
+    USB2440QRTDataLog::_SCAN_ITEM_ item;
+    const auto range = static_cast<std::int32_t>(channel.range);
+    const auto units = static_cast<std::int32_t>(channel.units);
+    item.label = channel.label;
+    item.descriptor = "AI" + Decimal(channel.chan) + (channel.mode == eAIMode::Differential ? "Diff" : "Se")
+                      + RangeText(channel.range) + "(" + RangeHelper::Units(units) + ")";
+    item.slope = cal.slope;
+    item.offset = cal.offset;
+    if (channel.units == eAIUnits::Counts) {
+        item.kind = units;
+        return item;
+    }
+    // Every other units code scales as volts (so does the range helper): an
+    // unknown one is written as a voltage too, never as a count.
+    item.kind = channel.units == eAIUnits::mVolts ? units : static_cast<std::int32_t>(eAIUnits::Volts);
+    const double scale = RangeHelper::Slope(range, units);
+    item.slope = cal.slope * scale;
+    item.offset = cal.offset * scale + RangeHelper::Offset(range, units);
+    item.format = ", %.5f";
+    item.maxValue = RangeHelper::Max(range, units);
+    item.minValue = RangeHelper::Min(range, units);
+    return item;
+}
+
+USB2440QRTDataLog::_SCAN_ITEM_ CounterItem(const USB2440QRTConfig::_CICHAN_& channel)
+{
+    USB2440QRTDataLog::_SCAN_ITEM_ item;
+    const bool hexadecimal = channel.format == eDIFormat::Hexadecimal;
+    item.label = channel.label;
+    item.words = channel.valueLen > 1 ? 2 : 1;
+    // A counter is a number whatever its format code says.
+    item.kind = static_cast<std::int32_t>(hexadecimal ? eDIFormat::Hexadecimal : eDIFormat::Decimal);
+    item.maxValue = 4294967295.0;
+    item.format = hexadecimal ? ",0X%08X " : ",%d ";
+    item.descriptor = "CTR" + Decimal(channel.chan) + ModeText(channel.mode);
+    return item;
+}
+
+USB2440QRTDataLog::_SCAN_ITEM_ DigitalItem(const USB2440QRTConfig::_DICHAN_& channel)
+{
+    USB2440QRTDataLog::_SCAN_ITEM_ item;
+    item.kind = static_cast<std::int32_t>(channel.format);
+    item.descriptor = "DI" + Decimal(channel.chan);
+    switch (channel.format) {
+    case eDIFormat::Decimal:
+        item.label = channel.label;
+        break;
+    case eDIFormat::Hexadecimal:
+        item.label = channel.label;
+        item.format = ", 0x%08x";
+        break;
+    case eDIFormat::Binary:
+        item.label = channel.label;
+        item.format = ", %s";
+        break;
+    case eDIFormat::Bitwise: {
+        std::string labels;
+        std::string descriptors;
+        item.format.clear();
+        for (int bit = 0; bit < 16; ++bit) {
+            const std::string separator = bit == 0 ? "" : ", ";
+            labels += separator + channel.label + "[" + Decimal(bit) + "]";
+            descriptors += separator + item.descriptor + ":" + Decimal(bit);
+            item.format += ", %c";
+        }
+        item.label = std::move(labels);
+        item.descriptor = std::move(descriptors);
+        break;
+    }
+    default:
+        // Unknown format: a plain decimal number, like the format it falls back to.
+        item.kind = static_cast<std::int32_t>(eDIFormat::Decimal);
+        break;
+    }
+    return item;
+}
+
+} // namespace
+
+USB2440QRTDataLog::USB2440QRTDataLog()
+{
+    DeviceType(USB2440QRT);
+}
+
+std::string USB2440QRTDataLog::Name() const
+{
+    // Decoding on first display is a cache fill: items are always held by
+    // non-const shared pointers, so the cast changes no const object.
+    if (LocationItem::Name().empty() && !m_configExtracted)
+        const_cast<USB2440QRTDataLog*>(this)->ExtractConfig();
+    return LocationItem::Name();
+}
+
+void USB2440QRTDataLog::Load(const std::string&)
+{
+    std::error_code error;
+    if (fs::exists(FilePath(), error))
+        Config(ExtractConfig());
+}
+
+std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
+{
+    const std::string path = FilePath();
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return {};
+    auto config = std::make_shared<USB2440QRTConfig>(USB2440QRT);
+    config->Loc(Loc());
+    try {
+        const std::uintmax_t fileBytes = fs::file_size(path, error);
+        if (error)
+            return config;
+        FileSize(static_cast<std::uint32_t>(std::min<std::uintmax_t>(fileBytes, std::numeric_limits<std::uint32_t>::max())));
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return config;
+        const auto image = ReadHeader(file, fileBytes);
+
+        USB2440QRTEncoder encoder(*config);
+        const std::uint32_t dataStart = encoder.Decode(image);
+        // Without its end word the header's length is unknown: guessing where
+        // the scans start would convert header words as data.
+        if (!EndsAtEndWord(*image, dataStart))
+            return {};
+        DataStart(dataStart);
+        PID(encoder.PID());
+        if (IsSupportedDevice(static_cast<eDeviceType>(PID())))
+            DeviceType(static_cast<eDeviceType>(PID()));
+        SerialNo(encoder.SerialNo());
+        m_calFactors = encoder.CalFactors();
+        m_triggerOffset = Ticks(static_cast<double>(encoder.TriggerOffset()) * kTicksPerMillisecond);
+        if (!SetStartDateTime(*config))
+            return config;
+        if (!config->Name().empty())
+            LocationItem::Name(config->Name());
+        SetupScanItems(config->ScanList());
+        m_configExtracted = true;
+    } catch (const std::exception&) {
+        // Out of memory or a stream failure: the settings decoded so far.
+    }
+    return config;
+}
+
+bool USB2440QRTDataLog::SetStartDateTime(USB2440QRTConfig& config)
+{
+    if (!DataLog::SetStartDateTime())
+        return false;
+    const std::int64_t created = StartDateTime();
+    const std::int64_t trigger = Add(created, m_triggerOffset);
+    StartDateTime(trigger);
+    ScanPeriod(0, 0);
+    ScanPeriod(1, 0);
+    const auto scan = config.DAQScan();
+    // An externally paced recording has no time base.
+    if (scan->pacerUnits == eDAQPacing::External)
+        return true;
+    const std::int64_t preScans = scan->preScanCount;
+    const double preRate = scan->prePacerRate;
+    const double postRate = scan->postPacerRate;
+    if (preRate > 0 && preScans > 0) {
+        ScanPeriod(0, Ticks(kTicksPerSecond / preRate));
+        const std::int64_t start = Add(trigger, -Ticks(static_cast<double>(preScans) / preRate * kTicksPerSecond));
+        // The pre-trigger scans cannot have started before the file existed.
+        if (start > created)
+            StartDateTime(start);
+    }
+    if (postRate > 0)
+        ScanPeriod(1, Ticks(kTicksPerSecond / postRate));
+    return true;
+}
+
+_CAL_ USB2440QRTDataLog::CalFactors(std::int32_t chan, std::int32_t range) const
+{
+    const std::int64_t key = range != 0 ? range : static_cast<std::int64_t>(chan) * 256;
+    if (key < 0 || key > 0xFFFF)
+        return {};
+    const auto it = m_calFactors.find(static_cast<std::uint16_t>(key));
+    return it != m_calFactors.end() ? it->second : _CAL_{};
+}
+
+void USB2440QRTDataLog::SetupScanItems(const std::vector<USB2440QRTConfig::ScanEntry>& scanList)
+{
+    m_scanItems.clear();
+    std::uint32_t words = 0;
+    for (const auto& entry : scanList) {
+        _SCAN_ITEM_ item;
+        if (const auto* analog = std::get_if<USB2440QRTConfig::AIChanPtr>(&entry)) {
+            const auto& channel = **analog;
+            item = AnalogItem(channel, CalFactors(channel.chan, static_cast<std::int32_t>(channel.range)));
+        } else if (const auto* counter = std::get_if<USB2440QRTConfig::CIChanPtr>(&entry)) {
+            item = CounterItem(**counter);
+        } else {
+            item = DigitalItem(*std::get<USB2440QRTConfig::DIChanPtr>(entry));
+        }
+        words += item.words;
+        m_scanItems.push_back(std::move(item));
+    }
+    m_scanSize = 2 * words;
+}
+
+std::uint64_t USB2440QRTDataLog::ScanCount(std::uint64_t fileBytes) const
+{
+    if (m_scanSize == 0 || fileBytes <= DataStart())
+        return 0;
+    return (fileBytes - DataStart()) / m_scanSize;
+}
+
+} // namespace vtx::qrt7700
