@@ -1,0 +1,76 @@
+#pragma once
+
+#include "locations/LocationItem.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vtx {
+
+// What the windows hold for one item of a location (settings file, data file,
+// CSV file, device information or folder node): the texts they show for it,
+// its place in the tree and its save operations. The adapter keeps the item
+// alive until it is disposed.
+//
+// The row text of a data file names the settings stored in the file, which
+// takes reading the file's header. It is made when first asked for and kept,
+// so a list builds its rows without reading any header and reads only those
+// of the rows it shows.
+class LocationItemAdapter : public QObject {
+    Q_OBJECT
+public:
+    explicit LocationItemAdapter(LocationItemPtr item);
+    ~LocationItemAdapter() override;
+
+    const LocationItemPtr& Item() const { return _item; }
+
+    // The item's name; a data file gives the name of the settings it holds.
+    QString Name() const;
+    // A changed name marks the item modified and announces the new row text.
+    void Name(const QString& name);
+    QString DisplayName() const;
+    QString FullFileName() const;
+    QString LocationName() const;
+    QString Description() const;
+    // Notes do not make the item modified.
+    void Description(const QString& description);
+    QString Path() const;
+    QString RelativePath() const;
+    std::int32_t Type() const;
+    bool Dirty() const;
+    int Level() const;
+    bool IsNode() const;
+    bool IsExpanded() const;
+    void IsExpanded(bool expanded);
+    QString Hint() const;
+
+    bool Save();
+    bool SaveCopyAs(const QString& path);
+
+    // Order of rows: a deeper other compares by ascending path; otherwise the
+    // higher type code first, then descending path. Not symmetric, so never a
+    // sort comparator. Paths compare in the model's item order, letter case
+    // folded but deciding ties.
+    int CompareTo(const LocationItemAdapter& other) const;
+    // The same type and the same path: the same file on a case-sensitive file system.
+    bool Equals(const LocationItemAdapter& other) const { return CompareTo(other) == 0; }
+
+    // Releases the item; the adapter is not used afterwards.
+    void Dispose();
+
+signals:
+    void OnDisplayNameChanged(vtx::LocationItemAdapter* sender, const QString& displayName);
+
+private:
+    QString MakeDisplayName() const;
+
+    LocationItemPtr _item;
+    mutable std::optional<QString> m_displayName;
+};
+
+using LocationItemAdapterPtr = std::shared_ptr<LocationItemAdapter>;
+
+} // namespace vtx
