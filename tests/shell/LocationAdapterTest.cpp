@@ -36,10 +36,14 @@ Lines Rows(LocationAdapter& location, const std::string& root)
     return lines;
 }
 
-// A settings file: a few image words.
-std::string SettingsFile(const TempTree& tree, const std::string& relative)
+// Writes a settings file that reads back as a record of that name.
+std::string SettingsFile(const TempTree& tree, const std::string& relative, const std::string& name)
 {
-    return tree.File(relative, std::string("\x01\x02\x03\x04", 4));
+    qrt7700::USB2440QRTConfig settings(USB2440QRT);
+    settings.Name(name);
+    std::filesystem::create_directories(std::filesystem::path(tree.Path(relative)).parent_path());
+    EXPECT_TRUE(settings.Save(tree.Path(relative)));
+    return tree.Path(relative);
 }
 
 // A wizard stand-in: counts its calls and answers with what make gives.
@@ -293,8 +297,8 @@ TEST_F(DataFolderAdapterTest, PathRulesLiveInTheLocation)
 TEST(SettingsFolderAdapterTest, AddsCopiesCreatesAndRemovesSettingsFiles)
 {
     TempTree tree;
-    SettingsFile(tree, "settings/a.set");
-    const std::string outside = SettingsFile(tree, "elsewhere/b.set");
+    SettingsFile(tree, "settings/a.set", "Alpha");
+    const std::string outside = SettingsFile(tree, "elsewhere/b.set", "Beta");
     tree.File("elsewhere/c.dat");
     const auto folder = std::make_shared<Repository>("Settings", tree.Path("settings"), SETTINGS_FOLDER);
     LocationAdapter adapter(folder);
@@ -303,13 +307,13 @@ TEST(SettingsFolderAdapterTest, AddsCopiesCreatesAndRemovesSettingsFiles)
     EXPECT_TRUE(adapter.Add(NetString(outside)));
     EXPECT_FALSE(adapter.Add(NetString(tree.Path("elsewhere/c.dat"))));
     ASSERT_EQ(adapter.Items().size(), 2u);
-    EXPECT_EQ(adapter.Items()[1]->Path(), NetString(tree.Path("settings/b.set")));
+    EXPECT_EQ(adapter.Items()[1]->DisplayName(), QStringLiteral("Beta (b.set)"));
 
     const auto other = std::make_shared<Repository>("Other", tree.Path("elsewhere"), SETTINGS_FOLDER);
     LocationAdapter otherAdapter(other);
     EXPECT_TRUE(adapter.Add(*otherAdapter.Items().front()));
     ASSERT_EQ(adapter.Items().size(), 3u);
-    EXPECT_EQ(adapter.Items()[2]->Path(), NetString(tree.Path("settings/b0.set")));
+    EXPECT_EQ(adapter.Items()[2]->DisplayName(), QStringLiteral("Beta (b0.set)"));
 
     // The New command: nothing without a wizard, nothing when it is cancelled.
     EXPECT_EQ(adapter.Add(SETTINGS_FILE), nullptr);
@@ -321,10 +325,7 @@ TEST(SettingsFolderAdapterTest, AddsCopiesCreatesAndRemovesSettingsFiles)
         EXPECT_EQ(adapter.Items().size(), 3u);
     }
     const auto wizard = std::make_shared<ScriptedCreator>([](LocationAdapter& location) {
-        auto settings = std::dynamic_pointer_cast<Repository>(location.Loc())->NewConfig("Bridge", QRT_7729);
-        const std::uint8_t words[] = {0x01, 0x02, 0x03, 0x04};
-        settings->Image(words, sizeof words);
-        return settings;
+        return std::dynamic_pointer_cast<Repository>(location.Loc())->NewConfig("Bridge", QRT_7729);
     });
     ScopedCreator scope(wizard);
     EXPECT_EQ(adapter.Add(DATA_LOG), nullptr);
