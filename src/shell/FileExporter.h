@@ -1,0 +1,25 @@
+#pragma once
+
+namespace vtx {
+class DataLog;
+class ExportMonitor;
+} // namespace vtx
+
+namespace Tallix {
+
+// Converts one data file for the conversion worker. Called on the worker's
+// thread; the monitor takes the file's progress and tells of a cancellation.
+class FileExporter {
+public:
+    enum class Outcome {
+        Converted,  // written to its end
+        Skipped,    // nothing written: the data file could not be read
+        Failed,     // the conversion broke off; the run goes on
+        StopRun,    // the user declined, cancelled, or an output cannot be written: stop the whole run
+    };
+
+    virtual ~FileExporter() = default;
+    virtual Outcome Export(vtx::DataLog& log, vtx::ExportMonitor& monitor) = 0;
+};
+
+} // namespace Tallix
