@@ -28,20 +28,48 @@ ConversionRunner::~ConversionRunner()
     delete m_progress;
 }
 
+bool ConversionRunner::Start(const vtx::LocationAdapter& location, const vtx::LocationItemAdapterPtr& current,
+                             const vtx::ItemAdapterList& selection)
+{
+    if (!current || m_worker)
+        return false;
+    Hold();
+    ConversionFiles files;
+    for (const vtx::LocationItemAdapterPtr& row : selection) {
+        for (const vtx::LocationItemAdapterPtr& file : location.ObtainAllDataFiles(row))
+            files.Append(file->Item(), file->DisplayName());
+    }
+    return Launch(current->DisplayName(), files);
+}
+
 bool ConversionRunner::Start(const QString& currentName, const ConversionFiles& files)
 {
     if (m_worker)
         return false;
+    Hold();
+    return Launch(currentName, files);
+}
+
+void ConversionRunner::Hold()
+{
     m_waitCursor = std::make_unique<vtx::WaitCursor>(m_window);
     if (m_window)
         m_window->setEnabled(false);
+}
 
+void ConversionRunner::Release()
+{
+    if (m_window)
+        m_window->setEnabled(true);
+    m_waitCursor.reset();
+}
+
+bool ConversionRunner::Launch(const QString& currentName, const ConversionFiles& files)
+{
     if (files.Empty()) {
         vtx::Prompter::Current()->Message("There were no raw data files selected for conversion.", "No Data Files",
                                           vtx::Prompter::Icon::Error);
-        m_waitCursor.reset();
-        if (m_window)
-            m_window->setEnabled(true);
+        Release();
         return false;
     }
 
@@ -78,13 +106,11 @@ void ConversionRunner::ShowState()
 
 void ConversionRunner::Complete()
 {
-    if (m_window)
-        m_window->setEnabled(true);
     if (m_progress) {
         m_progress->hide();
         delete m_progress;
     }
-    m_waitCursor.reset();
+    Release();
     ReportNotConverted();
     // The worker belongs to its thread; it goes there, after its last signal.
     std::exchange(m_worker, nullptr)->deleteLater();

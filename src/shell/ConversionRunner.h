@@ -3,6 +3,7 @@
 #include "shell/ConversionFiles.h"
 #include "shell/ExportWorker.h"
 #include "shell/FileExporter.h"
+#include "shell/LocationAdapter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,9 +36,16 @@ public:
     // Cancels a run that still lasts and waits for the worker.
     ~ConversionRunner() override;
 
-    // Starts converting files; the progress window is named after
-    // currentName. With no files, says so and returns false; also false
-    // while a run lasts.
+    // The window's "Convert Data": converts the data files of the selected
+    // rows of location, taken in row order, a folder row giving every data
+    // file below it; a file comes once however often the rows name it. The
+    // progress window is named after the current row. Nothing happens
+    // without a current row; without data files the user is told so. True
+    // when a run started.
+    bool Start(const vtx::LocationAdapter& location, const vtx::LocationItemAdapterPtr& current,
+               const vtx::ItemAdapterList& selection);
+    // Converts files collected already; the progress window is named after
+    // currentName. False, as above, without files and while a run lasts.
     bool Start(const QString& currentName, const ConversionFiles& files);
 
     bool IsRunning() const { return m_worker != nullptr; }
@@ -49,6 +57,10 @@ signals:
     void Finished();
 
 private:
+    // The window waits and takes no input until the run is over.
+    void Hold();
+    void Release();
+    bool Launch(const QString& currentName, const ConversionFiles& files);
     void ShowState();
     void Complete();
     void ReportNotConverted() const;

@@ -8,6 +8,7 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
+#include "mkdat/DatFileWriter.h"
 #include "shell/ProgressDialog.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,35 @@ TEST_F(ConversionRunnerTest, FileInASelectedFolderAndSelectedItselfIsCollectedOn
     EXPECT_FALSE(files.Append(nullptr, QStringLiteral("none")));
     ASSERT_EQ(files.Count(), 2u);
     EXPECT_EQ(files.Files()[0].item, inFolder);
+}
+
+TEST_F(ConversionRunnerTest, SelectedRowsGiveTheirDataFilesInRowOrderEachOnce)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 10;
+    const mkdat::DatFileWriter writer(description);
+    std::string error;
+    for (const char* name : {"in/day1/a.dat", "in/day1/b.dat", "in/c.dat"})
+        ASSERT_TRUE(writer.Write(m_tree.File(name), error)) << error;
+    vtx::LocationAdapter location(std::make_shared<vtx::Repository>("Data", m_tree.Path("in"), vtx::DATA_FOLDER));
+    const vtx::ItemAdapterList rows = location.Items();
+    ASSERT_EQ(rows.size(), 2u);
+    const vtx::LocationItemAdapterPtr node = rows[0];
+    ASSERT_TRUE(node->IsNode());
+    const vtx::ItemAdapterList inNode = location.ObtainAllDataFiles(node);
+    ASSERT_EQ(inNode.size(), 2u);
+    // The node's second file selected before the node itself.
+    const vtx::LocationItemAdapterPtr second = inNode[1];
+
+    EXPECT_FALSE(m_runner.Start(location, nullptr, {node}));
+    EXPECT_TRUE(m_window.isEnabled());
+
+    QSignalSpy finished(&m_runner, &Tallix::ConversionRunner::Finished);
+    ASSERT_TRUE(m_runner.Start(location, node, {second, node}));
+    EXPECT_EQ(m_runner.Progress()->Message(), node->DisplayName());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(ExportedPaths(), (std::vector<std::string>{inNode[1]->Item()->FilePath(), inNode[0]->Item()->FilePath()}));
+    EXPECT_TRUE(m_prompter->shown().empty());
 }
 
 TEST_F(ConversionRunnerTest, SettingsAreSharedOnlyAmongFollowingFilesOfTheSameRealGuid)
