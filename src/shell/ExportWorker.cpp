@@ -4,6 +4,7 @@
 #include "locations/Location.h"
 #include "locations/LocationType.h"
 #include "logger/Config.h"
+#include "shell/StringConversion.h"
 
 #include <QThread>
 
@@ -69,7 +70,7 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
         if (!log || !TakeSettings(*log)) {
             m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
         } else {
-            switch (m_exporter->Export(*log, *this)) {
+            switch (m_exporter->Export(*log, vtx::StlString(file.displayName), *this)) {
             case FileExporter::Outcome::Converted:
                 break;
             case FileExporter::Outcome::Skipped:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vtx {
 class DataLog;
 class ExportMonitor;
@@ -8,7 +10,8 @@ class ExportMonitor;
 namespace Tallix {
 
 // Converts one data file for the conversion worker. Called on the worker's
-// thread; the monitor takes the file's progress and tells of a cancellation.
+// thread; the monitor takes the file's progress, under the file's display
+// name, and tells of a cancellation.
 class FileExporter {
 public:
     enum class Outcome {
@@ -19,7 +22,7 @@ public:
     };
 
     virtual ~FileExporter() = default;
-    virtual Outcome Export(vtx::DataLog& log, vtx::ExportMonitor& monitor) = 0;
+    virtual Outcome Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) = 0;
 };
 
 } // namespace Tallix

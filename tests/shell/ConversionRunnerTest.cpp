@@ -40,7 +40,7 @@ public:
     };
     std::function<Outcome(vtx::DataLog&, vtx::ExportMonitor&)> onExport;
 
-    Outcome Export(vtx::DataLog& log, vtx::ExportMonitor& monitor) override
+    Outcome Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor& monitor) override
     {
         {
             std::lock_guard lock(m_mutex);
