@@ -1,12 +1,29 @@
 #include "shell/TallixViewForm.h"
 
 #include "shell/AboutForm.h"
+#include "shell/CommandRules.h"
 #include "shell/CompanyInfo.h"
 #include "shell/DefaultDetailsView.h"
+#include "shell/FileLocator.h"
 #include "shell/HelpTopics.h"
+#include "shell/LocationAdapter.h"
+#include "shell/LocationsExplorer.h"
 #include "shell/SplashForm.h"
+#include "shell/WaitCursor.h"
+
+#include "locations/LocationType.h"
+#include "locations/eDeviceType.h"
+#include "locations/eFileType.h"
+#include "platform/DeviceMonitor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -59,10 +76,30 @@ TallixViewForm::TallixViewForm(const CompanyInfoValues& companyInfo, QWidget* pa
     BuildMenus();
     BuildToolbar();
     DisableExplorerCommands();
+    ConnectCommands();
     resize(ClientSize);
+    // Sees the command keys before any control does.
+    qApp->installEventFilter(this);
 }
 
-TallixViewForm::~TallixViewForm() = default;
+TallixViewForm::~TallixViewForm()
+{
+    qApp->removeEventFilter(this);
+    delete m_details;
+    delete m_blankDetails;
+    // The explorer's going releases the notifications, the location adapters and the registry.
+    delete m_explorer;
+}
+
+void TallixViewForm::DeviceMonitor(std::unique_ptr<vtx::DeviceMonitor> devices)
+{
+    m_devices = std::move(devices);
+}
+
+void TallixViewForm::ConversionRunner(std::function<void(TallixViewForm&)> run)
+{
+    m_convert = std::move(run);
+}
 
 void TallixViewForm::BuildLayout()
 {
@@ -208,6 +245,21 @@ void TallixViewForm::Load()
     // The pane is already on its way to the screen; a new child has to be shown itself.
     m_blankDetails->show();
 
+    // Until the first selection the commands stand as laid out: all enabled
+    // but Save, Save Copy As and Convert.
+    for (QAction* command : m_toolStrip->actions())
+        command->setEnabled(true);
+    for (QAction* command : m_fileMenu->actions())
+        command->setEnabled(true);
+    for (QAction* command : {m_saveMenuItem, m_saveAsMenuItem, m_exportMenuItem, m_saveButton, m_convertButton})
+        command->setEnabled(false);
+
+    m_explorer = new LocationsExplorer(std::move(m_devices), m_explorerPanel);
+    m_explorer->Parent(this);
+    m_explorerPanel->layout()->addWidget(m_explorer);
+    m_explorer->show();
+    m_explorer->Load();
+
     m_splash->hide();
     m_splash.reset();
 }
@@ -225,7 +277,240 @@ void TallixViewForm::ShowAbout()
 
 void TallixViewForm::Exit()
 {
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, QStringLiteral("Save Changes..."), QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName()),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            item->Save();
+    }
     close();
+}
+
+void TallixViewForm::closeEvent(QCloseEvent* event)
+{
+    // A disabled window (a conversion runs) takes no close request.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TallixViewForm::ConnectCommands()
+{
+    connect(m_newConfigButton, &QAction::triggered, this, [this] {
+        if (m_explorer && m_explorer->CurrentLocation())
+            m_explorer->AddNewConfig();
+    });
+    connect(m_deleteItemButton, &QAction::triggered, this, [this] {
+        if (m_explorer)
+            m_explorer->DeleteSelectedItems();
+    });
+    connect(m_addDeviceStorageButton, &QAction::triggered, this, [this] {
+        if (m_explorer)
+            m_explorer->AddDeviceStorage();
+    });
+    connect(m_addConfigStoreButton, &QAction::triggered, this, [this] {
+        if (m_explorer)
+            m_explorer->AddConfigStore();
+    });
+    connect(m_addDataStoreButton, &QAction::triggered, this, [this] {
+        if (m_explorer)
+            m_explorer->AddDataStore();
+    });
+    connect(m_removeLocationButton, &QAction::triggered, this, [this] {
+        if (m_explorer && m_explorer->CurrentLocation())
+            m_explorer->RemoveSelectedLocation();
+    });
+    connect(m_refreshLocationButton, &QAction::triggered, this, [this] {
+        vtx::WaitCursor wait(this);
+        if (m_explorer)
+            m_explorer->RefreshCurrentLocation();
+    });
+    for (QAction* deploy : {m_deploySettingsMenuItem, m_deployButton}) {
+        connect(deploy, &QAction::triggered, this, [this] {
+            if (!m_explorer)
+                return;
+            if (const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem(); item && item->Type() == vtx::SETTINGS_FILE)
+                m_explorer->Deploy(item);
+        });
+    }
+    for (QAction* convert : {m_exportMenuItem, m_convertButton}) {
+        connect(convert, &QAction::triggered, this, [this] {
+            if (m_convert)
+                m_convert(*this);
+        });
+    }
+    // The menu shortcuts only show the keys: the key filter runs these commands, once each.
+    connect(m_saveMenuItem, &QAction::triggered, this, &TallixViewForm::Save);
+    connect(m_saveButton, &QAction::triggered, this, &TallixViewForm::Save);
+    connect(m_saveAsMenuItem, &QAction::triggered, this, &TallixViewForm::SaveCopyAs);
+    connect(m_locateOnDiskMenuItem, &QAction::triggered, this, &TallixViewForm::Locate);
+    connect(m_locateButton, &QAction::triggered, this, &TallixViewForm::Locate);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &TallixViewForm::OverrideFileMenu);
+}
+
+bool TallixViewForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !m_explorer)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_N && key->key() != Qt::Key_S))
+        return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        // Keeps the menu shortcut from running the command a second time.
+        event->accept();
+        return true;
+    }
+    if (key->key() == Qt::Key_N) {
+        if (m_explorer->CurrentLocation())
+            m_explorer->AddNewConfig();
+    } else if (key->modifiers() & Qt::AltModifier) {
+        SaveCopyAs();
+    } else {
+        Save();
+    }
+    return true;
+}
+
+void TallixViewForm::ShowView(QWidget* view)
+{
+    delete m_details;
+    m_details = view;
+    if (view) {
+        m_detailsPanel->layout()->removeWidget(m_blankDetails);
+        m_blankDetails->hide();
+        m_detailsPanel->layout()->addWidget(view);
+        view->show();
+    } else if (m_blankDetails && m_detailsPanel->layout()->indexOf(m_blankDetails) < 0) {
+        m_detailsPanel->layout()->addWidget(m_blankDetails);
+        m_blankDetails->show();
+    }
+}
+
+void TallixViewForm::ShowDetails(const vtx::LocationItemAdapterPtr& item)
+{
+    vtx::WaitCursor wait(this);
+    vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
+    if (!item)
+        ShowLocationDetails(location);
+    else
+        ShowItemDetails(item);
+    RefreshButtons();
+}
+
+void TallixViewForm::ShowItemDetails(const vtx::LocationItemAdapterPtr& item)
+{
+    vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
+    const int type = item->Type();
+    if (type == vtx::SETTINGS_FILE || type == vtx::DATA_LOG) {
+        // The settings editor and the data-file view come with their own windows;
+        // until then, and for a logger model we do not know, the location's view stands.
+        ShowLocationDetails(location);
+        return;
+    }
+    if (location || type == vtx::CSV_LOG || type == vtx::DEVICE_INFO)
+        ShowLocationDetails(location);
+}
+
+void TallixViewForm::ShowLocationDetails(vtx::LocationAdapter* location)
+{
+    // The location views come with their own windows; until then the blank panel stands for them.
+    ShowView(nullptr);
+}
+
+void TallixViewForm::RefreshButtons()
+{
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
+    const CommandStates states = CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1);
+    for (QAction* add : {m_addDeviceStorageButton, m_addConfigStoreButton, m_addDataStoreButton})
+        add->setEnabled(states.addLocations);
+    m_saveMenuItem->setEnabled(states.save);
+    m_saveButton->setEnabled(states.save);
+    m_saveAsMenuItem->setEnabled(states.saveCopyAs);
+    m_locateButton->setEnabled(states.locate);
+    m_locateOnDiskMenuItem->setEnabled(states.locate);
+    m_newConfigButton->setEnabled(states.newConfig);
+    m_convertButton->setEnabled(states.convert && m_convert);
+    m_exportMenuItem->setEnabled(m_convertButton->isEnabled());
+    m_deleteItemButton->setEnabled(states.deleteItems);
+    m_removeLocationButton->setEnabled(states.removeLocation);
+    m_deploySettingsMenuItem->setEnabled(states.deploy);
+    m_deployButton->setEnabled(m_deploySettingsMenuItem->isEnabled());
+    m_refreshLocationButton->setEnabled(true);
+}
+
+void TallixViewForm::OverrideFileMenu()
+{
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    const std::optional<FileMenuStates> states = CommandRules::FileMenu(item ? item->Type() : -1);
+    if (!states)
+        return;
+    m_saveMenuItem->setEnabled(states->save);
+    m_saveAsMenuItem->setEnabled(states->saveCopyAs);
+    m_exportMenuItem->setEnabled(states->convert && m_convert);
+}
+
+void TallixViewForm::Save()
+{
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    if (!item)
+        return;
+    if (item->Type() == vtx::DATA_LOG) {
+        SaveCopyAs();
+        return;
+    }
+    vtx::WaitCursor wait(this);
+    item->Save();
+    m_explorer->UpdateRows();
+}
+
+void TallixViewForm::SaveCopyAs()
+{
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    if (!item)
+        return;
+    QString filter;
+    switch (item->Type()) {
+    case vtx::SETTINGS_FILE:
+        filter = QStringLiteral("Log Settings (*.set)");
+        break;
+    case vtx::DATA_LOG:
+        filter = QStringLiteral("Data Log (*.dat)");
+        break;
+    case vtx::CSV_LOG:
+        filter = QStringLiteral("Comma-Separated (*.csv)");
+        break;
+    default:
+        return;
+    }
+    const QFileInfo file(item->Path());
+    QFileDialog dialog(this, QStringLiteral("Save Copy %1 As...").arg(item->Name()), file.path(), filter);
+    dialog.setObjectName(QStringLiteral("saveCopyAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(file.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    item->SaveCopyAs(dialog.selectedFiles().constFirst());
+}
+
+void TallixViewForm::Locate()
+{
+    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
+    if (item && m_explorer->CurrentItemList().size() < 2)
+        FileLocator::ShowItem(item->Path());
+    else if (location)
+        FileLocator::ShowFolder(location->Path());
+    else
+        FileLocator::ShowFolder(QDir::homePath());
 }
 
 } // namespace Tallix

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "shell/CompanyInfoValues.h"
+#include "shell/LocationItemAdapter.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -11,9 +13,15 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 
+namespace vtx {
+class DeviceMonitor;
+class LocationAdapter;
+}
+
 namespace Tallix {
 
 class DefaultDetailsView;
+class LocationsExplorer;
 class SplashForm;
 
 // The main window: the locations explorer on the left, the details of the
@@ -29,8 +37,27 @@ public:
     explicit TallixViewForm(const CompanyInfoValues& companyInfo, QWidget* parent = nullptr);
     ~TallixViewForm() override;
 
+    // Where the explorer learns of attached loggers; set before the window is
+    // first shown. Without one it watches the stand-in driver's loggers.
+    void DeviceMonitor(std::unique_ptr<vtx::DeviceMonitor> devices);
+
+    // The explorer, once the window has loaded.
+    LocationsExplorer* Explorer() const { return m_explorer; }
+    // Shows the details of item, or of the current location when there is
+    // none, and applies the enable rules again.
+    void ShowDetails(const vtx::LocationItemAdapterPtr& item);
+
+    // The conversion of the selected data files; until one is given, Convert stays disabled.
+    void ConversionRunner(std::function<void(TallixViewForm&)> run);
+
+    void Save();
+    void SaveCopyAs();
+    void Locate();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -38,8 +65,15 @@ private:
     void BuildToolbar();
     QAction* NewCommand(const QString& objectName, const QString& text, const QString& iconName = QString());
     void DisableExplorerCommands();
+    void ConnectCommands();
 
     void Load();
+    void RefreshButtons();
+    void OverrideFileMenu();
+    // Replaces the right pane's view; none puts the blank details panel back.
+    void ShowView(QWidget* view);
+    void ShowLocationDetails(vtx::LocationAdapter* location);
+    void ShowItemDetails(const vtx::LocationItemAdapterPtr& item);
     void ShowHelpTopics();
     void ShowAbout();
     void Exit();
@@ -54,6 +88,11 @@ private:
     QWidget* m_detailsPanel = nullptr;
     // Kept for the window's whole life and shown while nothing is selected.
     DefaultDetailsView* m_blankDetails = nullptr;
+    // The view of the current selection, made for it and deleted when replaced.
+    QWidget* m_details = nullptr;
+    LocationsExplorer* m_explorer = nullptr;
+    std::unique_ptr<vtx::DeviceMonitor> m_devices;
+    std::function<void(TallixViewForm&)> m_convert;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_helpMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include "shell/DefaultDetailsView.h"
 #include "shell/HelpTopics.h"
+#include "shell/LocationsExplorer.h"
 
 #include "CompanyPictures.h"
 #include "ModalWindow.h"
@@ -197,10 +198,12 @@ TEST(TallixViewFormTest, SplashWhileBuildingThenBlankDetailsAndCompanyIconOnFirs
     EXPECT_TRUE(views[0]->isVisible());
     EXPECT_EQ(views[0]->size(), details->size());
 
-    // The explorer's place is there and empty.
+    // The explorer has moved into its place.
     auto* explorer = form.findChild<QWidget*>(QStringLiteral("explorerPanel"));
     ASSERT_TRUE(explorer);
-    EXPECT_TRUE(explorer->findChildren<QWidget*>().isEmpty());
+    const auto explorers = explorer->findChildren<Tallix::LocationsExplorer*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(explorers.size(), 1);
+    EXPECT_EQ(form.Explorer(), explorers[0]);
 
     // Showing again after hiding builds nothing twice.
     form.hide();

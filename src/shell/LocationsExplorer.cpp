@@ -1,0 +1,634 @@
+#include "shell/LocationsExplorer.h"
+
+#include "shell/CommandRules.h"
+#include "shell/ExplorerDialogs.h"
+#include "shell/FolderMonitor.h"
+#include "shell/ItemListModel.h"
+#include "shell/ItemRowDelegate.h"
+#include "shell/LocationListModel.h"
+#include "shell/LoggerMonitor.h"
+#include "shell/TallixViewForm.h"
+#include "shell/VolumeMonitor.h"
+#include "shell/WaitCursor.h"
+
+#include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
+#include "platform/PathText.h"
+#include "platform/SimulatedDeviceMonitor.h"
+
+#include "shell/StringConversion.h"
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace Tallix {
+
+namespace {
+
+ExplorerImages::Image ImageOf(int locationType)
+{
+    switch (locationType) {
+    case vtx::SD_DRIVE:
+        return ExplorerImages::SdCard;
+    case vtx::LOGGER_DEVICE:
+        return ExplorerImages::Logger;
+    default:
+        return ExplorerImages::ClosedFolder;
+    }
+}
+
+// A folder location is followed by the folder monitor; drives by the volume monitor.
+bool IsFolderLocation(int locationType)
+{
+    return locationType == vtx::SETTINGS_FOLDER || locationType == vtx::DATA_FOLDER;
+}
+
+bool IsSettingsFileName(const QString& path)
+{
+    return vtx::NetString(vtx::PathText::Extension(vtx::StlString(path))).contains(QStringLiteral("set"));
+}
+
+bool Contains(const vtx::ItemAdapterList& list, const vtx::LocationItemAdapter& item)
+{
+    return std::any_of(list.begin(), list.end(), [&](const auto& member) { return member->Equals(item); });
+}
+
+} // namespace
+
+LocationsExplorer::LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices, QWidget* parent)
+    : QWidget(parent)
+    , m_devices(std::move(devices))
+{
+    setObjectName(QStringLiteral("LocationsExplorer"));
+    BuildLayout();
+}
+
+LocationsExplorer::~LocationsExplorer()
+{
+    // The notifications go first, then the lists, then every location adapter.
+    delete m_loggerMonitor;
+    delete m_volumeMonitor;
+    delete m_folderMonitor;
+    m_itemModel->SetLocation(nullptr);
+    m_currentItemList.clear();
+    m_currentItem.reset();
+    m_currentLocation = nullptr;
+    vtx::LocationAdapter::Destroy();
+    vtx::LocationsManager::destroy();
+}
+
+void LocationsExplorer::BuildLayout()
+{
+    resize(190, 320);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->setObjectName(QStringLiteral("LocationsItemsSplit"));
+    m_split->setHandleWidth(2);
+    m_split->setChildrenCollapsible(false);
+    layout->addWidget(m_split);
+
+    m_locationModel = new LocationListModel(this);
+    m_locationsView = new QTreeView(m_split);
+    m_locationsView->setObjectName(QStringLiteral("locationsView"));
+    m_locationsView->setModel(m_locationModel);
+    m_locationsView->setRootIsDecorated(false);
+    m_locationsView->setItemsExpandable(false);
+    m_locationsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_locationsView->setWordWrap(false);
+    m_locationsView->header()->setStretchLastSection(true);
+    m_locationsView->setAcceptDrops(true);
+    m_locationsView->viewport()->setAcceptDrops(true);
+    m_locationsView->viewport()->installEventFilter(this);
+    m_locationsView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_locationsView->expandAll();
+    // A group gets its first entry expanded, so that it shows.
+    connect(m_locationModel, &QAbstractItemModel::rowsInserted, m_locationsView,
+            [this](const QModelIndex& parent) { m_locationsView->expand(parent); });
+
+    m_locationsMenu = new QMenu(this);
+    m_locationsMenu->setObjectName(QStringLiteral("locationsMenu"));
+    QMenu* add = m_locationsMenu->addMenu(QStringLiteral("Add..."));
+    connect(add->addAction(QStringLiteral("Settings Folder")), &QAction::triggered, this,
+            &LocationsExplorer::AddConfigStore);
+    connect(add->addAction(QStringLiteral("Data Folder")), &QAction::triggered, this, &LocationsExplorer::AddDataStore);
+    connect(add->addAction(QStringLiteral("SD Drive")), &QAction::triggered, this,
+            &LocationsExplorer::AddDeviceStorage);
+    connect(m_locationsMenu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
+            &LocationsExplorer::RemoveSelectedLocation);
+    connect(m_locationsView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_locationsMenu->popup(m_locationsView->viewport()->mapToGlobal(at)); });
+
+    m_itemModel = new ItemListModel(this);
+    m_itemsView = new QTreeView(m_split);
+    m_itemsView->setObjectName(QStringLiteral("itemsView"));
+    m_itemsView->setModel(m_itemModel);
+    m_itemsView->setItemDelegate(new ItemRowDelegate(m_itemsView));
+    m_itemsView->setRootIsDecorated(false);
+    m_itemsView->setUniformRowHeights(true);
+    m_itemsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_itemsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_itemsView->setDragEnabled(true);
+    m_itemsView->setDragDropMode(QAbstractItemView::DragOnly);
+    m_itemsView->setDefaultDropAction(Qt::CopyAction);
+    m_itemsView->header()->setSectionsClickable(false);
+    m_itemsView->header()->setStretchLastSection(true);
+    m_itemsView->installEventFilter(this);
+    m_itemsView->viewport()->installEventFilter(this);
+
+    m_split->addWidget(m_locationsView);
+    m_split->addWidget(m_itemsView);
+    m_split->setSizes({151, 166});
+
+    connect(m_locationsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LocationsExplorer::OnLocationSelectionChanged);
+    connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LocationsExplorer::OnItemSelectionChanged);
+}
+
+void LocationsExplorer::Load()
+{
+    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations())
+        AddEntry(location);
+    const QList<QModelIndex> entries = m_locationModel->Entries();
+    if (entries.isEmpty()) {
+        if (m_parent)
+            m_parent->ShowDetails(nullptr);
+    } else {
+        const QModelIndex ready = m_locationModel->Find([](const LocationListModel::Entry& entry) {
+            return entry.location && entry.location->IsReady();
+        });
+        if (ready.isValid())
+            SelectEntry(ready);
+    }
+    StartMonitors();
+}
+
+void LocationsExplorer::StartMonitors()
+{
+    m_volumeMonitor = new VolumeMonitor(this);
+    connect(m_volumeMonitor, &VolumeMonitor::DriveAdded, this,
+            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
+    connect(m_volumeMonitor, &VolumeMonitor::DriveChanged, this,
+            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
+    connect(m_volumeMonitor, &VolumeMonitor::DriveRemoved, this,
+            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, false); }); });
+
+    m_folderMonitor = new FolderMonitor(this);
+    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
+        if (IsFolderLocation(location->Type()))
+            m_folderMonitor->Watch(location->Path());
+    }
+    connect(m_folderMonitor, &FolderMonitor::FolderRemoved, this,
+            [this](const QString& path) { ApplyOrHold([this, path] { OnRefreshLocation(path, false); }); });
+    connect(m_folderMonitor, &FolderMonitor::FolderRestored, this,
+            [this](const QString& path) { ApplyOrHold([this, path] { OnRefreshLocation(path, true); }); });
+
+    if (!m_devices)
+        m_devices = std::make_unique<vtx::SimulatedDeviceMonitor>();
+    m_loggerMonitor = new LoggerMonitor(std::move(m_devices), this);
+    connect(m_loggerMonitor, &LoggerMonitor::LoggerArrived, this,
+            [this](const QString& id) { ApplyOrHold([this, id] { OnDeviceArrival(id); }); });
+    connect(m_loggerMonitor, &LoggerMonitor::LoggerRemoved, this,
+            [this](const QString& id) { ApplyOrHold([this, id] { OnDeviceRemoveComplete(id); }); });
+}
+
+void LocationsExplorer::ApplyOrHold(std::function<void()> change)
+{
+    if (m_holdChanges)
+        m_heldChanges.push_back(std::move(change));
+    else
+        change();
+}
+
+void LocationsExplorer::HoldChanges(bool hold)
+{
+    m_holdChanges = hold;
+    if (hold)
+        return;
+    std::vector<std::function<void()>> held;
+    held.swap(m_heldChanges);
+    for (const std::function<void()>& change : held)
+        change();
+}
+
+QModelIndex LocationsExplorer::AddEntry(const vtx::LocationAdapterPtr& location)
+{
+    LocationListModel::Entry entry;
+    entry.text = location->Name();
+    entry.toolTip = location->Hint();
+    entry.image = ImageOf(location->Type());
+    entry.greyed = !location->IsReady();
+    entry.location = location;
+    return m_locationModel->Append(LocationListModel::GroupOf(location->Type()), std::move(entry));
+}
+
+QModelIndex LocationsExplorer::EntryOf(const vtx::LocationAdapter* location) const
+{
+    return m_locationModel->Find(
+        [location](const LocationListModel::Entry& entry) { return entry.location.get() == location; });
+}
+
+QModelIndex LocationsExplorer::SelectedEntry() const
+{
+    const QModelIndexList selected = m_locationsView->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QModelIndex() : selected.constFirst();
+}
+
+void LocationsExplorer::SelectEntry(const QModelIndex& entry)
+{
+    m_locationsView->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+    m_locationsView->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::NoUpdate);
+}
+
+vtx::LocationAdapterList LocationsExplorer::FindLocations(int locationType) const
+{
+    vtx::LocationAdapterList found;
+    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
+        if (location->Type() == locationType)
+            found.push_back(location);
+    }
+    return found;
+}
+
+void LocationsExplorer::OnLocationSelectionChanged()
+{
+    const QModelIndex entry = SelectedEntry();
+    const LocationListModel::Entry* selected = m_locationModel->EntryAt(entry);
+    m_selecting = true;
+    m_itemsView->clearSelection();
+    m_selecting = false;
+    if (m_currentLocation)
+        disconnect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, nullptr);
+    m_currentItemList.clear();
+    m_currentItem.reset();
+    if (!selected || !selected->location) {
+        // The current location stays; only its rows leave the list.
+        m_itemModel->SetLocation(nullptr);
+        return;
+    }
+    vtx::WaitCursor wait(this);
+    m_currentLocation = selected->location.get();
+    connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this,
+            [this] { m_itemModel->Reload(); });
+    m_itemModel->SetLocation(m_currentLocation);
+    if (m_itemModel->Count() > 0)
+        SelectRow(0);
+    else if (m_parent)
+        m_parent->ShowDetails(nullptr);
+}
+
+void LocationsExplorer::SelectRow(int row)
+{
+    const QModelIndex index = m_itemModel->index(row);
+    m_itemsView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    m_itemsView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_itemsView->scrollTo(index);
+}
+
+void LocationsExplorer::OnItemSelectionChanged()
+{
+    if (m_selecting)
+        return;
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    QModelIndexList rows = m_itemsView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    vtx::ItemAdapterList selected;
+    for (const QModelIndex& row : rows) {
+        vtx::LocationItemAdapterPtr item = m_itemModel->AdapterAt(row.row());
+        if (item && !Contains(selected, *item))
+            selected.push_back(std::move(item));
+    }
+    if (modifiers == Qt::ControlModifier) {
+        // Ctrl-clicks and Ctrl+A gather rows; the current item and its details stay.
+        m_currentItemList = std::move(selected);
+        return;
+    }
+    if (selected.empty() || !m_currentLocation) {
+        m_currentItem.reset();
+        m_currentItemList.clear();
+        if (m_parent)
+            m_parent->ShowDetails(nullptr);
+        return;
+    }
+    m_currentItemList = std::move(selected);
+    const bool range = modifiers & Qt::ShiftModifier;
+    if (!range && m_currentItem && Contains(m_currentItemList, *m_currentItem))
+        return;
+    m_currentItem = m_currentItemList.front();
+    if (m_parent)
+        m_parent->ShowDetails(m_currentItem);
+}
+
+void LocationsExplorer::ToggleNode(int row)
+{
+    if (m_itemModel->Toggle(row))
+        m_itemsView->viewport()->update();
+}
+
+bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_itemsView->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex row = m_itemsView->indexAt(mouse->position().toPoint());
+            const bool ctrlAlone = mouse->modifiers() == Qt::ControlModifier;
+            if (mouse->button() == Qt::LeftButton && row.isValid() && !ctrlAlone) {
+                const int x = mouse->position().toPoint().x() + m_itemsView->horizontalScrollBar()->value();
+                const int level = row.data(ItemRowDelegate::LevelRole).toInt();
+                if (event->type() == QEvent::MouseButtonDblClick || ItemRowDelegate::InGlyph(x, level)) {
+                    // The press still selects the row first.
+                    if (event->type() == QEvent::MouseButtonPress)
+                        SelectRow(row.row());
+                    ToggleNode(row.row());
+                    return true;
+                }
+            }
+        }
+    } else if (watched == m_itemsView && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+            const int itemType = m_currentItem ? m_currentItem->Type() : -1;
+            const int locationType = m_currentLocation ? m_currentLocation->Type() : -1;
+            if (CommandRules::For(itemType, locationType).deleteItems)
+                DeleteSelectedItems();
+            return true;
+        }
+    } else if (watched == m_locationsView->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const QModelIndex entry = m_locationsView->indexAt(drag->position().toPoint());
+            if (AcceptsDrop(entry, drag->mimeData())) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else if (event->type() == QEvent::DragEnter && drag->mimeData()->hasUrls()) {
+                // Entered over empty space or a group: later moves may reach an entry.
+                drag->accept();
+                drag->setDropAction(Qt::IgnoreAction);
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QModelIndex entry = m_locationsView->indexAt(drop->position().toPoint());
+            if (AcceptsDrop(entry, drop->mimeData())) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                m_dragList = drop->source() == m_itemsView ? m_itemModel->DragItems(
+                                                                 m_itemsView->selectionModel()->selectedRows())
+                                                           : vtx::ItemAdapterList();
+                Drop(entry, drop->mimeData());
+                m_dragList.clear();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LocationsExplorer::AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const
+{
+    const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
+    if (!target || !target->location || !data || !data->hasUrls() || data->urls().isEmpty())
+        return false;
+    const bool settings = IsSettingsFileName(data->urls().constFirst().toLocalFile());
+    if (target->location->Type() == vtx::DATA_FOLDER)
+        return !settings;
+    return settings && target->location->IsReady();
+}
+
+bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
+{
+    const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
+    const vtx::LocationAdapterPtr location = target->location;
+    bool added = false;
+    if (!m_dragList.empty()) {
+        for (const vtx::LocationItemAdapterPtr& item : m_dragList)
+            added = location->Add(*item) || added;
+    } else {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                added = location->Add(url.toLocalFile()) || added;
+        }
+    }
+    if (added) {
+        SelectEntry(EntryOf(location.get()));
+        // The target may have been current already: its rows changed all the same.
+        if (m_currentLocation == location.get())
+            m_itemModel->Reload();
+    }
+    return added;
+}
+
+bool LocationsExplorer::AddNewConfig()
+{
+    if (!m_currentLocation)
+        return false;
+    const vtx::LocationItemAdapterPtr item = m_currentLocation->Add(vtx::SETTINGS_FILE);
+    if (!item)
+        return false;
+    m_itemModel->Reload();
+    int index = m_itemModel->Count();
+    for (int row = 0; row < m_itemModel->Count(); ++row) {
+        if (m_itemModel->AdapterAt(row)->Equals(*item)) {
+            index = row;
+            break;
+        }
+    }
+    m_itemsView->clearSelection();
+    if (index < m_itemModel->Count())
+        SelectRow(index);
+    return true;
+}
+
+void LocationsExplorer::DeleteSelectedItems()
+{
+    if (!m_currentLocation)
+        return;
+    const int count = m_itemModel->Count();
+    std::set<int, std::greater<>> rows;
+    for (const QModelIndex& row : m_itemsView->selectionModel()->selectedRows())
+        rows.insert(row.row());
+    for (const vtx::LocationItemAdapterPtr& item : m_currentItemList) {
+        if (const int row = m_currentLocation->IndexOf(item.get()); row < count)
+            rows.insert(row);
+    }
+    m_currentItem.reset();
+    m_currentItemList.clear();
+    m_itemsView->clearSelection();
+    for (const int row : rows)
+        m_currentLocation->RemoveAt(row);
+    m_itemModel->Reload();
+    if (m_itemModel->Count() > 0) {
+        m_currentItem = m_itemModel->AdapterAt(0);
+        m_currentItemList = {m_currentItem};
+    }
+}
+
+bool LocationsExplorer::AddConfigStore()
+{
+    return AddFolderLocation(
+        vtx::SETTINGS_FOLDER,
+        QStringLiteral("Please create or select a new Directory to store logger settings files for later deployment or "
+                       "reference. [Hint: you may want to choose a name that reminds you where the settings will be "
+                       "deployed.]"));
+}
+
+bool LocationsExplorer::AddDataStore()
+{
+    return AddFolderLocation(vtx::DATA_FOLDER,
+                             QStringLiteral("Please create or select a new Directory to store data. [Hint: you may want "
+                                            "to choose a name that reminds you of where the data was acquired.]"));
+}
+
+bool LocationsExplorer::AddFolderLocation(int locationType, const QString& description)
+{
+    // Registering a new location comes with the registry's own creation of locations.
+    return false;
+}
+
+bool LocationsExplorer::AddDeviceStorage()
+{
+    return ExplorerDialogs::Current()->AddDeviceStorage(*this);
+}
+
+bool LocationsExplorer::Deploy(const vtx::LocationItemAdapterPtr& item)
+{
+    return ExplorerDialogs::Current()->Deploy(*this, item);
+}
+
+void LocationsExplorer::RemoveSelectedLocation()
+{
+    QModelIndex entry = SelectedEntry();
+    if (!entry.isValid() && m_currentLocation)
+        entry = EntryOf(m_currentLocation);
+    const LocationListModel::Entry* removed = m_locationModel->EntryAt(entry);
+    if (!removed)
+        return;
+    const vtx::LocationAdapterPtr location = removed->location;
+    const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
+    m_locationsView->selectionModel()->clearSelection();
+    SelectNeighbour(k);
+    m_locationModel->Remove(EntryOf(location.get()));
+    if (m_folderMonitor && IsFolderLocation(location->Type()))
+        m_folderMonitor->Unwatch(location->Path());
+    if (m_currentLocation == location.get())
+        ClearCurrent();
+    vtx::LocationAdapter::Remove(location);
+}
+
+void LocationsExplorer::SelectNeighbour(int k)
+{
+    const QList<QModelIndex> entries = m_locationModel->Entries();
+    const int neighbour = k > 0 ? k - 1 : 1;
+    if (neighbour < entries.size())
+        SelectEntry(entries[neighbour]);
+}
+
+void LocationsExplorer::ClearCurrent()
+{
+    if (m_currentLocation)
+        disconnect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, nullptr);
+    m_currentLocation = nullptr;
+    m_currentItem.reset();
+    m_currentItemList.clear();
+    m_itemModel->SetLocation(nullptr);
+    if (m_parent)
+        m_parent->ShowDetails(nullptr);
+}
+
+void LocationsExplorer::RefreshCurrentLocation()
+{
+    if (!m_currentLocation)
+        return;
+    vtx::WaitCursor wait(this);
+    m_currentLocation->Refresh();
+    m_itemModel->Reload();
+}
+
+void LocationsExplorer::UpdateRows()
+{
+    m_itemModel->UpdateRows();
+}
+
+void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
+{
+    const QModelIndex entry = m_locationModel->Find(
+        [&path](const LocationListModel::Entry& e) { return e.location && e.location->Path() == path; });
+    const LocationListModel::Entry* found = m_locationModel->EntryAt(entry);
+    if (!found)
+        return;
+    const vtx::LocationAdapterPtr location = found->location;
+    location->IsReady(ready);
+    const bool isReady = location->IsReady();
+    m_locationModel->SetGreyed(entry, !isReady);
+    m_locationModel->SetText(entry, location->Name());
+    if (SelectedEntry() != entry)
+        return;
+    if (isReady) {
+        m_currentItemList.clear();
+        m_currentItem.reset();
+        m_itemModel->Reload();
+    } else {
+        const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
+        m_itemModel->Reload();
+        m_locationsView->selectionModel()->clearSelection();
+        const QList<QModelIndex> entries = m_locationModel->Entries();
+        if (k > 0)
+            SelectEntry(entries[k - 1]);
+        else if (entries.size() > 1)
+            SelectEntry(entries[k + 1]);
+        else
+            ClearCurrent();
+    }
+}
+
+void LocationsExplorer::OnDeviceArrival(const QString& devicePath)
+{
+    // Registering a new logger comes with the registry's own creation of locations.
+}
+
+void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
+{
+    const QModelIndex entry = m_locationModel->Find([&devicePath](const LocationListModel::Entry& e) {
+        return e.location && e.location->Type() == vtx::LOGGER_DEVICE &&
+               e.location->Path().compare(devicePath, Qt::CaseInsensitive) == 0;
+    });
+    const LocationListModel::Entry* found = m_locationModel->EntryAt(entry);
+    if (!found)
+        return;
+    const vtx::LocationAdapterPtr location = found->location;
+    if (m_currentLocation == location.get()) {
+        const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
+        m_locationsView->selectionModel()->clearSelection();
+        SelectNeighbour(k);
+        if (m_currentLocation == location.get())
+            ClearCurrent();
+    }
+    m_locationModel->Remove(EntryOf(location.get()));
+    vtx::LocationAdapter::Remove(location);
+}
+
+} // namespace Tallix
