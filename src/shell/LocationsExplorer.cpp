@@ -294,7 +294,10 @@ void LocationsExplorer::OnLocationSelectionChanged()
 void LocationsExplorer::SelectRow(int row)
 {
     const QModelIndex index = m_itemModel->index(row);
+    // Keys still held (Ctrl+N) must not turn the explorer's own choice into a Ctrl-click.
+    m_ownSelection = true;
     m_itemsView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    m_ownSelection = false;
     m_itemsView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     m_itemsView->scrollTo(index);
 }
@@ -303,7 +306,7 @@ void LocationsExplorer::OnItemSelectionChanged()
 {
     if (m_selecting)
         return;
-    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    const Qt::KeyboardModifiers modifiers = m_ownSelection ? Qt::NoModifier : QApplication::keyboardModifiers();
     QModelIndexList rows = m_itemsView->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     vtx::ItemAdapterList selected;

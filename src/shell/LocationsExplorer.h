@@ -111,6 +111,8 @@ private:
     std::vector<std::function<void()>> m_heldChanges;
     // Set while the explorer changes selections itself, so the handlers keep out.
     bool m_selecting = false;
+    // Set while the explorer selects an item row itself.
+    bool m_ownSelection = false;
 
     QSplitter* m_split = nullptr;
     QTreeView* m_locationsView = nullptr;

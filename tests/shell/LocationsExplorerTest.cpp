@@ -1,0 +1,256 @@
+#include "shell/LocationsExplorer.h"
+
+#include "shell/DefaultDetailsView.h"
+#include "shell/ItemRowDelegate.h"
+#include "shell/StringConversion.h"
+#include "shell/TallixViewForm.h"
+
+#include "locations/LocationsManager.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "platform/FakeDeviceMonitor.h"
+
+#include "../support/TempTree.h"
+#include "ModalWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+
+using Tallix::LocationsExplorer;
+using Tallix::TallixViewForm;
+using vtx::test::TempTree;
+
+namespace {
+
+// A settings folder with two settings files and a data folder with a sub-folder,
+// registered, under the main window.
+class LocationsExplorerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsFile("settings/daily.set", "Daily");
+        SettingsFile("settings/weekly.set", "Weekly");
+        m_tree.File("data/a.dat");
+        m_tree.File("data/run/c.dat");
+        m_tree.File("data/z.csv");
+        vtx::LocationsManager::instance().Add(
+            std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER));
+        vtx::LocationsManager::instance().Add(
+            std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+
+        m_form = std::make_unique<TallixViewForm>(Tallix::CompanyInfoValues{});
+        m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+        m_form->show();
+        m_explorer = m_form->Explorer();
+        ASSERT_TRUE(m_explorer);
+        m_locations = m_explorer->findChild<QTreeView*>(QStringLiteral("locationsView"));
+        m_items = m_explorer->findChild<QTreeView*>(QStringLiteral("itemsView"));
+        ASSERT_TRUE(m_locations && m_items);
+        m_locationTester = std::make_unique<QAbstractItemModelTester>(m_locations->model());
+        m_itemTester = std::make_unique<QAbstractItemModelTester>(m_items->model());
+    }
+
+    void TearDown() override
+    {
+        m_itemTester.reset();
+        m_locationTester.reset();
+        m_form.reset();
+        ASSERT_TRUE(vtx::LocationsManager::instance().GetLocations(0).empty());
+    }
+
+    void SettingsFile(const std::string& relative, const std::string& name)
+    {
+        vtx::qrt7700::USB2440QRTConfig settings(vtx::USB2440QRT);
+        settings.Name(name);
+        std::filesystem::create_directories(std::filesystem::path(m_tree.Path(relative)).parent_path());
+        ASSERT_TRUE(settings.Save(m_tree.Path(relative)));
+    }
+
+    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    QModelIndex Entry(const QString& text) const
+    {
+        const QAbstractItemModel* model = m_locations->model();
+        for (int group = 0; group < model->rowCount(); ++group) {
+            for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+                const QModelIndex entry = model->index(row, 0, model->index(group, 0));
+                if (entry.data().toString() == text)
+                    return entry;
+            }
+        }
+        return {};
+    }
+
+    void Select(const QString& location)
+    {
+        const QModelIndex entry = Entry(location);
+        ASSERT_TRUE(entry.isValid()) << location.toStdString();
+        m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+    }
+
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < m_items->model()->rowCount(); ++row)
+            rows.append(QString(2 * m_items->model()->index(row, 0).data(Tallix::ItemRowDelegate::LevelRole).toInt(), ' ') +
+                        m_items->model()->index(row, 0).data().toString());
+        return rows;
+    }
+
+    int RowOf(const QString& text) const { return static_cast<int>(Rows().indexOf(text)); }
+
+    QPoint RowPoint(int row, int x) const
+    {
+        const QRect rect = m_items->visualRect(m_items->model()->index(row, 0));
+        return {x, rect.center().y()};
+    }
+
+    TempTree m_tree;
+    std::unique_ptr<TallixViewForm> m_form;
+    LocationsExplorer* m_explorer = nullptr;
+    QTreeView* m_locations = nullptr;
+    QTreeView* m_items = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_locationTester;
+    std::unique_ptr<QAbstractItemModelTester> m_itemTester;
+};
+
+TEST_F(LocationsExplorerTest, StartsOnTheFirstReadyLocationWithItsFirstRow)
+{
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+    EXPECT_EQ(Rows(), QStringList({"Daily (daily.set)", "Weekly (weekly.set)"}));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Daily"));
+    // A settings file in a settings folder: save, deploy and delete.
+    EXPECT_TRUE(Command("saveToolStripButton")->isEnabled());
+    EXPECT_TRUE(Command("deployToolStripButton")->isEnabled());
+    EXPECT_TRUE(Command("deleteItemToolStripButton")->isEnabled());
+    EXPECT_FALSE(Command("convertToolStripButton")->isEnabled());
+    EXPECT_TRUE(Entry(QStringLiteral("Data")).isValid());
+    EXPECT_EQ(Entry(QStringLiteral("Data")).parent().data().toString(), QStringLiteral("Data File Folders"));
+}
+
+TEST_F(LocationsExplorerTest, NodesToggleOnTheirGlyphOrADoubleClick)
+{
+    Select(QStringLiteral("Data"));
+    const QStringList collapsed = Rows();
+    const int node = RowOf(QStringLiteral("run"));
+    ASSERT_GE(node, 0) << collapsed.join('|').toStdString();
+
+    // A click on the text only selects.
+    QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
+    EXPECT_EQ(Rows(), collapsed);
+    EXPECT_EQ(m_explorer->CurrentItem()->Type(), vtx::DATA_FOLDER_NODE);
+
+    QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 8));
+    EXPECT_EQ(Rows().size(), collapsed.size() + 1);
+    EXPECT_EQ(Rows().at(node + 1).trimmed().left(5), QStringLiteral("c.dat"));
+    EXPECT_TRUE(Rows().at(node + 1).startsWith(QStringLiteral("  ")));
+
+    QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
+    EXPECT_EQ(Rows(), collapsed);
+}
+
+TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
+{
+    Select(QStringLiteral("Logger Settings"));
+    m_items->setFocus();
+    m_items->selectAll();
+    QTest::keyClick(m_items, Qt::Key_Delete);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/daily.set")));
+    EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/weekly.set")));
+    EXPECT_TRUE(std::filesystem::exists(m_tree.Path("settings")));
+}
+
+TEST_F(LocationsExplorerTest, RemovingALocationSelectsItsNeighbourAndTheLastClearsThePane)
+{
+    Select(QStringLiteral("Data"));
+    m_explorer->RemoveSelectedLocation();
+    EXPECT_FALSE(Entry(QStringLiteral("Data")).isValid());
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+    EXPECT_TRUE(std::filesystem::exists(m_tree.Path("data/a.dat")));
+    EXPECT_EQ(vtx::LocationsManager::instance().GetLocations(0).size(), 1u);
+
+    m_explorer->RemoveSelectedLocation();
+    EXPECT_FALSE(m_explorer->CurrentLocation());
+    EXPECT_FALSE(m_explorer->CurrentItem());
+    EXPECT_TRUE(Rows().isEmpty());
+    auto* blank = m_form->findChild<Tallix::DefaultDetailsView*>();
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isVisible());
+    // Nothing current: only the Add buttons, Refresh and Locate stay.
+    EXPECT_FALSE(Command("removeLocationToolStripButton")->isEnabled());
+    EXPECT_FALSE(Command("newConfigToolStripButton")->isEnabled());
+    EXPECT_TRUE(Command("locateToolStripButton")->isEnabled());
+}
+
+TEST_F(LocationsExplorerTest, ARegisteredFolderRemovedIsGreyedAndRestoredWhenBack)
+{
+    const QModelIndex data = Entry(QStringLiteral("Data"));
+    const QColor normal = data.data(Qt::ForegroundRole).value<QBrush>().color();
+    std::filesystem::rename(m_tree.Path("data"), m_tree.Path("moved"));
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal,
+                             2000);
+    std::filesystem::rename(m_tree.Path("moved"), m_tree.Path("data"));
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() == normal,
+                             2000);
+}
+
+TEST_F(LocationsExplorerTest, CommandKeysRunTheirCommandOnce)
+{
+    // Ctrl+S saves a modified settings file once.
+    m_explorer->CurrentItem()->Name(QStringLiteral("Daily 2"));
+    ASSERT_TRUE(m_explorer->CurrentItem()->Dirty());
+    const auto before = std::filesystem::last_write_time(m_tree.Path("settings/daily.set"));
+    QTest::keyClick(m_items, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(m_items, Qt::Key_Control);
+    EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
+    EXPECT_GE(std::filesystem::last_write_time(m_tree.Path("settings/daily.set")), before);
+
+    // Ctrl+S on a data file opens Save Copy As with the data files' filter.
+    Select(QStringLiteral("Data"));
+    m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("a.dat")), 0),
+                                      QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(m_explorer->CurrentItem()) << Rows().join('|').toStdString();
+    ASSERT_EQ(m_explorer->CurrentItem()->Type(), vtx::DATA_LOG);
+    int dialogs = 0;
+    QStringList filters;
+    TallixTest::OnNextModalWindow([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            ++dialogs;
+            filters = dialog->nameFilters();
+        }
+    });
+    QTest::keyClick(m_items, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(filters, QStringList({"Data Log (*.dat)"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationsExplorerTest, RendersTheGroupsAndADataFoldersItems)
+{
+    Select(QStringLiteral("Data"));
+    const int node = RowOf(QStringLiteral("run"));
+    ASSERT_GE(node, 0);
+    QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
+    const QDir folder(QStringLiteral(TALLIX_SCREENSHOT_DIR));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString path = folder.filePath(QStringLiteral("explorer-data-folder.png"));
+    EXPECT_TRUE(m_form->grab().save(path, "PNG")) << path.toStdString();
+}
+
+} // namespace
