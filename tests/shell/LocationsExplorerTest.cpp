@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -251,6 +253,59 @@ TEST_F(LocationsExplorerTest, RendersTheGroupsAndADataFoldersItems)
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     const QString path = folder.filePath(QStringLiteral("explorer-data-folder.png"));
     EXPECT_TRUE(m_form->grab().save(path, "PNG")) << path.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationsExplorerTest, DraggedRowsCarryTheirFilesAndANodeHidesItsRows)
+{
+    m_tree.File("data/a.evt");
+    Select(QStringLiteral("Data"));
+    m_explorer->RefreshCurrentLocation();
+    const int node = RowOf(QStringLiteral("run"));
+    QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 8));
+    QAbstractItemModel* model = m_items->model();
+    const QModelIndexList rows{model->index(RowOf(QStringLiteral("a.dat/.evt")), 0), model->index(node, 0),
+                               model->index(node + 1, 0)};
+    std::unique_ptr<QMimeData> data(model->mimeData(rows));
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        files.append(QDir(QString::fromStdString(m_tree.Path("data"))).relativeFilePath(url.toLocalFile()));
+    EXPECT_EQ(files, QStringList({"run", "a.dat", "a.evt"}));
+}
+
+TEST_F(LocationsExplorerTest, SettingsFilesDroppedOnASettingsFolderAreCopiedInAndDataFilesRefused)
+{
+    SettingsFile("outside/field.set", "Field");
+    const QModelIndex settings = Entry(QStringLiteral("Logger Settings"));
+    const QModelIndex data = Entry(QStringLiteral("Data"));
+    Select(QStringLiteral("Data"));
+
+    const auto drop = [&](const QModelIndex& entry, const std::string& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        const QPoint at = m_locations->visualRect(entry).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_locations->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_locations->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_locations->viewport(), &dropped);
+        return dropped.isAccepted();
+    };
+    // A settings file is no data; a data folder takes none.
+    EXPECT_FALSE(drop(data, m_tree.Path("outside/field.set")));
+    EXPECT_FALSE(drop(settings, m_tree.File("outside/x.dat")));
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+
+    EXPECT_TRUE(drop(settings, m_tree.Path("outside/field.set")));
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+    EXPECT_EQ(Rows().size(), 3);
+    EXPECT_TRUE(std::filesystem::exists(m_tree.Path("outside/field.set")));
 }
 
 } // namespace
