@@ -3,17 +3,21 @@
 #include "shell/AboutForm.h"
 #include "shell/CommandRules.h"
 #include "shell/CompanyInfo.h"
+#include "shell/DataStoreView.h"
 #include "shell/DefaultDetailsView.h"
 #include "shell/FileLocator.h"
 #include "shell/HelpTopics.h"
 #include "shell/LocationAdapter.h"
+#include "shell/LocationView.h"
 #include "shell/LocationsExplorer.h"
 #include "shell/SplashForm.h"
+#include "shell/USB2440QRTDeviceView.h"
 #include "shell/WaitCursor.h"
 
 #include "locations/LocationType.h"
 #include "locations/eDeviceType.h"
 #include "locations/eFileType.h"
+#include "logger/USB2440QRTDevice.h"
 #include "platform/DeviceMonitor.h"
 
 #include <QAction>
@@ -96,7 +100,7 @@ void TallixViewForm::DeviceMonitor(std::unique_ptr<vtx::DeviceMonitor> devices)
     m_devices = std::move(devices);
 }
 
-void TallixViewForm::ConversionRunner(std::function<void(TallixViewForm&)> run)
+void TallixViewForm::ConvertCommand(std::function<void(TallixViewForm&)> run)
 {
     m_convert = std::move(run);
 }
@@ -410,9 +414,14 @@ void TallixViewForm::ShowItemDetails(const vtx::LocationItemAdapterPtr& item)
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     const int type = item->Type();
     if (type == vtx::SETTINGS_FILE || type == vtx::DATA_LOG) {
-        // The settings editor and the data-file view come with their own windows;
-        // until then, and for a logger model we do not know, the location's view stands.
-        ShowLocationDetails(location);
+        // A file of a logger model we do not know shows its location's view
+        // rather than leave the previous item's view standing. The settings
+        // editor and the data-file view come with their own windows; until
+        // then the blank panel stands for them.
+        if (item->Item() && vtx::IsSupportedDevice(item->Item()->DeviceType()))
+            ShowView(nullptr);
+        else
+            ShowLocationDetails(location);
         return;
     }
     if (location || type == vtx::CSV_LOG || type == vtx::DEVICE_INFO)
@@ -421,8 +430,18 @@ void TallixViewForm::ShowItemDetails(const vtx::LocationItemAdapterPtr& item)
 
 void TallixViewForm::ShowLocationDetails(vtx::LocationAdapter* location)
 {
-    // The location views come with their own windows; until then the blank panel stands for them.
-    ShowView(nullptr);
+    if (!location) {
+        ShowView(nullptr);
+        return;
+    }
+    const std::shared_ptr<vtx::Location>& model = location->Loc();
+    auto device = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(model);
+    if (location->Type() == vtx::LOGGER_DEVICE && device)
+        ShowView(new USB2440QRTDeviceView(std::move(device), m_detailsPanel));
+    else if (location->Type() == vtx::DATA_FOLDER)
+        ShowView(new DataStoreView(model, m_detailsPanel));
+    else
+        ShowView(new LocationView(model, m_detailsPanel));
 }
 
 void TallixViewForm::RefreshButtons()

@@ -48,7 +48,7 @@ public:
     void ShowDetails(const vtx::LocationItemAdapterPtr& item);
 
     // The conversion of the selected data files; until one is given, Convert stays disabled.
-    void ConversionRunner(std::function<void(TallixViewForm&)> run);
+    void ConvertCommand(std::function<void(TallixViewForm&)> run);
 
     void Save();
     void SaveCopyAs();

@@ -1,6 +1,8 @@
 #include "shell/LocationsExplorer.h"
 
+#include "shell/DataStoreView.h"
 #include "shell/DefaultDetailsView.h"
+#include "shell/LocationView.h"
 #include "shell/ItemRowDelegate.h"
 #include "shell/StringConversion.h"
 #include "shell/TallixViewForm.h"
@@ -139,6 +141,26 @@ TEST_F(LocationsExplorerTest, StartsOnTheFirstReadyLocationWithItsFirstRow)
     EXPECT_FALSE(Command("convertToolStripButton")->isEnabled());
     EXPECT_TRUE(Entry(QStringLiteral("Data")).isValid());
     EXPECT_EQ(Entry(QStringLiteral("Data")).parent().data().toString(), QStringLiteral("Data File Folders"));
+}
+
+TEST_F(LocationsExplorerTest, DetailsFollowTheSelection)
+{
+    // The settings editor is not there yet: the blank panel stands for it.
+    EXPECT_TRUE(m_form->findChild<Tallix::DefaultDetailsView*>()->isVisible());
+    EXPECT_FALSE(m_form->findChild<Tallix::LocationView*>());
+
+    // A CSV file and a folder node show their data folder.
+    Select(QStringLiteral("Data"));
+    ASSERT_EQ(m_explorer->CurrentItem()->Type(), vtx::CSV_LOG);
+    EXPECT_TRUE(m_form->findChild<Tallix::DataStoreView*>());
+    EXPECT_FALSE(m_form->findChild<Tallix::DefaultDetailsView*>()->isVisible());
+    m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("run")), 0),
+                                      QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(m_form->findChildren<Tallix::DataStoreView*>().size(), 1);
+    // Convert waits for its runner; Locate and Delete are there.
+    EXPECT_FALSE(Command("convertToolStripButton")->isEnabled());
+    EXPECT_TRUE(Command("deleteItemToolStripButton")->isEnabled());
+    EXPECT_FALSE(Command("newConfigToolStripButton")->isEnabled());
 }
 
 TEST_F(LocationsExplorerTest, NodesToggleOnTheirGlyphOrADoubleClick)
