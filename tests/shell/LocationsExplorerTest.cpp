@@ -14,6 +14,7 @@
 
 #include "../support/TempTree.h"
 #include "ModalWindow.h"
+#include "OpenedUrls.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QUrl>
 #include <QSignalSpy>
@@ -328,6 +331,33 @@ TEST_F(LocationsExplorerTest, SettingsFilesDroppedOnASettingsFolderAreCopiedInAn
     EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
     EXPECT_EQ(Rows().size(), 3);
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("outside/field.set")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationsExplorerTest, ExitAsksAboutAModifiedSettingsFileAndLocateShowsTheSelection)
+{
+    m_explorer->CurrentItem()->Name(QStringLiteral("Daily 2"));
+    QString question;
+    TallixTest::OnNextModalWindow([&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_TRUE(box);
+        question = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    Command("exitToolStripMenuItem")->trigger();
+    EXPECT_EQ(question, QStringLiteral("Save Changes...|Do you want to save changes to \nDaily 2 (daily.set)?"));
+    EXPECT_TRUE(m_explorer->CurrentItem()->Dirty());
+    EXPECT_FALSE(m_form->isVisible());
+
+    TallixTest::OpenedUrls opened;
+    Command("locateToolStripButton")->trigger();
+    m_items->selectAll();
+    Command("locateToolStripButton")->trigger();
+    EXPECT_EQ(opened.Urls(), (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("settings"))),
+                                          QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("settings")))}));
 }
 
 } // namespace
