@@ -10,7 +10,8 @@ namespace Tallix {
 // Shows the model's questions and messages as message boxes on the
 // user-interface thread. Asked from another thread (the conversion worker),
 // it hands the box to the user-interface thread and waits for the answer
-// there; only the asking thread waits, the interface stays live.
+// there; only the asking thread waits, the interface stays live. The
+// interface thread must therefore never wait for a thread that may ask.
 class MessageBoxPrompter final : public vtx::Prompter {
 public:
     explicit MessageBoxPrompter(QWidget* parent = nullptr);
