@@ -225,6 +225,13 @@ void LocationsExplorer::HoldChanges(bool hold)
         change();
 }
 
+void LocationsExplorer::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        HoldChanges(!isEnabled());
+    QWidget::changeEvent(event);
+}
+
 QModelIndex LocationsExplorer::AddEntry(const vtx::LocationAdapterPtr& location)
 {
     LocationListModel::Entry entry;

@@ -61,8 +61,9 @@ public:
     // Redraws the rows, for instance after an item was saved.
     void UpdateRows();
 
-    // While held (a conversion runs), drive, folder and logger changes wait
-    // and are applied in order when released.
+    // While held, drive, folder and logger changes wait and are applied in
+    // order when released. They are held while the explorer is disabled: the
+    // main window is, while a conversion runs.
     void HoldChanges(bool hold);
 
     // A drive, card or folder at path became ready or not.
@@ -72,6 +73,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildLayout();

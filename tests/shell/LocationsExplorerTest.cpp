@@ -361,3 +361,27 @@ TEST_F(LocationsExplorerTest, ExitAsksAboutAModifiedSettingsFileAndLocateShowsTh
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocationsExplorerTest, ChangesWaitWhileTheWindowIsDisabled)
+{
+    const QColor normal = Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color();
+    const auto greyed = [&] {
+        return Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal;
+    };
+    m_form->setEnabled(false);
+    std::filesystem::rename(m_tree.Path("data"), m_tree.Path("moved"));
+    QTest::qWait(300);
+    EXPECT_FALSE(greyed());
+    m_form->setEnabled(true);
+    EXPECT_TRUE(greyed());
+
+    // A disabled window takes no close request.
+    m_form->setEnabled(false);
+    EXPECT_FALSE(m_form->close());
+    m_form->setEnabled(true);
+    std::filesystem::rename(m_tree.Path("moved"), m_tree.Path("data"));
+}
+
+} // namespace
