@@ -2,8 +2,10 @@
 
 #include "locations/Location.h"
 #include "locations/Prompter.h"
+#include "shell/LocationsExplorer.h"
 #include "shell/ProgressDialog.h"
 #include "shell/StringConversion.h"
+#include "shell/TallixViewForm.h"
 #include "shell/WaitCursor.h"
 
 namespace Tallix {
@@ -26,6 +28,19 @@ ConversionRunner::~ConversionRunner()
     m_thread.wait();
     delete m_worker;
     delete m_progress;
+}
+
+ConversionRunner* ConversionRunner::Install(TallixViewForm& window, std::shared_ptr<FileExporter> exporter,
+                                           ExportWorker::Pauses pauses)
+{
+    auto* runner = new ConversionRunner(&window, std::move(exporter), pauses);
+    // The explorer holds drive, folder and logger changes while the window is disabled.
+    window.ConvertCommand([runner](TallixViewForm& form) {
+        const LocationsExplorer* explorer = form.Explorer();
+        if (explorer && explorer->CurrentLocation())
+            runner->Start(*explorer->CurrentLocation(), explorer->CurrentItem(), explorer->CurrentItemList());
+    });
+    return runner;
 }
 
 bool ConversionRunner::Start(const vtx::LocationAdapter& location, const vtx::LocationItemAdapterPtr& current,

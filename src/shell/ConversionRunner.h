@@ -20,6 +20,7 @@ class WaitCursor;
 namespace Tallix {
 
 class ProgressDialog;
+class TallixViewForm;
 
 // A window's "Convert Data" runs: while one lasts the window shows the wait
 // cursor and is disabled, a modeless progress window watches the run, and
@@ -35,6 +36,11 @@ public:
                      ExportWorker::Pauses pauses = ExportWorker::Pauses());
     // Cancels a run that still lasts and waits for the worker.
     ~ConversionRunner() override;
+
+    // Gives the main window its "Convert Data" over the explorer's selection,
+    // run by a runner the window owns.
+    static ConversionRunner* Install(TallixViewForm& window, std::shared_ptr<FileExporter> exporter,
+                                     ExportWorker::Pauses pauses = ExportWorker::Pauses());
 
     // The window's "Convert Data": converts the data files of the selected
     // rows of location, taken in row order, a folder row giving every data

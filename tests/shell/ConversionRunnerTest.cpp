@@ -9,11 +9,16 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
+#include "platform/FakeDeviceMonitor.h"
+#include "shell/LocationsExplorer.h"
 #include "shell/ProgressDialog.h"
+#include "shell/TallixViewForm.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QTreeView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWidget>
@@ -287,6 +292,51 @@ TEST_F(ConversionRunnerTest, DecliningToReplaceAnOutputStopsTheWholeRun)
     EXPECT_EQ(ExportedPaths().size(), 2u);
     ASSERT_EQ(answers->shown().size(), 1u);
     EXPECT_EQ(answers->shown()[0].caption, "b.csv Already Exists");
+}
+
+TEST(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersSelection)
+{
+    vtx::test::TempTree tree;
+    vtx::test::ScopedPrompter prompter;
+    mkdat::DatDescription description;
+    description.postScanCount = 10;
+    std::string error;
+    for (const char* name : {"data/run/a.dat", "data/run/b.dat", "data/c.dat"})
+        ASSERT_TRUE(mkdat::DatFileWriter(description).Write(tree.File(name), error)) << error;
+    vtx::LocationsManager::instance().Add(
+        std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
+    Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
+    form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+    const auto exporter = std::make_shared<FakeExporter>();
+    Tallix::ConversionRunner* runner = Tallix::ConversionRunner::Install(
+        form, exporter, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    form.show();
+
+    auto* locations = form.findChild<QTreeView*>(QStringLiteral("locationsView"));
+    auto* items = form.findChild<QTreeView*>(QStringLiteral("itemsView"));
+    ASSERT_TRUE(locations && items);
+    const QAbstractItemModel* model = locations->model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
+            if (entry.data().toString() == QStringLiteral("Data"))
+                locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    items->setCurrentIndex(items->model()->index(0, 0));
+    items->selectAll();
+    auto* convert = form.findChild<QAction*>(QStringLiteral("exportToolStripMenuItem"));
+    QApplication::processEvents();
+    ASSERT_TRUE(convert && convert->isEnabled());
+
+    QSignalSpy finished(runner, &Tallix::ConversionRunner::Finished);
+    convert->trigger();
+    EXPECT_FALSE(form.isEnabled());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(runner->Progress(), nullptr);
+    EXPECT_EQ(exporter->seen().size(), 3u);
+    EXPECT_TRUE(prompter->shown().empty());
 }
 
 // A file of millions of blocks must not queue millions of events: while the
