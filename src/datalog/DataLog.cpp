@@ -146,11 +146,16 @@ void DataLog::PathBuilderSet(const std::shared_ptr<vtx::PathBuilder>& rules)
     m_pathBuilderAdopted = true;
 }
 
-std::string DataLog::BuildDestPath(const std::string& relativeSource)
+const vtx::PathBuilder& DataLog::PathRules()
 {
     if (!m_pathBuilder)
         m_pathBuilder = std::make_shared<vtx::PathBuilder>();
-    return m_pathBuilder->GetDestPath(relativeSource, DeviceName(), SerialNo());
+    return *m_pathBuilder;
+}
+
+std::string DataLog::BuildDestPath(const std::string& relativeSource)
+{
+    return PathRules().GetDestPath(relativeSource, DeviceName(), SerialNo());
 }
 
 std::string DataLog::DestPath()

@@ -78,6 +78,8 @@ public:
     // path rules; an empty pointer only forgets the logger's default.
     void Destination(const std::shared_ptr<Location>& location);
     void PathBuilderSet(const std::shared_ptr<vtx::PathBuilder>& rules);
+    // The adopted rules, default ones until some are adopted.
+    const vtx::PathBuilder& PathRules();
     // Output path relative to the destination for a source path, by the
     // adopted rules (default rules until some are adopted).
     std::string BuildDestPath(const std::string& relativeSource);

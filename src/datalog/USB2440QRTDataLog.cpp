@@ -1,7 +1,17 @@
 #include "datalog/USB2440QRTDataLog.h"
 
+#include "datalog/EventLogWriter.h"
+#include "datalog/ExportOutput.h"
+#include "datalog/ExportPrompts.h"
+#include "datalog/FileIdentity.h"
+#include "datalog/RecordReader.h"
+#include "locations/Location.h"
+#include "locations/PathBuilder.h"
 #include "logger/RangeHelper.h"
 #include "logger/USB2440QRTEncoder.h"
+#include "platform/FileCreationTime.h"
+#include "platform/PathComponent.h"
+#include "platform/PathText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -178,6 +188,14 @@ USB2440QRTDataLog::_SCAN_ITEM_ DigitalItem(const USB2440QRTConfig::_DICHAN_& cha
     return item;
 }
 
+// A rate as "%g" writes it: six significant digits, fixed or exponential.
+std::string Rate(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
 } // namespace
 
 USB2440QRTDataLog::USB2440QRTDataLog()
@@ -284,6 +302,7 @@ _CAL_ USB2440QRTDataLog::CalFactors(std::int32_t chan, std::int32_t range) const
 void USB2440QRTDataLog::SetupScanItems(const std::vector<USB2440QRTConfig::ScanEntry>& scanList)
 {
     m_scanItems.clear();
+    m_lineFormatter.reset();
     std::uint32_t words = 0;
     for (const auto& entry : scanList) {
         _SCAN_ITEM_ item;
@@ -306,6 +325,136 @@ std::uint64_t USB2440QRTDataLog::ScanCount(std::uint64_t fileBytes) const
     if (m_scanSize == 0 || fileBytes <= DataStart())
         return 0;
     return (fileBytes - DataStart()) / m_scanSize;
+}
+
+std::string USB2440QRTDataLog::ScanHeader()
+{
+    const auto config = std::dynamic_pointer_cast<USB2440QRTConfig>(Config());
+    if (!config)
+        return {};
+    const auto scan = config->DAQScan();
+    const bool external = scan->pacerUnits == eDAQPacing::External;
+    if (external)
+        TimeStampType(eTimeStampType::None);
+    const bool timed = TimeStampType() != eTimeStampType::None;
+    const std::string notes = config->Description();
+
+    std::string text = "Settings: NA\r\n";
+    text += "Device: " + DeviceName() + "\r\n";
+    text += "Serial No: " + SerialNo() + "\r\n";
+    text += "Start Time: " + m_timeStamps.StartTimeText(StartDateTime()) + "\r\n";
+    text += "Pre-Trigger Scan Count: " + Decimal(scan->preScanCount) + "\r\n";
+    text += "Pre-Trigger Scan Rate(Hz): " + (external ? std::string("External") : Rate(scan->prePacerRate)) + "\r\n";
+    text += "Post-Trigger Scan Count: " + Decimal(scan->postScanCount) + "\r\n";
+    text += "Post-Trigger Scan Rate: " + (external ? std::string("External") : Rate(scan->postPacerRate)) + "\r\n";
+    text += "Notes: " + (notes.empty() ? std::string("None") : notes) + "\r\n";
+    text += "\r\n";
+    if (timed)
+        text += ", ";
+    for (const _SCAN_ITEM_& item : m_scanItems)
+        text += ", " + item.descriptor;
+    text += "\r\nScan#";
+    if (timed)
+        text += ", Scan Time";
+    for (const _SCAN_ITEM_& item : m_scanItems)
+        text += ", " + item.label;
+    text += "\r\n";
+    return text;
+}
+
+ScanLineFormatter& USB2440QRTDataLog::LineFormatter()
+{
+    if (!m_lineFormatter) {
+        std::vector<ScanColumn> columns;
+        columns.reserve(m_scanItems.size());
+        for (const _SCAN_ITEM_& item : m_scanItems)
+            columns.push_back({item.words, item.kind, item.slope, item.offset, item.maxValue, item.minValue, item.format});
+        m_lineFormatter = std::make_unique<ScanLineFormatter>(columns);
+    }
+    return *m_lineFormatter;
+}
+
+void USB2440QRTDataLog::BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan,
+                                     char*& text)
+{
+    ScanLineFormatter& formatter = LineFormatter();
+    text = formatter.FormatLine(text, scanNumber, time, static_cast<std::int32_t>(TimeStampType()), scan);
+    scan += formatter.ScanSize();
+}
+
+std::size_t USB2440QRTDataLog::MaxLineLength()
+{
+    return LineFormatter().MaxLineLength();
+}
+
+void USB2440QRTDataLog::ExportTimeStamp(std::int64_t time, eTimeStampType type, char*& text)
+{
+    text = m_timeStamps.WriteField(text, time, static_cast<std::int32_t>(type));
+}
+
+bool USB2440QRTDataLog::IsUsableOutput(const std::string& path) const
+{
+    return PathText::IsAbsolute(path) && !FileIdentity::Same(path, FilePath())
+           && !FileIdentity::Same(path, EventFilePath());
+}
+
+std::string USB2440QRTDataLog::EventDestPath()
+{
+    const std::string events = EventFilePath();
+    const std::string relative = PathText::Join(PathText::Parent(RelativePath()), PathText::Leaf(events));
+    const std::string named = BuildDestPath(relative);
+    const std::string csv = DestPath();
+    std::string path;
+    if (const auto destination = Destination())
+        path = PathText::Join(destination->Path(), named);
+    else
+        path = PathText::Join(PathText::Parent(csv), PathText::Leaf(named));
+    if (path == csv) {
+        // Rules whose event and data names agree (say, a stem without a
+        // number): the events must not overwrite the scans.
+        const std::string prefix = PathComponent::Clean(PathRules().EventBaseName());
+        path = PathText::Join(PathText::Parent(path), prefix + PathText::Leaf(path));
+    }
+    return path;
+}
+
+bool USB2440QRTDataLog::ExportEventLog()
+{
+    const std::string events = EventFilePath();
+    std::error_code error;
+    if (!fs::exists(events, error))
+        return true;
+
+    EventLogWriter::TimeBase base;
+    if (const auto config = std::dynamic_pointer_cast<USB2440QRTConfig>(Config()))
+        base.preScanCount = config->DAQScan()->preScanCount;
+    base.start = StartDateTime();
+    base.prePeriod = ScanPeriod(0);
+    base.postPeriod = ScanPeriod(1);
+    const auto created = FileCreationTime::Of(events);
+    if (!created)
+        return false;
+    base.created = FileCreationTime::ToFileTime(*created);
+
+    const std::string output = EventDestPath();
+    if (!IsUsableOutput(output) || output == DestPath()) {
+        ExportPrompts::CannotOpen(output);
+        return false;
+    }
+    fs::create_directories(PathText::Parent(output), error);
+    if (fs::exists(output, error) && !ExportPrompts::ConfirmReplace(output))
+        return false;
+    ExportOutput file;
+    if (!file.Open(output)) {
+        ExportPrompts::CannotOpen(output);
+        return false;
+    }
+    RecordReader reader(EventLogWriter::RecordSize);
+    // The first word of an event file is not an event.
+    const bool readable = reader.Open(events) && reader.Seek(2);
+    EventLogWriter writer(base, static_cast<std::int32_t>(TimeStampType()));
+    const bool written = readable && writer.Write(reader, file);
+    return file.Close() && written;
 }
 
 } // namespace vtx::qrt7700

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "datalog/DataLog.h"
+#include "datalog/ScanLineFormatter.h"
+#include "datalog/TimeStampFormatter.h"
 #include "logger/Calibration.h"
 #include "logger/USB2440QRTConfig.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,12 +68,44 @@ public:
     // by the end of the file is not one.
     std::uint64_t ScanCount(std::uint64_t fileBytes) const;
 
+    // The CSV header: the recording's description lines, an empty line, the
+    // descriptor row and the label row, each ended by CR LF. An externally
+    // paced recording has no time base, so its settings' time-stamp type
+    // becomes None first, for every data file that shares them.
+    std::string ScanHeader();
+    // Writes the CSV line of one scan at text and advances text past it; the
+    // scan's words are read at scan, which advances past them (ScanSize()
+    // bytes). text must have room for MaxLineLength() bytes.
+    void BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan, char*& text);
+    // Room one line may need, from the scan items' widest texts.
+    std::size_t MaxLineLength();
+    // Writes the time-stamp field of a scan line at text and advances text;
+    // nothing for None and for codes that have no time stamp.
+    void ExportTimeStamp(std::int64_t time, eTimeStampType type, char*& text);
+    // Converts the event file beside the data file into its CSV file. True
+    // when there is no event file or it was converted to its end; false when
+    // the user declines to replace the output, the output cannot be opened
+    // or written, or the event file cannot be read to its end.
+    bool ExportEventLog();
+    // Where the event file's conversion goes: named by the destination's path
+    // rules, or beside the CSV output when there is no destination, and never
+    // onto the CSV output itself.
+    std::string EventDestPath();
+    // False for an output path that is relative or names the data file or
+    // its event file: a conversion never writes onto its own source.
+    bool IsUsableOutput(const std::string& path) const;
+
 private:
+    ScanLineFormatter& LineFormatter();
+
     ScanItems m_scanItems;
     std::uint32_t m_scanSize = 0;
     std::int64_t m_triggerOffset = 0;  // from the file's creation to the trigger, in 100 ns
     CalibrationMap m_calFactors;
     bool m_configExtracted = false;
+    // Built for the scan items on the first line a conversion writes.
+    std::unique_ptr<ScanLineFormatter> m_lineFormatter;
+    TimeStampFormatter m_timeStamps;
 };
 
 } // namespace vtx::qrt7700

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "datalog/CSVExport.h"
+
+#include <memory>
+#include <string>
+
+namespace vtx {
+
+class Config;
+class ExportMonitor;
+class Location;
+
+namespace qrt7700 {
+
+// Converts data files one after the other as a conversion run does: files of
+// one settings GUID in a row share the settings object of the first of them
+// (time-stamp type included), and when the settings change, and at the end,
+// the data folder that received the files refreshes its list.
+class ConversionRun {
+public:
+    explicit ConversionRun(ExportMonitor& monitor) : m_monitor(monitor) {}
+
+    // Converts the next data file of the run. When the result asks to cancel
+    // the run, the caller converts no further file.
+    CSVExport::Result Convert(USB2440QRTDataLog& item, const std::string& displayName);
+    // Ends the run: the current destination folder refreshes its data list.
+    void Finish();
+
+private:
+    // The item's destination when it is a data folder, else none.
+    static std::shared_ptr<Location> DataFolderOf(USB2440QRTDataLog& item);
+
+    ExportMonitor& m_monitor;
+    std::shared_ptr<vtx::Config> m_config;
+    std::shared_ptr<Location> m_destination;
+};
+
+} // namespace qrt7700
+} // namespace vtx

@@ -1,0 +1,455 @@
+#include "datalog/CSVExport.h"
+
+#include "ExportFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vtx;
+using vtx::qrt7700::CSVExport;
+using vtx::qrt7700::USB2440QRTDataLog;
+using vtx::test::RecordingMonitor;
+using vtx::test::ScopedPrompter;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kEventRow[] = "Event#, Event Time ,Event Type, Value, Scan Index\r\n";
+
+std::string Header(const std::string& start, const std::string& counts, const std::string& notes = "None")
+{
+    return "Settings: NA\r\nDevice: ZT-USB-2440-QRT\r\nSerial No: QRT-00012345\r\nStart Time: " + start + "\r\n"
+           + counts + "Notes: " + notes + "\r\n\r\n";
+}
+
+class CSVExportTest : public test::ExportFixture {
+protected:
+    // A small recording of three scans of one analog input in counts.
+    std::shared_ptr<USB2440QRTDataLog> Small(const std::string& relative = "20100507/log00001.dat",
+                                             std::uint32_t scans = 3, bool events = true)
+    {
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.postScanCount = scans;
+        if (events)
+            d.events = {{0, 0, 2}};
+        std::vector<std::vector<std::uint16_t>> words;
+        for (std::uint32_t scan = 0; scan < scans; ++scan)
+            words.push_back({static_cast<std::uint16_t>(scan)});
+        return Record(relative, d, words);
+    }
+
+    std::string Out(const std::string& relative) const { return m_tree.Path("out/QRT-00012345/" + relative); }
+    std::string ReadOut(const std::string& relative) const { return m_tree.Read("out/QRT-00012345/" + relative); }
+
+    static std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+};
+
+// Whole outputs of small recordings, one per line of the table: every column
+// kind, every time-stamp type, pre-trigger scans, external pacing, events of
+// each kind, and a change to summer time (the tests run in Europe/Berlin).
+TEST_F(CSVExportTest, WholeOutputsOfSmallRecordings)
+{
+    struct Case {
+        const char* name;
+        std::time_t created;
+        std::function<void(mkdat::DatDescription&)> describe;
+        std::vector<std::vector<std::uint16_t>> scans;
+        std::string csvPath;
+        std::string csv;
+        std::string eventPath;
+        std::string events;
+    };
+    const Case cases[] = {
+        {"analog kinds, counters, hex port, pre-trigger, time of day across the change to summer time",
+         1774745998,  // 2026-03-29 00:59:58 UTC, 01:59:58 CET
+         [](mkdat::DatDescription& d) {
+             d.analog[0] = {"volts", true};
+             d.analog[0].units = 1;
+             d.analog[1] = {"counts", true};
+             d.analog[1].range = 2;
+             d.analog[2] = {"milli", true};
+             d.analog[2].range = 3;
+             d.analog[2].units = 2;
+             d.analog[3] = {"high", true};
+             d.analog[3].range = 0;
+             d.analog[3].units = 1;
+             std::array<mkdat::CalPair, 16> cal{};
+             cal[3] = {0.5f, 100.0f};
+             d.cal30V = cal;
+             d.counters[0].enabled = true;
+             d.counters[0].label = "wheel";
+             d.counters[1].enabled = true;
+             d.counters[1].mode = 2;
+             d.counters[1].twoWords = false;
+             d.counters[1].format = 4;
+             d.digital = {"port", true, 4};
+             d.preScanCount = 2;
+             d.postScanCount = 2;
+             d.prePacerRate = 2;
+             d.postPacerRate = 4;
+             d.triggerOffsetMs = 2000;
+             d.timeStamp = 2;
+             d.eventLeadWord = 0xBEEF;
+             d.events = {{0, 500, 4}, {0x00A5, 1500, 1}, {0, 2000, 2}, {7, 2100, 0}};
+             d.eventTailBytes = 5;
+         },
+         {{0, 0, 0, 0, 0x5678, 0x1234, 0x00FF, 0xFFFF},
+          {32768, 65535, 49152, 1, 0xFFFF, 0xFFFF, 0xABCD, 0},
+          {65535, 1, 16384, 65535, 0, 0x8000, 0, 0x1234},
+          {12345, 2, 32767, 40000, 5, 0, 1, 42}},
+         "2026-03-29/log00001.csv",
+         Header("03/29/2026 01:59:59",
+                "Pre-Trigger Scan Count: 2\r\nPre-Trigger Scan Rate(Hz): 2\r\n"
+                "Post-Trigger Scan Count: 2\r\nPost-Trigger Scan Rate: 4\r\n")
+             + ", , AI0Se10V(Volts), AI1Se5V(Counts), AI2Se1V(mVolts), AI3Se30V(Volts), CTR0Ctr, CTR1Prd, DI0\r\n"
+               "Scan#, Scan Time, volts, counts, milli, high, wheel, CTR1, port\r\n"
+               "0, \"01:59:59.000000\", -10.00000, 0, -1000.00000, -29.90845,305419896 ,0X000000FF , 0x0000ffff\r\n"
+               "1, \"01:59:59.500000\", 0.00000, 65535, 500.00000, -29.90799,-1 ,0X0000ABCD , 0x00000000\r\n"
+               "2, \"03:00:00.000000\", 9.99969, 1, -500.00000, 0.09109,-2147483648 ,0X00000000 , 0x00001234\r\n"
+               "3, \"03:00:00.250000\", -6.23260, 2, -0.03052, -11.59790,5 ,0X00000001 , 0x0000002a\r\n",
+         "2026-03-29/evt00001.csv",
+         std::string(kEventRow) + "0, 01:59:58.500, Button Press, ,-1\r\n"
+                                  "1, 01:59:59.500, Digital, 0x000000a5, 1\r\n"
+                                  "2, 03:00:00.000, Trigger, ,2\r\n"
+                                  "3, 03:00:00.100, 2\r\n"},
+
+        {"clamped volts, 32-bit hexadecimal counter, binary port, date and time",
+         1273219200,  // 2010-05-07 08:00:00 UTC
+         [](mkdat::DatDescription& d) {
+             d.analog[0] = {"AI0", true};
+             d.analog[0].units = 1;
+             d.cal10V = mkdat::CalPair{2.0f, -1000.0f};
+             d.counters[2].enabled = true;
+             d.counters[2].format = 4;
+             d.digital = {"bits", true, 8};
+             d.postScanCount = 3;
+             d.postPacerRate = 1000;
+             d.timeStamp = 4;
+             d.events = {{0x8001, 1, 1}, {0, 3, 2}};
+         },
+         {{65535, 0xFFFF, 0xFFFF, 1}, {0, 0, 0, 0x8001}, {20000, 0x5678, 0x1234, 0xFFFF}},
+         "2010-05-07/log00001.csv",
+         Header("05/07/2010 10:00:00",
+                "Pre-Trigger Scan Count: 0\r\nPre-Trigger Scan Rate(Hz): 10000\r\n"
+                "Post-Trigger Scan Count: 3\r\nPost-Trigger Scan Rate: 1000\r\n")
+             + ", , AI0Se10V(Volts), CTR2Ctr, DI0\r\n"
+               "Scan#, Scan Time, AI0, CTR2, bits\r\n"
+               "0, \"05/07/2010 10:00:00.000000\", 10.00000,0XFFFFFFFF , 0000000000000001\r\n"
+               "1, \"05/07/2010 10:00:00.001000\", -10.00000,0X00000000 , 1000000000000001\r\n"
+               "2, \"05/07/2010 10:00:00.002000\", 1.90186,0X12345678 , 1111111111111111\r\n",
+         "2010-05-07/evt00001.csv",
+         std::string(kEventRow) + "0, 05/07/2010 10:00:00.001, Digital, 0x00008001, 1\r\n"
+                                  "1, 05/07/2010 10:00:00.003, Trigger, ,3\r\n"},
+
+        {"calibrated counts, bitwise port, sortable time, trigger offset",
+         1273219200,
+         [](mkdat::DatDescription& d) {
+             d.analog[5] = {"AI5", true};
+             d.cal10V = mkdat::CalPair{1.5f, 0.0f};
+             d.digital = {"door", true, 16};
+             d.postScanCount = 2;
+             d.postPacerRate = 0.5;
+             d.triggerOffsetMs = 1234;
+             d.timeStamp = 8;
+             d.events = {{0, 3000, 4}};
+         },
+         {{50000, 32768}, {3, 1}},
+         "2010-05-07/log00001.csv",
+         Header("05/07/2010 10:00:01",
+                "Pre-Trigger Scan Count: 0\r\nPre-Trigger Scan Rate(Hz): 10000\r\n"
+                "Post-Trigger Scan Count: 2\r\nPost-Trigger Scan Rate: 0.5\r\n")
+             + ", , AI5Se10V(Counts), DI0:0, DI0:1, DI0:2, DI0:3, DI0:4, DI0:5, DI0:6, DI0:7, DI0:8, DI0:9, DI0:10, "
+               "DI0:11, DI0:12, DI0:13, DI0:14, DI0:15\r\n"
+               "Scan#, Scan Time, AI5, door[0], door[1], door[2], door[3], door[4], door[5], door[6], door[7], "
+               "door[8], door[9], door[10], door[11], door[12], door[13], door[14], door[15]\r\n"
+               "0, \"2010-05-07 10:00:01.234000\", 65535, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\n"
+               "1, \"2010-05-07 10:00:03.234000\", 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1\r\n",
+         "2010-05-07/evt00001.csv",
+         std::string(kEventRow) + "0, 10:00:03.000, Button Press, ,0\r\n"},
+
+        {"16-bit decimal counter, decimal port, notes, relative time with a pre-trigger scan",
+         1273219200,
+         [](mkdat::DatDescription& d) {
+             d.counters[3].enabled = true;
+             d.counters[3].twoWords = false;
+             d.counters[3].mode = 33;
+             d.digital = {"DI0", true, 0};
+             d.notes = "Bench run 7";
+             d.preScanCount = 1;
+             d.postScanCount = 2;
+             d.prePacerRate = 5;
+             d.postPacerRate = 10000;
+             d.triggerOffsetMs = 3000;
+             d.timeStamp = 1;
+         },
+         {{65535, 65535}, {1, 2}, {3, 4}},
+         "2010-05-07/log00001.csv",
+         Header("05/07/2010 10:00:02",
+                "Pre-Trigger Scan Count: 1\r\nPre-Trigger Scan Rate(Hz): 5\r\n"
+                "Post-Trigger Scan Count: 2\r\nPost-Trigger Scan Rate: 10000\r\n",
+                "Bench run 7")
+             + ", , CTR3Ud, DI0\r\n"
+               "Scan#, Scan Time, CTR3, DI0\r\n"
+               "0, 0.000000,65535 , 65535\r\n"
+               "1, 0.200000,1 , 2\r\n"
+               "2, 0.200100,3 , 4\r\n",
+         "", ""},
+
+        {"external pacing: no time column, events without scan indexes",
+         1273219200,
+         [](mkdat::DatDescription& d) {
+             d.analog[1] = {"AI1", true};
+             d.externalPacing = true;
+             d.postScanCount = 2;
+             d.timeStamp = 2;
+             d.events = {{0x0F, 10, 1}, {0, 20, 2}};
+         },
+         {{100}, {200}},
+         "2010-05-07/log00001.csv",
+         Header("05/07/2010 10:00:00",
+                "Pre-Trigger Scan Count: 0\r\nPre-Trigger Scan Rate(Hz): External\r\n"
+                "Post-Trigger Scan Count: 2\r\nPost-Trigger Scan Rate: External\r\n")
+             + ", AI1Se10V(Counts)\r\n"
+               "Scan#, AI1\r\n"
+               "0, 100\r\n"
+               "1, 200\r\n",
+         "2010-05-07/evt00001.csv",
+         std::string(kEventRow) + "0, 10:00:00.010, Digital, 0x0000000f, -1\r\n"
+                                  "1, 10:00:00.020, Trigger, ,-1\r\n"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.Path("out"));
+        Created(c.created);
+        mkdat::DatDescription description = Bare();
+        c.describe(description);
+        // The logger's date folder, which the rules write with hyphens.
+        std::string folder = c.csvPath.substr(0, 10);
+        std::erase(folder, '-');
+        const auto item = Record(folder + "/log00001.dat", description, c.scans);
+        ScopedPrompter prompter;
+        RecordingMonitor monitor;
+        const CSVExport::Result result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_TRUE(result.written);
+        EXPECT_TRUE(result.eventsConverted);
+        EXPECT_FALSE(result.cancelRun);
+        EXPECT_EQ(ReadOut(c.csvPath), c.csv);
+        if (!c.eventPath.empty())
+            EXPECT_EQ(ReadOut(c.eventPath), c.events);
+        EXPECT_TRUE(prompter->shown().empty());
+    }
+}
+
+TEST_F(CSVExportTest, ExternalPacingLeavesSharedSettingsWithoutTimeStamps)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0].enabled = true;
+    d.externalPacing = true;
+    d.timeStamp = 2;
+    d.postScanCount = 1;
+    const auto item = Record("log00001.dat", d, {{7}});
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    EXPECT_EQ(item->Config()->TimeStamp(), eTimeStampType::None);
+}
+
+TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
+{
+    const auto item = Small();
+    fs::create_directories(Out("2010-05-07"));
+    m_tree.File("out/QRT-00012345/2010-05-07/evt00001.csv", "old events");
+    m_tree.File("out/QRT-00012345/2010-05-07/log00001.csv", "old scans");
+    {
+        ScopedPrompter prompter({true, false});
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.cancelRun);
+        ASSERT_EQ(prompter->shown().size(), 2u);
+        EXPECT_EQ(prompter->shown()[0].text, "evt00001.csv already exists.\n\nDo you want to replace and continue?");
+        EXPECT_EQ(prompter->shown()[0].caption, "evt00001.csv Already Exists");
+        EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::Question);
+        EXPECT_EQ(prompter->shown()[1].caption, "log00001.csv Already Exists");
+        EXPECT_EQ(ReadOut("2010-05-07/log00001.csv"), "old scans");
+        EXPECT_NE(ReadOut("2010-05-07/evt00001.csv"), "old events");
+    }
+    {
+        // Declining the event output stops before the CSV file is touched.
+        ScopedPrompter prompter({false});
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(prompter->shown().size(), 1u);
+        EXPECT_TRUE(monitor.percents.empty());
+    }
+    ScopedPrompter prompter({true, true});
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    EXPECT_EQ(Lines(ReadOut("2010-05-07/log00001.csv")), 12u + 3u);
+}
+
+TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRun)
+{
+    const auto item = Small();
+    fs::create_directories(Out("2010-05-07/log00001.csv"));
+    ScopedPrompter prompter({true});
+    RecordingMonitor monitor;
+    const auto result = CSVExport::Export(*item, "run", monitor);
+    EXPECT_TRUE(result.eventsConverted);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.cancelRun);
+    ASSERT_EQ(prompter->shown().size(), 2u);
+    EXPECT_EQ(prompter->shown()[1].text,
+              "Cannot open log00001.csv for writing.\n\nPlease check file or direcotry and try again.");
+    EXPECT_EQ(prompter->shown()[1].caption, "Cannot Open log00001.csv");
+    EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
+}
+
+TEST_F(CSVExportTest, AWriteErrorFailsTheFileAndStopsTheRun)
+{
+    const auto item = Small();
+    fs::create_directories(Out("2010-05-07"));
+    fs::create_symlink("/dev/full", Out("2010-05-07/log00001.csv"));
+    ScopedPrompter prompter({true});
+    RecordingMonitor monitor;
+    const auto result = CSVExport::Export(*item, "run", monitor);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.cancelRun);
+}
+
+TEST_F(CSVExportTest, AConversionNeverWritesOntoItsOwnSource)
+{
+    // No data folder at all: the CSV goes where the item's destination says,
+    // here onto the data file itself.
+    LocationsManager::destroy();
+    const auto item = Small("log00001.dat");
+    const std::string data = m_tree.Read("card/log00001.dat");
+    item->DestDirectory(m_tree.Path("card"));
+    item->DestFileName("log00001");
+    item->DestExtension("dat");
+    ScopedPrompter prompter({true, true});
+    RecordingMonitor monitor;
+    const auto result = CSVExport::Export(*item, "run", monitor);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.cancelRun);
+    EXPECT_EQ(m_tree.Read("card/log00001.dat"), data);
+    ASSERT_FALSE(prompter->shown().empty());
+    EXPECT_EQ(prompter->shown().back().caption, "Cannot Open log00001.dat");
+}
+
+TEST_F(CSVExportTest, WithoutDataFolderTheEventsGoBesideTheCSVFile)
+{
+    LocationsManager::destroy();
+    const auto item = Small("20100507/log00001.dat");
+    item->DestDirectory(m_tree.Folder("elsewhere"));
+    item->DestFileName("converted");
+    RecordingMonitor monitor;
+    const auto result = CSVExport::Export(*item, "run", monitor);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(item->EventDestPath(), m_tree.Path("elsewhere/evt00001.csv"));
+    EXPECT_EQ(m_tree.Read("elsewhere/evt00001.csv"), std::string(kEventRow) + "0, 10:00:00.000, Trigger, ,0\r\n");
+    EXPECT_EQ(Lines(m_tree.Read("elsewhere/converted.csv")), 12u + 3u);
+}
+
+TEST_F(CSVExportTest, EventsNamedLikeTheScansTakeTheEventPrefix)
+{
+    // A stem without a number keeps its name for both outputs.
+    const auto item = Small("notes.dat");
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    EXPECT_EQ(ReadOut("evtnotes.csv"), std::string(kEventRow) + "0, 10:00:00.000, Trigger, ,0\r\n");
+    EXPECT_EQ(Lines(ReadOut("notes.csv")), 12u + 3u);
+}
+
+TEST_F(CSVExportTest, BlocksOfAHundredthReportProgressAndCancelBetweenThem)
+{
+    const auto item = Small("log00001.dat", 150, false);
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    // 0 after the header, one report per block of 1 scan, then 100.
+    ASSERT_EQ(monitor.percents.size(), 152u);
+    EXPECT_EQ(monitor.percents[0], 0);
+    EXPECT_EQ(monitor.percents[1], 0);  // 1 * 100 / 150
+    EXPECT_EQ(monitor.percents[3], 2);
+    EXPECT_EQ(monitor.percents[150], 100);
+    EXPECT_EQ(monitor.names.front(), "run");
+
+    fs::remove_all(m_tree.Path("out"));
+    const auto big = Small("log00002.dat", 1000, false);
+    RecordingMonitor cancelling(3);  // cancel pending after the third block's report
+    const auto result = CSVExport::Export(*big, "run", cancelling);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.cancelRun);
+    // Whole blocks of 10 scans stay; the last report repeats the last percent.
+    EXPECT_EQ(Lines(ReadOut("log00002.csv")), 12u + 30u);
+    EXPECT_EQ(cancelling.percents, (std::vector<int>{0, 1, 2, 3, 3}));
+}
+
+TEST_F(CSVExportTest, ScanCountComesFromTheFileWhenTheHeaderHasNone)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0].enabled = true;
+    d.analog[1].enabled = true;
+    d.postScanCount = 0;
+    const auto item = Record("log00001.dat", d, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}}, "xyz");
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    const std::string csv = ReadOut("log00001.csv");
+    EXPECT_EQ(Lines(csv), 12u + 7u);
+    EXPECT_NE(csv.find("\r\n6, \"10:00:00.000600\", 13, 14\r\n"), std::string::npos);
+}
+
+TEST_F(CSVExportTest, HeaderCountsBeyondTheFileStopAtItsEnd)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0].enabled = true;
+    d.preScanCount = 0xFFFFFFFF;
+    d.postScanCount = 0xFFFFFFFF;
+    d.prePacerRate = 1000;
+    const auto item = Record("log00001.dat", d, {{1}, {2}, {3}});
+    RecordingMonitor monitor;
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    EXPECT_EQ(Lines(ReadOut("log00001.csv")), 12u + 3u);
+    EXPECT_EQ(monitor.percents.back(), 100);
+}
+
+TEST_F(CSVExportTest, UnreadableOrForeignDataFilesFailWithoutStoppingTheRun)
+{
+    const auto gone = Small("log00001.dat", 3, false);
+    ASSERT_TRUE(gone->GetConfig());
+    fs::remove(gone->FilePath());
+    ScopedPrompter prompter;
+    RecordingMonitor monitor;
+    auto result = CSVExport::Export(*gone, "run", monitor);
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.cancelRun);
+    EXPECT_EQ(monitor.percents, std::vector<int>{0});
+
+    const auto foreign = Small("log00002.dat", 3, false);
+    foreign->Config(std::make_shared<Config>());
+    result = CSVExport::Export(*foreign, "run", monitor);
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.cancelRun);
+    EXPECT_TRUE(prompter->shown().empty());
+}
+
+TEST_F(CSVExportTest, AnEventFileThatCannotBeReadStopsTheRun)
+{
+    const auto item = Small("log00001.dat", 3, false);
+    fs::create_directories(m_tree.Path("card/log00001.evt"));
+    RecordingMonitor monitor;
+    const auto result = CSVExport::Export(*item, "run", monitor);
+    EXPECT_FALSE(result.eventsConverted);
+    EXPECT_TRUE(result.cancelRun);
+}
+
+} // namespace
