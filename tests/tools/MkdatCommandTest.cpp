@@ -1,5 +1,6 @@
 #include "mkdat/DatFileWriter.h"
 #include "mkdat/DescriptionParser.h"
+#include "ToolRunner.h"
 #include "VariedRecording.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace fs = std::filesystem;
 using mkdat::DescriptionParser;
+using tools_test::TempDir;
+using tools_test::ToolRun;
 
 namespace {
 
@@ -43,69 +46,9 @@ bool Parse(DescriptionParser& parser, std::vector<std::string> args)
     return parser.ParseArguments(static_cast<int>(argv.size()), argv.data());
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "mkdat-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-}
-
-// Runs the tool directly (no shell) in `dir`.
 ToolRun RunTool(const fs::path& dir, std::vector<std::string> args)
 {
-    const char* bin = std::getenv("TALLIX_BIN_DIR");
-    const std::string tool = (fs::path(bin ? bin : "bin") / "tallix-mkdat").string();
-    args.insert(args.begin(), tool);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    int out[2], err[2];
-    ToolRun run;
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-        return run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        if (::chdir(dir.c_str()) == 0)
-            ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    run.out = Slurp(out[0]);  // the tool prints little: one pipe cannot fill while the other is read
-    run.err = Slurp(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return tools_test::RunTool("tallix-mkdat", dir, std::move(args));
 }
 
 } // namespace
