@@ -1,3 +1,7 @@
+#include "locations/Prompter.h"
+#include "shell/ConversionRunner.h"
+#include "shell/DataLogExporter.h"
+#include "shell/MessageBoxPrompter.h"
 #include "shell/TallixViewForm.h"
 
 #include <QApplication>
@@ -11,7 +15,16 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tallix"));
 
     // The program takes no arguments; any it is given are ignored.
-    Tallix::TallixViewForm window;
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        Tallix::TallixViewForm window;
+        // The model's questions, those a conversion raises on its worker and
+        // those of the registry's save when the window goes, as message boxes.
+        vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(&window));
+        Tallix::ConversionRunner::Install(window, std::make_shared<Tallix::DataLogExporter>());
+        window.show();
+        status = app.exec();
+    }
+    vtx::Prompter::Install(nullptr);
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "shell/ExportWorker.h"
 #include "shell/FileExporter.h"
 #include "shell/LocationAdapter.h"
+#include "shell/ProgressDialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@ class WaitCursor;
 
 namespace Tallix {
 
-class ProgressDialog;
 class TallixViewForm;
 
 // A window's "Convert Data" runs: while one lasts the window shows the wait

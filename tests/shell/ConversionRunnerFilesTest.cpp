@@ -1,0 +1,210 @@
+#include "shell/ConversionRunner.h"
+
+#include "../support/ScriptedPrompter.h"
+#include "../support/TempTree.h"
+#include "datalog/DataLog.h"
+#include "datalog/ExportMonitor.h"
+#include "locations/LocationsManager.h"
+#include "locations/Repository.h"
+#include "mkdat/DatFileWriter.h"
+#include "platform/PathText.h"
+#include "shell/DataLogExporter.h"
+#include "shell/ProgressDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+// Generated data files converted by the real export through the runner, as
+// the window's Convert Data does it.
+namespace {
+
+using Outcome = Tallix::FileExporter::Outcome;
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t Lines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string LastLine(const std::string& text)
+{
+    const std::size_t end = text.rfind('\n', text.size() - 2);
+    return text.substr(end + 1);
+}
+
+// The real export, with a look at each progress report on the worker's thread.
+class WatchedExporter final : public Tallix::FileExporter {
+public:
+    std::function<void(const std::string& name, int percent)> onProgress;
+
+    Outcome Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) override
+    {
+        Watch watch(monitor, [&](int percent) {
+            if (onProgress)
+                onProgress(log.FileName(), percent);
+        });
+        return m_exporter.Export(log, displayName, watch);
+    }
+
+private:
+    class Watch final : public vtx::ExportMonitor {
+    public:
+        Watch(vtx::ExportMonitor& inner, std::function<void(int)> look) : m_inner(inner), m_look(std::move(look)) {}
+        void Progress(int percent, const std::string& name) override
+        {
+            m_inner.Progress(percent, name);
+            m_look(percent);
+        }
+        bool CancelRequested() override { return m_inner.CancelRequested(); }
+
+    private:
+        vtx::ExportMonitor& m_inner;
+        std::function<void(int)> m_look;
+    };
+
+    Tallix::DataLogExporter m_exporter;
+};
+
+class ConversionRunnerFilesTest : public ::testing::Test {
+protected:
+    ConversionRunnerFilesTest()
+    {
+        m_out = std::make_shared<vtx::Repository>("Out", m_tree.Folder("out"), vtx::DATA_FOLDER);
+        vtx::LocationsManager::instance().Add(m_out);
+        vtx::LocationsManager::instance().DefaultDataLogDestination(mkdat::DatDescription().serialNo.value(), m_out);
+    }
+    ~ConversionRunnerFilesTest() override { vtx::LocationsManager::destroy(); }
+
+    void Write(const std::string& name, mkdat::DatDescription description)
+    {
+        std::string error;
+        ASSERT_TRUE(mkdat::DatFileWriter(description).Write(m_tree.File("in/day/" + name), error)) << error;
+    }
+
+    // Converts every data file of the folder "in/day", selected as its folder row.
+    void ConvertFolder()
+    {
+        m_location = std::make_unique<vtx::LocationAdapter>(
+            std::make_shared<vtx::Repository>("In", m_tree.Path("in"), vtx::DATA_FOLDER));
+        const vtx::ItemAdapterList rows = m_location->Items();
+        ASSERT_EQ(rows.size(), 1u);
+        for (const auto& file : m_location->ObtainAllDataFiles(rows[0]))
+            m_files.push_back(std::dynamic_pointer_cast<vtx::DataLog>(file->Item()));
+        QSignalSpy finished(&m_runner, &Tallix::ConversionRunner::Finished);
+        ASSERT_TRUE(m_runner.Start(*m_location, rows[0], rows));
+        EXPECT_FALSE(m_window.isEnabled());
+        ASSERT_TRUE(finished.wait(60000));
+        EXPECT_TRUE(m_window.isEnabled());
+        EXPECT_EQ(m_runner.Progress(), nullptr);
+    }
+
+    std::string Output(std::size_t index) { return m_files.at(index)->DestPath(); }
+
+    vtx::test::TempTree m_tree;
+    vtx::test::ScopedPrompter m_prompter;
+    std::shared_ptr<vtx::Repository> m_out;
+    QWidget m_window;
+    std::shared_ptr<WatchedExporter> m_exporter = std::make_shared<WatchedExporter>();
+    Tallix::ConversionRunner m_runner{&m_window, m_exporter, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)}};
+    std::unique_ptr<vtx::LocationAdapter> m_location;
+    std::vector<std::shared_ptr<vtx::DataLog>> m_files;
+};
+
+TEST_F(ConversionRunnerFilesTest, FolderIsConvertedByThePathRulesAndEqualGuidsShareSettings)
+{
+    mkdat::DatDescription first;
+    first.postScanCount = 300;
+    first.timeStamp = 2;
+    mkdat::DatDescription sameGuid = first;
+    sameGuid.timeStamp = 0;
+    mkdat::DatDescription other = sameGuid;
+    other.guid = "{0B7E1C2A-93D4-4E61-8F05-6A2C9D3B7E14}";
+    // Rows come in descending name order: z, y, x.
+    Write("z.dat", first);
+    Write("y.dat", sameGuid);
+    Write("x.dat", other);
+
+    ConvertFolder();
+
+    ASSERT_EQ(m_files.size(), 3u);
+    EXPECT_EQ(m_files[1]->Config(), m_files[0]->Config());
+    EXPECT_NE(m_files[2]->Config(), m_files[0]->Config());
+    const std::string z = Read(Output(0));
+    const std::string y = Read(Output(1));
+    const std::string x = Read(Output(2));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(vtx::PathText::IsInside(Output(i), m_out->Path())) << Output(i);
+    // y took z's settings, time stamp included; x, alike but for its GUID, kept its own.
+    const auto fields = [](const std::string& text) { return std::count(text.begin(), text.end(), ','); };
+    EXPECT_EQ(fields(LastLine(y)), fields(LastLine(z)));
+    EXPECT_LT(fields(LastLine(x)), fields(LastLine(z)));
+    EXPECT_EQ(Lines(y), Lines(z));
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(ConversionRunnerFilesTest, CancelKeepsTheWholeBlocksWrittenAndConvertsNoLaterFile)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 200000;  // blocks of 2000 scans, one percent each
+    for (const char* name : {"c.dat", "b.dat", "a.dat"})
+        Write(name, description);
+    m_exporter->onProgress = [this](const std::string& name, int percent) {
+        if (name != "b" || percent != 30)
+            return;
+        // The user presses Cancel right after this block's report.
+        QMetaObject::invokeMethod(
+            &m_runner, [this] { m_runner.Progress()->findChild<QPushButton*>()->click(); },
+            Qt::BlockingQueuedConnection);
+    };
+
+    ConvertFolder();
+
+    ASSERT_EQ(m_files.size(), 3u);
+    const std::size_t whole = Lines(Read(Output(0)));
+    const std::size_t header = whole - 200000;
+    EXPECT_EQ(Lines(Read(Output(1))), header + 60000);
+    EXPECT_FALSE(std::filesystem::exists(Output(2)));
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(ConversionRunnerFilesTest, DecliningToReplaceAnExistingOutputStopsTheRun)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 50;
+    for (const char* name : {"c.dat", "b.dat", "a.dat"})
+        Write(name, description);
+    vtx::test::ScopedPrompter answers({false});
+    auto probe = std::make_shared<vtx::Repository>("In", m_tree.Path("in"), vtx::DATA_FOLDER);
+    vtx::LocationAdapter probeAdapter(probe);
+    const auto probeFiles = probeAdapter.ObtainAllDataFiles(probeAdapter.Items().at(0));
+    const std::string existing =
+        std::dynamic_pointer_cast<vtx::DataLog>(probeFiles.at(1)->Item())->DestPath();
+    std::filesystem::create_directories(std::filesystem::path(existing).parent_path());
+    std::ofstream(existing) << "keep";
+
+    ConvertFolder();
+
+    ASSERT_EQ(m_files.size(), 3u);
+    EXPECT_EQ(Output(1), existing);
+    EXPECT_TRUE(std::filesystem::exists(Output(0)));
+    EXPECT_EQ(Read(existing), "keep");
+    EXPECT_FALSE(std::filesystem::exists(Output(2)));
+    ASSERT_EQ(answers->shown().size(), 1u);
+    EXPECT_EQ(answers->shown()[0].caption, vtx::PathText::Leaf(existing) + " Already Exists");
+}
+
+} // namespace
