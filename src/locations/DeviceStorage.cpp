@@ -1,0 +1,199 @@
+#include "locations/DeviceStorage.h"
+
+#include "locations/Guid.h"
+#include "locations/Prompter.h"
+#include "logger/Config.h"
+#include "logger/USB2440QRTConfig.h"
+#include "platform/FileCopy.h"
+#include "platform/PathText.h"
+#include "platform/Volumes.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace vtx {
+
+namespace {
+
+bool VolumeReady(const std::string& path)
+{
+    return Volumes::Current()->Volume(path).ready;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+DeviceStorage::DeviceStorage()
+    : m_deviceType(QRT_7729)
+{
+    Location::Ready(false);
+}
+
+DeviceStorage::DeviceStorage(std::string name, const std::string& path, eDeviceType deviceType)
+    : Location(std::move(name), path, SD_DRIVE)
+    , m_deviceType(deviceType)
+{
+    Location::Ready(false);
+}
+
+DeviceStorage::~DeviceStorage() = default;
+
+bool DeviceStorage::Ready()
+{
+    const VolumeInfo volume = Volumes::Current()->Volume(Path());
+    Location::Ready(volume.ready);
+    if (!volume.valid)
+        return volume.ready;
+
+    // A serial number of 0 is a serial number like any other: the first test
+    // is told by the record not being valid yet.
+    const bool otherCard = !m_driveInfo.valid || volume.serialNumber != m_driveInfo.serialNumber;
+    m_driveInfo = {volume.volumeLabel, Path(), volume.serialNumber, volume.fileSystem, true};
+    Location::Name(volume.volumeLabel.size() > 1 ? volume.volumeLabel : Path());
+    Location::Ready(true);
+    if (otherCard)
+        Refresh();
+    return true;
+}
+
+void DeviceStorage::Save(const std::string&)
+{
+    if (!Ready() || !m_settings || !m_settings->IsDirty())
+        return;
+    const std::string name = m_settings->RelativePath();
+    const auto prompter = Prompter::Current();
+    if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
+        return;
+    if (!m_settings->Save(Path()))
+        prompter->Message("Cannot save " + name + ".\n\nPlease check file or directory and try again.",
+            "Cannot Save " + name, Prompter::Icon::Error);
+}
+
+std::string DeviceStorage::Name()
+{
+    m_displayName = Ready() ? m_driveInfo.volumeLabel + "[" + m_driveInfo.rootPath + "]" : "[" + Path() + "]";
+    return m_displayName;
+}
+
+const ItemList& DeviceStorage::DataLogList()
+{
+    return Ready() ? m_dataList : Location::DataLogList();
+}
+
+void DeviceStorage::Refresh()
+{
+    if (!VolumeReady(Path())) {
+        // Forgetting the volume too makes the next card, even the same one
+        // back again, be read afresh instead of showing the emptied lists.
+        m_settings.reset();
+        m_dataList.clear();
+        m_driveInfo.valid = false;
+        return;
+    }
+    Location::Ready(true);
+    // The logger reads "log_cfg.set"; any other settings file of the root is
+    // shown only when that one is missing.
+    const std::string deployed = PathText::Join(Path(), Config::DeployFileName(m_deviceType));
+    std::shared_ptr<Config> settings = Config::Open(Exists(deployed) ? deployed : Path());
+    if (settings)
+        settings->Loc(weak_from_this());
+    m_settings = std::move(settings);
+    ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+}
+
+bool DeviceStorage::DeleteConfig(const LocationItemPtr& item)
+{
+    if (!Ready() || !item || item != m_settings)
+        return false;
+    // A file that could not be deleted is still on the card, so it stays shown.
+    if (!item->DeleteFiles())
+        return false;
+    m_settings.reset();
+    return true;
+}
+
+std::shared_ptr<Config> DeviceStorage::NewConfig(const std::string& name, eDeviceType deviceType)
+{
+    if (!Ready() || !IsSupportedDevice(deviceType))
+        return {};
+    auto settings = std::make_shared<qrt7700::USB2440QRTConfig>(USB2440QRT);
+    settings->Loc(weak_from_this());
+    settings->DeviceType(deviceType);
+    settings->Name(name);
+    settings->GUID(NewGuid());
+    settings->FileName(Config::DeployFileName(deviceType));
+    settings->FileDirectory(Path());
+    m_settings = settings;
+    return settings;
+}
+
+std::shared_ptr<Config> DeviceStorage::AddConfig(const std::string& path)
+{
+    const std::string target = PathText::Join(Path(), Config::DeployFileName(QRT_7729));
+    if (!Exists(path) || !Ready())
+        return {};
+    if (!FileCopy::CopyNew(path, target))
+        return {};
+    std::shared_ptr<Config> settings = Config::Open(target);
+    if (!settings)
+        return {};
+    settings->Loc(weak_from_this());
+    // The file keeps the source's GUID until the record is saved.
+    settings->GUID(NewGuid());
+    m_settings = settings;
+    return settings;
+}
+
+std::shared_ptr<Config> DeviceStorage::SetConfig(const LocationItemPtr& item)
+{
+    if (!Ready() || !item || !IsSupportedDevice(item->DeviceType()))
+        return {};
+    const auto source = std::dynamic_pointer_cast<qrt7700::USB2440QRTConfig>(item);
+    if (!source)
+        return {};
+    auto copy = std::make_shared<qrt7700::USB2440QRTConfig>(*source);
+    copy->Loc(weak_from_this());
+    copy->GUID(NewGuid());
+    copy->FileDirectory(Path());
+    copy->FileName(Config::DeployFileName(item->DeviceType()));
+    // The card keeps its earlier record when the file could not be written.
+    if (!copy->Save())
+        return {};
+    m_settings = copy;
+    return copy;
+}
+
+std::shared_ptr<Config> DeviceStorage::GetConfig()
+{
+    return Ready() ? m_settings : nullptr;
+}
+
+LocationItemPtr DeviceStorage::AddDataLog(const LocationItemPtr&)
+{
+    return {};
+}
+
+bool DeviceStorage::DeleteDataLog(const LocationItemPtr& item)
+{
+    return Ready() && DeleteItem(m_dataList, item);
+}
+
+std::vector<_DRIVE_INFO_> DeviceStorage::EnumerateRemovableDrives()
+{
+    std::vector<_DRIVE_INFO_> drives;
+    for (const VolumeInfo& volume : Volumes::Current()->RemovableVolumes()) {
+        // FAT, FAT32 and exFAT; NTFS cards and drives without media are left out.
+        if (volume.fileSystem.find("FAT") == std::string::npos)
+            continue;
+        drives.push_back({volume.volumeLabel, volume.rootPath, volume.serialNumber, volume.fileSystem, volume.valid});
+    }
+    return drives;
+}
+
+} // namespace vtx

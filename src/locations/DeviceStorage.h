@@ -1,0 +1,89 @@
+#pragma once
+
+#include "locations/DriveInfo.h"
+#include "locations/Location.h"
+#include "locations/eDeviceType.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtx {
+
+class Config;
+
+// An SD-card drive: a removable volume mounted at the location's path. It
+// keeps the card's one settings record and the tree of its data and CSV
+// files, and notices when a card is taken out or another one put in. The
+// logger reads its settings from "log_cfg.set" in the card's root.
+//
+// Every card operation first runs the readiness test, so it acts on the card
+// mounted now. A location must be held by a shared pointer.
+class DeviceStorage : public Location {
+public:
+    // As restored from the registry file: made for the ZT-QRT-7729.
+    DeviceStorage();
+    DeviceStorage(std::string name, const std::string& path, eDeviceType deviceType);
+    ~DeviceStorage() override;
+
+    using Location::Name;
+    using Location::Ready;
+
+    // True when a card is mounted at the path and its volume can be read.
+    // Records the card's volume; the first card and another card than before
+    // are read (Refresh).
+    bool Ready() override;
+    // Offers to save the card's settings when they have unsaved changes and
+    // reports a save that fails; the registry folder is not used.
+    void Save(const std::string& registryFolder) override;
+    // "LABEL[/media/u/LABEL]" with a card, "[/media/u/LABEL]" without.
+    std::string Name() override;
+    // The card's data and CSV files; empty without a card.
+    const ItemList& DataLogList() override;
+    // Reads the card again: its settings file and its data files. Without a
+    // card, forgets both.
+    void Refresh() override;
+
+    // Deletes the card's settings file when item is the card's settings
+    // record; true when the file is gone.
+    virtual bool DeleteConfig(const LocationItemPtr& item);
+    // A new settings record with the defaults, to be written as "log_cfg.set"
+    // when saved; empty without a card or for an unsupported device type.
+    virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
+    // Copies a settings file to the card as "log_cfg.set"; never overwrites
+    // one that is there. The card's new record, or empty.
+    virtual std::shared_ptr<Config> AddConfig(const std::string& path);
+    // Writes a copy of item, unsaved changes included and with a new GUID, as
+    // the card's "log_cfg.set". The copy, or empty when nothing was written.
+    virtual std::shared_ptr<Config> SetConfig(const LocationItemPtr& item);
+    // The card's settings record; empty without a card.
+    virtual std::shared_ptr<Config> GetConfig();
+    // A card takes no data files from the program: always empty.
+    virtual LocationItemPtr AddDataLog(const LocationItemPtr& item);
+    virtual bool DeleteDataLog(const LocationItemPtr& item);
+
+    // The mounted removable volumes with a FAT or exFAT file system, from
+    // which the user picks a new SD drive.
+    static std::vector<_DRIVE_INFO_> EnumerateRemovableDrives();
+
+private:
+    friend class boost::serialization::access;
+
+    // Only the location itself is stored; nothing of the card.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/)
+    {
+        archive & boost::serialization::make_nvp("Location", boost::serialization::base_object<Location>(*this));
+    }
+
+    std::shared_ptr<Config> m_settings;
+    ItemList m_dataList;
+    eDeviceType m_deviceType;
+    _DRIVE_INFO_ m_driveInfo;
+    std::string m_displayName;
+};
+
+} // namespace vtx

@@ -1,0 +1,338 @@
+#include "locations/DeviceStorage.h"
+
+#include "logger/Config.h"
+#include "logger/USB2440QRTConfig.h"
+#include "platform/FakeVolumes.h"
+
+#include "../support/ItemTree.h"
+#include "../support/ScriptedPrompter.h"
+#include "../support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vtx;
+using vtx::test::Describe;
+using vtx::test::ScopedPrompter;
+using vtx::test::TempTree;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A settings record of the given model holding a small image, so it can be
+// written whatever the record makes of its settings.
+std::shared_ptr<qrt7700::USB2440QRTConfig> Settings(eDeviceType type, const std::string& folder = {},
+    const std::string& fileName = {})
+{
+    auto settings = std::make_shared<qrt7700::USB2440QRTConfig>(type);
+    settings->DeviceType(type);
+    const std::uint8_t leadWord[] = {0x01, 0x00};
+    settings->Image(leadWord, sizeof leadWord);
+    if (!folder.empty()) {
+        settings->FileDirectory(folder);
+        settings->FileName(fileName);
+    }
+    return settings;
+}
+
+class DeviceStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = m_tree.Folder("CARD");
+        m_volumes->AddCard(m_root, "LOG", 0x1234ABCD);
+        m_previous = Volumes::Install(m_volumes);
+        m_drive = std::make_shared<DeviceStorage>("card", m_root, USB2440QRT);
+    }
+    void TearDown() override { Volumes::Install(m_previous); }
+
+    // Writes a settings file on the card (or anywhere below the temporary tree).
+    std::string WriteSettings(const std::string& relative)
+    {
+        const std::string path = m_tree.Path(relative);
+        auto settings = Settings(QRT_7729, std::filesystem::path(path).parent_path().string(),
+            std::filesystem::path(path).filename().string());
+        EXPECT_TRUE(settings->Save());
+        return path;
+    }
+    Lines DataFiles() { return Describe(m_drive->DataLogList(), m_root); }
+
+    TempTree m_tree;
+    std::string m_root;
+    std::shared_ptr<FakeVolumes> m_volumes = std::make_shared<FakeVolumes>();
+    std::shared_ptr<Volumes> m_previous;
+    std::shared_ptr<DeviceStorage> m_drive;
+};
+
+} // namespace
+
+TEST_F(DeviceStorageTest, NameAndListsFollowTheCard)
+{
+    WriteSettings("CARD/log_cfg.set");
+    m_tree.File("CARD/20100507/log00001.dat");
+    EXPECT_EQ(m_drive->Type(), SD_DRIVE);
+    EXPECT_EQ(m_drive->Path(), m_root);
+
+    EXPECT_TRUE(m_drive->Ready());
+    EXPECT_EQ(m_drive->Name(), "LOG[" + m_root + "]");
+    EXPECT_EQ(m_drive->Location::Name(), "LOG");
+    EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00001.dat"}));
+    ASSERT_TRUE(m_drive->GetConfig());
+    EXPECT_EQ(m_drive->GetConfig()->FilePath(), m_root + "/log_cfg.set");
+    EXPECT_EQ(m_drive->GetConfig()->Loc().lock(), m_drive);
+
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->Ready());
+    EXPECT_EQ(m_drive->Name(), "[" + m_root + "]");
+    EXPECT_TRUE(m_drive->DataLogList().empty());
+    EXPECT_FALSE(m_drive->GetConfig());
+    m_drive->Refresh();
+    m_volumes->SetReady(m_root, true);
+    EXPECT_TRUE(m_drive->Ready());
+    EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00001.dat"}));
+
+    // A label of one character names the drive by its path; the display keeps the label.
+    m_volumes->AddCard(m_root, "X", 7);
+    EXPECT_EQ(m_drive->Name(), "X[" + m_root + "]");
+    EXPECT_EQ(m_drive->Location::Name(), m_root);
+    m_volumes->AddCard(m_root, "", 7);
+    EXPECT_EQ(m_drive->Name(), "[" + m_root + "]");
+}
+
+TEST_F(DeviceStorageTest, ReadsTheCardAgainOnlyForAnotherCard)
+{
+    m_volumes->SetSerialNumber(m_root, 0);
+    m_tree.File("CARD/20100507/log00001.dat");
+    EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00001.dat"}));
+    const LocationItemPtr folder = m_drive->DataLogList().front();
+
+    // The same card: what changed on it shows after an explicit refresh only.
+    m_tree.File("CARD/20100507/log00002.dat");
+    EXPECT_EQ(DataFiles().size(), 2u);
+
+    m_volumes->SetSerialNumber(m_root, 1);
+    EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00002.dat", "  20100507/log00001.dat"}));
+    EXPECT_EQ(m_drive->DataLogList().front(), folder);
+
+    // Taken out and put back, the same card is the same card...
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->Ready());
+    m_tree.File("CARD/20100508/log00003.dat");
+    m_volumes->SetReady(m_root, true);
+    EXPECT_EQ(DataFiles().size(), 3u);
+
+    // ...unless a refresh without it emptied the location: then it is read afresh.
+    m_volumes->SetReady(m_root, false);
+    m_drive->Refresh();
+    m_volumes->SetReady(m_root, true);
+    EXPECT_EQ(DataFiles().size(), 5u);
+}
+
+TEST_F(DeviceStorageTest, DeployWritesLogCfgWithANewGuidBesideAnotherSettingsFile)
+{
+    WriteSettings("CARD/other.set");
+    const std::string other = m_tree.Read("CARD/other.set");
+    ASSERT_TRUE(m_drive->GetConfig());
+    EXPECT_EQ(m_drive->GetConfig()->FileName(), "other");
+
+    auto source = Settings(QRT_7729, m_tree.Folder("settings"), "mine.set");
+    source->GUID("{00000000-0000-0000-0000-000000000001}");
+    source->Name("Field test");
+    source->SetDirty(true);
+    const std::shared_ptr<Config> deployed = m_drive->SetConfig(source);
+    ASSERT_TRUE(deployed);
+    EXPECT_TRUE(m_tree.Exists("CARD/log_cfg.set"));
+    EXPECT_EQ(m_tree.Read("CARD/other.set"), other);
+    EXPECT_EQ(deployed, m_drive->GetConfig());
+    EXPECT_EQ(deployed->FilePath(), m_root + "/log_cfg.set");
+    EXPECT_EQ(deployed->RelativePath(), "log_cfg.set");
+    EXPECT_EQ(deployed->Name(), "Field test");
+    EXPECT_EQ(deployed->DeviceType(), QRT_7729);
+    EXPECT_EQ(deployed->GUID().size(), 38u);
+    EXPECT_NE(deployed->GUID(), source->GUID());
+    EXPECT_FALSE(deployed->IsDirty());
+    // The source is neither moved nor saved.
+    EXPECT_EQ(source->FilePath(), m_tree.Path("settings/mine.set"));
+    EXPECT_TRUE(source->IsDirty());
+    EXPECT_FALSE(m_tree.Exists("settings/mine.set"));
+
+    // Read again, the card shows the file its logger reads.
+    m_drive->Refresh();
+    EXPECT_EQ(m_drive->GetConfig()->FileName(), "log_cfg");
+}
+
+TEST_F(DeviceStorageTest, DeployRefusesWithoutCardUnsupportedModelsAndFailedWrites)
+{
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->SetConfig(Settings(QRT_7729)));
+    EXPECT_FALSE(m_drive->NewConfig("new", QRT_7729));
+    EXPECT_FALSE(m_drive->AddConfig(WriteSettings("settings/a.set")));
+    EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
+
+    m_volumes->SetReady(m_root, true);
+    EXPECT_FALSE(m_drive->SetConfig(Settings(static_cast<eDeviceType>(7))));
+    EXPECT_FALSE(m_drive->SetConfig(nullptr));
+    EXPECT_FALSE(m_drive->NewConfig("new", static_cast<eDeviceType>(7)));
+    EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
+
+    // A write that fails is no deployment, and the card keeps what it showed.
+    WriteSettings("CARD/other.set");
+    m_drive->Refresh();
+    const std::shared_ptr<Config> before = m_drive->GetConfig();
+    m_tree.Folder("CARD/log_cfg.set");
+    EXPECT_FALSE(m_drive->SetConfig(Settings(QRT_7729)));
+    EXPECT_EQ(m_drive->GetConfig(), before);
+}
+
+TEST_F(DeviceStorageTest, AddConfigCopiesButNeverOverwrites)
+{
+    const std::string source = WriteSettings("settings/run.set");
+    EXPECT_FALSE(m_drive->AddConfig(m_tree.Path("settings/missing.set")));
+
+    const std::shared_ptr<Config> added = m_drive->AddConfig(source);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added, m_drive->GetConfig());
+    EXPECT_EQ(added->FilePath(), m_root + "/log_cfg.set");
+    EXPECT_EQ(added->GUID().size(), 38u);
+    EXPECT_EQ(added->Loc().lock(), m_drive);
+    EXPECT_EQ(m_tree.Read("CARD/log_cfg.set"), m_tree.Read("settings/run.set"));
+
+    const std::string deployed = m_tree.Read("CARD/log_cfg.set");
+    m_tree.File("settings/other.set", "different");
+    EXPECT_FALSE(m_drive->AddConfig(m_tree.Path("settings/other.set")));
+    EXPECT_EQ(m_tree.Read("CARD/log_cfg.set"), deployed);
+    EXPECT_EQ(m_drive->GetConfig(), added);
+}
+
+TEST_F(DeviceStorageTest, NewAndDeletedSettings)
+{
+    const std::shared_ptr<Config> made = m_drive->NewConfig("Bench", QRT_7727);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(m_drive->GetConfig(), made);
+    EXPECT_EQ(made->FilePath(), m_root + "/log_cfg.set");
+    EXPECT_EQ(made->Name(), "Bench");
+    EXPECT_EQ(made->DeviceType(), QRT_7727);
+    EXPECT_EQ(made->GUID().size(), 38u);
+    EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
+
+    WriteSettings("CARD/log_cfg.set");
+    m_drive->Refresh();
+    const std::shared_ptr<Config> onCard = m_drive->GetConfig();
+    ASSERT_TRUE(onCard);
+    EXPECT_FALSE(m_drive->DeleteConfig(Settings(QRT_7729, m_root, "log_cfg.set")));
+    EXPECT_TRUE(m_tree.Exists("CARD/log_cfg.set"));
+
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->DeleteConfig(onCard));
+    m_volumes->SetReady(m_root, true);
+    EXPECT_TRUE(m_drive->DeleteConfig(onCard));
+    EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
+    EXPECT_FALSE(m_drive->GetConfig());
+}
+
+TEST_F(DeviceStorageTest, TakesNoDataFilesAndDeletesNothingWithoutTheCard)
+{
+    m_tree.File("CARD/20100507/log00001.dat");
+    m_tree.File("CARD/20100507/log00001.evt");
+    const std::string outside = m_tree.File("elsewhere/log00009.dat");
+    ASSERT_EQ(DataFiles().size(), 2u);
+    const LocationItemPtr file = m_drive->DataLogList().front()->Children().front();
+
+    LocationItemPtr item = std::make_shared<LocationItem>();
+    item->FileName(outside);
+    EXPECT_FALSE(m_drive->AddDataLog(item));
+    EXPECT_FALSE(m_tree.Exists("CARD/log00009.dat"));
+
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->DeleteDataLog(file));
+    EXPECT_TRUE(m_tree.Exists("CARD/20100507/log00001.dat"));
+}
+
+TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnly)
+{
+    WriteSettings("CARD/log_cfg.set");
+    const std::shared_ptr<Config> settings = m_drive->GetConfig();
+    ASSERT_TRUE(settings);
+    {
+        ScopedPrompter prompter;  // clean settings: no question
+        m_drive->Save("/unused");
+        EXPECT_TRUE(prompter->shown().empty());
+    }
+    settings->SetDirty(true);
+    {
+        ScopedPrompter prompter({false});
+        m_drive->Save("/unused");
+        ASSERT_EQ(prompter->shown().size(), 1u);
+        EXPECT_EQ(prompter->shown()[0].text, "Do you want to save changes to \nlog_cfg.set?");
+        EXPECT_EQ(prompter->shown()[0].caption, "Save Changes...");
+        EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::None);
+        EXPECT_TRUE(settings->IsDirty());
+    }
+    {
+        m_volumes->SetReady(m_root, false);
+        ScopedPrompter prompter;
+        m_drive->Save("/unused");
+        EXPECT_TRUE(prompter->shown().empty());
+        m_volumes->SetReady(m_root, true);
+    }
+    {
+        ScopedPrompter prompter({true});
+        std::filesystem::remove(m_root + "/log_cfg.set");
+        m_drive->Save("/unused");
+        EXPECT_EQ(prompter->shown().size(), 1u);
+        EXPECT_FALSE(settings->IsDirty());
+        EXPECT_TRUE(m_tree.Exists("CARD/log_cfg.set"));
+    }
+    {
+        // A save that fails is told, not passed over.
+        ScopedPrompter prompter({true});
+        settings->SetDirty(true);
+        std::filesystem::remove(m_root + "/log_cfg.set");
+        m_tree.Folder("CARD/log_cfg.set");
+        m_drive->Save("/unused");
+        ASSERT_EQ(prompter->shown().size(), 2u);
+        EXPECT_FALSE(prompter->shown()[1].question);
+        EXPECT_EQ(prompter->shown()[1].caption, "Cannot Save log_cfg.set");
+        EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
+        EXPECT_TRUE(settings->IsDirty());
+    }
+}
+
+TEST_F(DeviceStorageTest, ListsMountedRemovableFatVolumesOnly)
+{
+    struct Card {
+        const char* folder;
+        const char* label;
+        const char* fileSystem;
+        bool ready;
+        bool removable;
+    };
+    const Card cards[] = {
+        {"fat32", "LOG", "FAT32", true, true},
+        {"fat16", "OLD", "FAT", true, true},
+        {"exfat", "BIG", "exFAT", true, true},
+        {"ntfs", "WIN", "NTFS", true, true},
+        {"ext4", "LINUX", "ext4", true, true},
+        {"empty", "GONE", "FAT32", false, true},
+        {"fixed", "DISK", "FAT32", true, false},
+    };
+    auto volumes = std::make_shared<FakeVolumes>();
+    for (const Card& card : cards) {
+        volumes->AddCard(m_tree.Folder(card.folder), card.label, 42, card.fileSystem);
+        volumes->SetReady(m_tree.Path(card.folder), card.ready);
+        volumes->SetRemovable(m_tree.Path(card.folder), card.removable);
+    }
+    Volumes::Install(volumes);
+
+    const std::vector<_DRIVE_INFO_> drives = DeviceStorage::EnumerateRemovableDrives();
+    const std::vector<_DRIVE_INFO_> expected = {
+        {"LOG", m_tree.Path("fat32"), 42, "FAT32", true},
+        {"OLD", m_tree.Path("fat16"), 42, "FAT", true},
+        {"BIG", m_tree.Path("exfat"), 42, "exFAT", true},
+    };
+    EXPECT_EQ(drives, expected);
+}
