@@ -4,6 +4,12 @@
 #include "locations/LocationType.h"
 #include "locations/PathBuilder.h"
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/version.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +97,24 @@ public:
     bool operator==(const Location& other) const;
 
 private:
+    friend class boost::serialization::access;
+
+    // The registry file's form of a location. Files of class version 0 hold
+    // no path rules; such a location keeps the default rules.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version)
+    {
+        using boost::serialization::make_nvp;
+        archive & make_nvp("name", m_name);
+        archive & make_nvp("path", m_path);
+        archive & make_nvp("locType", m_locType);
+        archive & make_nvp("description", m_description);
+        if (Archive::is_saving::value || version > 0)
+            archive & make_nvp("pather", m_pather);
+        if (!m_pather)
+            m_pather = std::make_shared<vtx::PathBuilder>();
+    }
+
     static const ItemList& EmptyList();
     // A folder node for folder at the given level, owned by this location.
     std::shared_ptr<LocationItemNode> MakeNode(const std::string& folder, std::int32_t type, int level);
@@ -107,3 +131,5 @@ private:
 };
 
 } // namespace vtx
+
+BOOST_CLASS_VERSION(vtx::Location, 1)
