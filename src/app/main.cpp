@@ -1,10 +1,15 @@
+#include "locations/AppFolders.h"
 #include "locations/Prompter.h"
+#include "shell/CompanyInfo.h"
 #include "shell/ConversionRunner.h"
 #include "shell/DataLogExporter.h"
 #include "shell/MessageBoxPrompter.h"
+#include "shell/StringConversion.h"
 #include "shell/TallixViewForm.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +18,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TALLIX_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tallix"));
+
+    // The company's folder names place the registry and the default folders;
+    // they are fixed before anything asks for a folder.
+    const QString companyFolder = Tallix::CompanyInfo::CompanyFolder().value_or(QString());
+    const QString appFolder = Tallix::CompanyInfo::AppFolder().value_or(QString());
+    if (!vtx::AppFolders::Set(vtx::StlString(companyFolder), vtx::StlString(appFolder)))
+        qWarning("CompanyInfo.resources: folder names that are not plain folder names are ignored");
 
     // The program takes no arguments; any it is given are ignored.
     int status = 0;
