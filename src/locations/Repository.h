@@ -3,6 +3,9 @@
 #include "locations/Location.h"
 #include "locations/eDeviceType.h"
 
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/nvp.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +64,15 @@ public:
     std::string GetUnusedFilePath(const std::string& path) const;
 
 private:
+    friend class boost::serialization::access;
+
+    // Only the location itself is stored; its lists are read from the folder.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/)
+    {
+        archive & boost::serialization::make_nvp("Location", boost::serialization::base_object<Location>(*this));
+    }
+
     void LoadConfigList();
     void LoadDataList();
     std::vector<std::shared_ptr<Config>> Candidates(eDeviceType deviceType);
