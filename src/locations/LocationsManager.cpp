@@ -1,11 +1,32 @@
 #include "locations/LocationsManager.h"
 
+#include "locations/DeviceStorage.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
+#include "locations/Repository.h"
 #include "locations/StandardPaths.h"
+#include "logger/AtomicFile.h"
+#include "logger/USB2440QRTDevice.h"
 #include "platform/PathText.h"
 
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace vtx {
 
@@ -13,13 +34,69 @@ namespace {
 
 std::unique_ptr<LocationsManager> s_instance;
 
-// The same location: identity is exact, as file names on Linux are.
-bool SameLocation(const Location& a, const Location& b)
-{
-    return a.Type() == b.Type() && a.Path() == b.Path();
-}
+// Reads the stored list of locations in the very form a vector writes
+// ("count", "item_version", then the items), but one entry at a time: a
+// damaged count cannot make it allocate, and an entry that fails to load never
+// shows up as an empty one. Its class traits equal those of the vector, so
+// the archive's framing reads the same.
+class LocationListReader {
+public:
+    explicit LocationListReader(LocationList& list) : m_list(list) {}
+
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/)
+    {
+        using boost::serialization::make_nvp;
+        boost::serialization::collection_size_type count;
+        archive >> make_nvp("count", count);
+        boost::serialization::item_version_type itemVersion(0);
+        if (boost::archive::library_version_type(3) < archive.get_library_version())
+            archive >> make_nvp("item_version", itemVersion);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::shared_ptr<Location> location;
+            archive >> make_nvp("item", location);
+            if (location)
+                m_list.push_back(std::move(location));
+        }
+    }
+
+private:
+    LocationList& m_list;
+};
 
 } // namespace
+
+} // namespace vtx
+
+BOOST_CLASS_IMPLEMENTATION(vtx::LocationListReader, boost::serialization::object_class_info)
+BOOST_CLASS_TRACKING(vtx::LocationListReader, boost::serialization::track_never)
+
+namespace vtx {
+
+template <class Archive>
+void LocationsManager::serialize(Archive& archive, const unsigned int version)
+{
+    // The two stored kinds of location are known to the archive by number,
+    // in this order, before anything else is written.
+    archive.template register_type<Repository>();
+    archive.template register_type<DeviceStorage>();
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template <class Archive>
+void LocationsManager::save(Archive& archive, const unsigned int /*version*/) const
+{
+    archive << boost::serialization::make_nvp("locations", locations);
+    archive << boost::serialization::make_nvp("defaultDataLogLocations", defaultDataLogLocations);
+}
+
+template <class Archive>
+void LocationsManager::load(Archive& archive, const unsigned int /*version*/)
+{
+    LocationListReader reader(locations);
+    archive >> boost::serialization::make_nvp("locations", reader);
+    archive >> boost::serialization::make_nvp("defaultDataLogLocations", defaultDataLogLocations);
+}
 
 LocationsManager::LocationsManager()
     : m_storeFolder(PathText::Parent(DefaultsPath()))
@@ -38,12 +115,133 @@ void LocationsManager::destroy()
     s_instance.reset();
 }
 
+bool LocationsManager::Restore(const std::string& file)
+{
+    // A relative path left as it is would read whatever the working folder holds.
+    const std::string path = PathText::Complete(file, m_storeFolder);
+    std::error_code error;
+    const bool exists = PathText::IsAbsolute(path) && fs::exists(path, error);
+    const bool whole = exists && ReadFile(path);
+    if (exists && !whole)
+        m_damagedFile = path;
+    if (locations.empty())
+        AddDefaultFolders();
+    AddAttachedLoggers();
+    return whole;
+}
+
+bool LocationsManager::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.imbue(std::locale::classic());
+    bool whole = false;
+    try {
+        boost::archive::xml_iarchive archive(in);
+        archive >> boost::serialization::make_nvp("LocationsManager", *this);
+        whole = true;
+    } catch (...) {
+        // What was read before the damage stays.
+    }
+    std::erase_if(defaultDataLogLocations, [](const auto& entry) { return !entry.second; });
+    return whole;
+}
+
+void LocationsManager::AddDefaultFolders()
+{
+    const std::string documents = MyDocumentsPath();
+    if (documents.empty())
+        return;
+    for (const auto& [leaf, type] : {std::pair{"Logger Settings", SETTINGS_FOLDER}, std::pair{"Data", DATA_FOLDER}}) {
+        const std::string folder = PathText::Join(documents, leaf);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            return;
+        Add(std::make_shared<Repository>(leaf, folder, type));
+    }
+}
+
+void LocationsManager::AddAttachedLoggers()
+{
+    try {
+        for (std::shared_ptr<qrt7700::USB2440QRTDevice>& logger : qrt7700::USB2440QRTDevice::EnumerateDevices()) {
+            if (logger)
+                locations.push_back(std::move(logger));
+        }
+    } catch (...) {
+        // A driver that fails leaves the program without loggers, not without its folders.
+    }
+}
+
+bool LocationsManager::Save(const std::string& file)
+{
+    const std::string path = PathText::Complete(file, m_storeFolder);
+    const std::string folder = PathText::Parent(path);
+    std::error_code error;
+    if (PathText::IsAbsolute(path))
+        fs::create_directories(folder, error);
+
+    // The locations save their settings files even when the registry file
+    // cannot be written: their edits must not be dropped unasked.
+    for (const std::shared_ptr<Location>& location : LocationList(locations))
+        location->Save(folder);
+    std::erase_if(locations, [](const std::shared_ptr<Location>& entry) { return entry->Type() == LOGGER_DEVICE; });
+
+    if (!PathText::IsAbsolute(path))
+        return false;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    try {
+        boost::archive::xml_oarchive archive(text);
+        archive << boost::serialization::make_nvp("LocationsManager", std::as_const(*this));
+    } catch (...) {
+        return false;
+    }
+    if (!m_damagedFile.empty() && fs::exists(m_damagedFile, error)) {
+        fs::copy_file(m_damagedFile, m_damagedFile + ".bad", fs::copy_options::overwrite_existing, error);
+        if (error)
+            return false;
+    }
+    const std::string bytes = text.str();
+    if (!AtomicFile::Write(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+        return false;
+    m_damagedFile.clear();
+    return true;
+}
+
+std::shared_ptr<Location> LocationsManager::Add(const std::string& name, const std::string& path, std::int32_t type)
+{
+    std::shared_ptr<Location> location;
+    switch (type) {
+    case SD_DRIVE:
+        location = std::make_shared<DeviceStorage>(name, path, USB2440QRT);
+        break;
+    case SETTINGS_FOLDER:
+    case DATA_FOLDER:
+        location = std::make_shared<Repository>(name, path, type);
+        break;
+    case LOGGER_DEVICE:
+        // A logger names itself after its model.
+        try {
+            location = qrt7700::USB2440QRTDevice::Create(qrt7700::USB2440QRTDevice::AnyBoard, path);
+        } catch (...) {
+            return nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    return Add(location) ? location : nullptr;
+}
+
 bool LocationsManager::Add(const std::shared_ptr<Location>& location)
 {
     if (!location)
         return false;
     const bool known = std::any_of(locations.begin(), locations.end(),
-        [&](const std::shared_ptr<Location>& entry) { return SameLocation(*entry, *location); });
+        [&](const std::shared_ptr<Location>& entry) { return *entry == *location; });
     if (known)
         return false;
     const auto higher = std::find_if(locations.begin(), locations.end(),
@@ -51,13 +249,12 @@ bool LocationsManager::Add(const std::shared_ptr<Location>& location)
     locations.insert(higher, location);
     return true;
 }
-
 bool LocationsManager::Remove(const std::shared_ptr<Location>& location)
 {
     if (!location)
         return false;
     const auto found = std::find_if(locations.begin(), locations.end(),
-        [&](const std::shared_ptr<Location>& entry) { return SameLocation(*entry, *location); });
+        [&](const std::shared_ptr<Location>& entry) { return *entry == *location; });
     const bool removed = found != locations.end();
     if (removed)
         locations.erase(found);

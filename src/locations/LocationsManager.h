@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace boost::serialization {
+class access;
+} // namespace boost::serialization
+
 namespace vtx {
 
 class Location;
@@ -30,6 +34,24 @@ public:
     LocationsManager(const LocationsManager&) = delete;
     LocationsManager& operator=(const LocationsManager&) = delete;
 
+    // Loads the registry file (relative paths are completed against the store
+    // folder; without a store folder they name no file). Entries read before any damage are kept; with none, or without
+    // a file, the default folders "Logger Settings" and "Data" are made below
+    // the documents folder. The attached loggers are then appended. True when
+    // the file was read whole.
+    bool Restore(const std::string& file);
+    // Lets every location save its settings files (their prompts), drops the
+    // attached loggers, and writes the registry file in one piece: it is
+    // replaced only when the new content is complete. A file that could not be
+    // read whole at Restore is first kept beside it with ".bad" appended.
+    // True when the file was written; false also for a relative path without
+    // a store folder.
+    bool Save(const std::string& file);
+
+    // Makes and registers a location: an SD drive, a settings or data folder,
+    // or the attached logger with that device path. Empty for another type
+    // code, a duplicate, or a logger that cannot be made.
+    std::shared_ptr<Location> Add(const std::string& name, const std::string& path, std::int32_t type);
     // Registers location in front of the first one of a higher type code.
     // False, and nothing changes, for an empty pointer or when an equal
     // location (same path, same type) is registered already.
@@ -51,7 +73,21 @@ public:
     const std::string& StoreFolder() const { return m_storeFolder; }
 
 private:
+    friend class boost::serialization::access;
+
     LocationsManager();
+
+    template <class Archive>
+    void save(Archive& archive, const unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, const unsigned int version);
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
+
+    // Reads the archive into the lists; false when it could not be read whole.
+    bool ReadFile(const std::string& path);
+    void AddDefaultFolders();
+    void AddAttachedLoggers();
 
     // Persisted: every registered location but the attached loggers, and the
     // default destinations by serial number.
@@ -59,6 +95,8 @@ private:
     std::map<std::string, std::shared_ptr<Location>> defaultDataLogLocations;
 
     std::string m_storeFolder;
+    // The registry file that Restore could not read whole; kept before it is replaced.
+    std::string m_damagedFile;
 };
 
 } // namespace vtx
