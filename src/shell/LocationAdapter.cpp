@@ -88,6 +88,19 @@ LocationAdapterList& LocationAdapter::DataLocations()
     return *g_dataLocations;
 }
 
+LocationAdapterPtr LocationAdapter::Create(const QString& name, const QString& path, std::int32_t type)
+{
+    BuildLists();
+    std::shared_ptr<Location> location = LocationsManager::instance().Add(StlString(name), StlString(path), type);
+    if (!location)
+        return nullptr;
+    auto adapter = std::make_shared<LocationAdapter>(std::move(location));
+    if (adapter->Type() == DATA_FOLDER)
+        g_dataLocations->push_back(adapter);
+    g_locations->push_back(adapter);
+    return adapter;
+}
+
 void LocationAdapter::Remove(const LocationAdapterPtr& location)
 {
     if (!location)

@@ -39,6 +39,10 @@ public:
     static LocationAdapterList& Locations();
     // The data folders among them, in the same order.
     static LocationAdapterList& DataLocations();
+    // Registers a new location of that type and gives its adapter, now in the
+    // lists; null when the registry refuses it (already registered, or a path
+    // that makes no logger).
+    static LocationAdapterPtr Create(const QString& name, const QString& path, std::int32_t type);
     // Unregisters the adapter's location and disposes the adapter; nothing on
     // disk changes.
     static void Remove(const LocationAdapterPtr& location);

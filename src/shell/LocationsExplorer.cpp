@@ -15,6 +15,7 @@
 #include "locations/LocationsManager.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
+#include "platform/Volumes.h"
 
 #include "shell/StringConversion.h"
 
@@ -515,8 +516,19 @@ bool LocationsExplorer::AddDataStore()
 
 bool LocationsExplorer::AddFolderLocation(int locationType, const QString& description)
 {
-    // Registering a new location comes with the registry's own creation of locations.
-    return false;
+    const QString path = ExplorerDialogs::Current()->ChooseFolder(this, description);
+    if (path.isEmpty())
+        return false;
+    const std::string folder = vtx::PathText::TrimTrailingSeparators(vtx::StlString(path));
+    const vtx::LocationAdapterPtr location =
+        vtx::LocationAdapter::Create(vtx::NetString(vtx::PathText::Leaf(folder)), vtx::NetString(folder), locationType);
+    if (!location)
+        return false;
+    const QModelIndex entry = AddEntry(location);
+    if (m_folderMonitor)
+        m_folderMonitor->Watch(location->Path());
+    SelectEntry(entry);
+    return true;
 }
 
 bool LocationsExplorer::AddDeviceStorage()
@@ -588,8 +600,11 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
     const QModelIndex entry = m_locationModel->Find(
         [&path](const LocationListModel::Entry& e) { return e.location && e.location->Path() == path; });
     const LocationListModel::Entry* found = m_locationModel->EntryAt(entry);
-    if (!found)
+    if (!found) {
+        if (ready)
+            AddNewCard(path);
         return;
+    }
     const vtx::LocationAdapterPtr location = found->location;
     location->IsReady(ready);
     const bool isReady = location->IsReady();
@@ -615,9 +630,31 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
     }
 }
 
+void LocationsExplorer::AddNewCard(const QString& rootPath)
+{
+    const vtx::VolumeInfo volume = vtx::Volumes::Current()->Volume(vtx::StlString(rootPath));
+    if (!volume.ready || !volume.removable || volume.fileSystem.find("FAT") == std::string::npos)
+        return;
+    const vtx::LocationAdapterPtr location =
+        vtx::LocationAdapter::Create(vtx::NetString(volume.volumeLabel), vtx::NetString(volume.rootPath), vtx::SD_DRIVE);
+    if (!location)
+        return;
+    // Shown where it belongs, but the selection stays where the user left it.
+    LocationListModel::Entry entry;
+    entry.text = location->Name();
+    entry.image = ImageOf(location->Type());
+    entry.greyed = !location->IsReady();
+    entry.location = location;
+    m_locationModel->Append(LocationListModel::GroupOf(location->Type()), std::move(entry));
+}
+
 void LocationsExplorer::OnDeviceArrival(const QString& devicePath)
 {
-    // Registering a new logger comes with the registry's own creation of locations.
+    // The registry makes the logger from its path and names it after the logger.
+    const vtx::LocationAdapterPtr location =
+        vtx::LocationAdapter::Create(QStringLiteral("ZT-QRT-7729"), devicePath, vtx::LOGGER_DEVICE);
+    if (location)
+        SelectEntry(AddEntry(location));
 }
 
 void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)

@@ -91,6 +91,8 @@ private:
     void SelectRow(int row);
     void ToggleNode(int row);
     bool AddFolderLocation(int locationType, const QString& description);
+    // A FAT or exFAT removable volume newly mounted at rootPath becomes an SD drive.
+    void AddNewCard(const QString& rootPath);
     void ApplyOrHold(std::function<void()> change);
     void StartMonitors();
 
