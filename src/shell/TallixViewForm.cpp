@@ -15,6 +15,7 @@
 #include "shell/WaitCursor.h"
 
 #include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
 #include "locations/eDeviceType.h"
 #include "locations/eFileType.h"
 #include "logger/USB2440QRTDevice.h"
@@ -40,6 +41,8 @@ namespace Tallix {
 namespace {
 
 const QSize ClientSize(833, 508);
+// Resolved by the registry against its own folder.
+constexpr char RegistryFile[] = "locations.xml";
 const int SplitterDistance = 200;
 const QSize ToolbarImageSize(24, 24);
 const QSize ToolbarButtonSize(28, 28);
@@ -241,6 +244,9 @@ void TallixViewForm::showEvent(QShowEvent* event)
 
 void TallixViewForm::Load()
 {
+    // Read, or made with its default folders on a first run; attached loggers join it.
+    vtx::LocationsManager::instance().Restore(RegistryFile);
+
     if (const QIcon icon = m_companyInfo.Icon(); !icon.isNull())
         setWindowIcon(icon);
 
@@ -299,6 +305,10 @@ void TallixViewForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The save asks about every modified settings file of a folder or card;
+    // the close goes on whatever the answers.
+    if (m_loaded && m_explorer)
+        vtx::LocationsManager::instance().Save(RegistryFile);
     QMainWindow::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "TempHome.h"
 #include "datalog/DataLog.h"
 #include "datalog/ExportMonitor.h"
 #include "datalog/ExportPrompts.h"
@@ -296,6 +297,7 @@ TEST_F(ConversionRunnerTest, DecliningToReplaceAnOutputStopsTheWholeRun)
 
 TEST(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersSelection)
 {
+    const TallixTest::TempHome home;
     vtx::test::TempTree tree;
     vtx::test::ScopedPrompter prompter;
     mkdat::DatDescription description;
@@ -305,6 +307,8 @@ TEST(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersS
         ASSERT_TRUE(mkdat::DatFileWriter(description).Write(tree.File(name), error)) << error;
     vtx::LocationsManager::instance().Add(
         std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
+    vtx::LocationsManager::instance().Save("locations.xml");
+    vtx::LocationsManager::destroy();
     Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
     form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
     const auto exporter = std::make_shared<FakeExporter>();

@@ -2,6 +2,7 @@
 
 #include "shell/DataStoreView.h"
 #include "shell/DefaultDetailsView.h"
+#include "shell/ExplorerDialogs.h"
 #include "shell/LocationView.h"
 #include "shell/ItemRowDelegate.h"
 #include "shell/StringConversion.h"
@@ -11,10 +12,14 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/FakeDeviceMonitor.h"
+#include "platform/FakeVolumes.h"
+#include "shell/VolumeMonitor.h"
 
+#include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 #include "ModalWindow.h"
 #include "OpenedUrls.h"
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +54,12 @@ protected:
         m_tree.File("data/a.dat");
         m_tree.File("data/run/c.dat");
         m_tree.File("data/z.csv");
-        vtx::LocationsManager::instance().Add(
-            std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER));
-        vtx::LocationsManager::instance().Add(
-            std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        // The window starts from the registry file, as after an earlier run.
+        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+        registry.Add(std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER));
+        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        registry.Save("locations.xml");
+        vtx::LocationsManager::destroy();
 
         m_form = std::make_unique<TallixViewForm>(Tallix::CompanyInfoValues{});
         m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
@@ -121,6 +128,7 @@ protected:
         return {x, rect.center().y()};
     }
 
+    TallixTest::TempHome m_home;
     TempTree m_tree;
     std::unique_ptr<TallixViewForm> m_form;
     LocationsExplorer* m_explorer = nullptr;
@@ -340,6 +348,8 @@ namespace {
 TEST_F(LocationsExplorerTest, ExitAsksAboutAModifiedSettingsFileAndLocateShowsTheSelection)
 {
     m_explorer->CurrentItem()->Name(QStringLiteral("Daily 2"));
+    // Closing saves the registry, which asks about the refused file again.
+    vtx::test::ScopedPrompter prompter({false});
     QString question;
     TallixTest::OnNextModalWindow([&](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
@@ -351,6 +361,9 @@ TEST_F(LocationsExplorerTest, ExitAsksAboutAModifiedSettingsFileAndLocateShowsTh
     EXPECT_EQ(question, QStringLiteral("Save Changes...|Do you want to save changes to \nDaily 2 (daily.set)?"));
     EXPECT_TRUE(m_explorer->CurrentItem()->Dirty());
     EXPECT_FALSE(m_form->isVisible());
+    ASSERT_EQ(prompter->shown().size(), 1u);
+    EXPECT_EQ(prompter->shown()[0].text, "Do you want to save changes to \ndaily.set?");
+    EXPECT_TRUE(std::filesystem::exists(m_home.Path(".local/share/Veltrix/Tallix/locations.xml")));
 
     TallixTest::OpenedUrls opened;
     Command("locateToolStripButton")->trigger();
@@ -382,6 +395,98 @@ TEST_F(LocationsExplorerTest, ChangesWaitWhileTheWindowIsDisabled)
     EXPECT_FALSE(m_form->close());
     m_form->setEnabled(true);
     std::filesystem::rename(m_tree.Path("moved"), m_tree.Path("data"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationsExplorerTest, AFatCardInsertedBecomesAnSdDriveGreyedWhenTakenOut)
+{
+    auto cards = std::make_shared<vtx::FakeVolumes>();
+    struct Installed {
+        std::shared_ptr<vtx::Volumes> system;
+        ~Installed() { vtx::Volumes::Install(system); }
+    } installed{vtx::Volumes::Install(cards)};
+    auto* monitor = m_explorer->findChild<Tallix::VolumeMonitor*>();
+    ASSERT_TRUE(monitor);
+    const std::string card = m_tree.Folder("CARD");
+    cards->AddCard(m_tree.Folder("STICK"), "STICK", 0x77, "NTFS");
+    cards->AddCard(card, "LOGGER", 0x1A2B3C, "FAT32");
+    monitor->Rescan();
+
+    // Only the FAT card is taken, and it does not take the selection.
+    ASSERT_EQ(m_explorer->FindLocations(vtx::SD_DRIVE).size(), 1u);
+    const vtx::LocationAdapterPtr drive = m_explorer->FindLocations(vtx::SD_DRIVE)[0];
+    EXPECT_EQ(drive->Path(), QString::fromStdString(card));
+    const QModelIndex entry = Entry(drive->Name());
+    ASSERT_TRUE(entry.isValid()) << drive->Name().toStdString();
+    EXPECT_EQ(entry.parent().data().toString(), QStringLiteral("SD Drives"));
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+    const QColor normal = entry.data(Qt::ForegroundRole).value<QBrush>().color();
+
+    Select(drive->Name());
+    EXPECT_EQ(m_explorer->CurrentLocation(), drive.get());
+
+    // Taken out: greyed, and the selection moves on to the next entry.
+    cards->SetReady(card, false);
+    monitor->Rescan();
+    const QModelIndex out = Entry(drive->Name());
+    ASSERT_TRUE(out.isValid());
+    EXPECT_NE(out.data(Qt::ForegroundRole).value<QBrush>().color(), normal);
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+
+    // Put back: the same entry, restored.
+    cards->SetReady(card, true);
+    monitor->Rescan();
+    EXPECT_EQ(m_explorer->FindLocations(vtx::SD_DRIVE).size(), 1u);
+    EXPECT_EQ(Entry(drive->Name()).data(Qt::ForegroundRole).value<QBrush>().color(), normal);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the folder question with a fixed folder.
+class ChosenFolder : public Tallix::ExplorerDialogs {
+public:
+    explicit ChosenFolder(QString folder) : m_folder(std::move(folder)) {}
+    QString ChooseFolder(QWidget*, const QString&) override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+TEST_F(LocationsExplorerTest, AnAddedFolderIsListedAndSelectedOnceAndWatched)
+{
+    const QString field = QString::fromStdString(m_tree.Folder("field data"));
+    m_tree.File("field data/f.dat");
+    Tallix::ExplorerDialogs::Install(std::make_shared<ChosenFolder>(field + "/"));
+    EXPECT_TRUE(m_explorer->AddDataStore());
+    const QModelIndex entry = Entry(QStringLiteral("field data"));
+    ASSERT_TRUE(entry.isValid());
+    EXPECT_EQ(entry.parent().data().toString(), QStringLiteral("Data File Folders"));
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Path(), field);
+    EXPECT_EQ(m_explorer->FindLocations(vtx::DATA_FOLDER).size(), 2u);
+
+    // The same folder again is refused; as a settings folder it is a new location.
+    EXPECT_FALSE(m_explorer->AddDataStore());
+    EXPECT_TRUE(m_explorer->AddConfigStore());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Type(), vtx::SETTINGS_FOLDER);
+    Tallix::ExplorerDialogs::Install(nullptr);
+
+    // Cancel adds nothing.
+    Tallix::ExplorerDialogs::Install(std::make_shared<ChosenFolder>(QString()));
+    EXPECT_FALSE(m_explorer->AddConfigStore());
+    Tallix::ExplorerDialogs::Install(nullptr);
+    EXPECT_EQ(vtx::LocationsManager::instance().GetLocations(0).size(), 4u);
+
+    // Watched like the others: gone from disk, it is greyed.
+    const QColor normal = Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color();
+    std::filesystem::rename(m_tree.Path("field data"), m_tree.Path("moved"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal, 2000);
 }
 
 } // namespace

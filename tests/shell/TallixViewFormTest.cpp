@@ -3,10 +3,12 @@
 #include "shell/DefaultDetailsView.h"
 #include "shell/HelpTopics.h"
 #include "shell/LocationsExplorer.h"
+#include "shell/LocationView.h"
 
 #include "CompanyPictures.h"
 #include "ModalWindow.h"
 #include "OpenedUrls.h"
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,7 @@ QWidget* VisibleSplash()
 
 TEST(TallixViewFormTest, WindowTitleSizeAndLayout)
 {
+    const TallixTest::TempHome home;
     TallixViewForm form(CompanyInfoValues{});
     EXPECT_EQ(form.objectName(), QStringLiteral("TallixViewForm"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tallix"));
@@ -180,6 +183,7 @@ TEST(TallixViewFormTest, MenusAndToolbarWithTheirTextsKeysAndImages)
 
 TEST(TallixViewFormTest, SplashWhileBuildingThenBlankDetailsAndCompanyIconOnFirstShow)
 {
+    const TallixTest::TempHome home;
     const CompanyPictures company;
     TallixViewForm form(company.Values());
     EXPECT_TRUE(VisibleSplash());
@@ -191,12 +195,17 @@ TEST(TallixViewFormTest, SplashWhileBuildingThenBlankDetailsAndCompanyIconOnFirs
     EXPECT_FALSE(VisibleSplash());
     EXPECT_EQ(form.windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), CompanyPictures::IconColour);
 
+    // The blank panel is made once and kept; the first run's settings folder
+    // is current and shows its own view over it.
     auto* details = form.findChild<QWidget*>(QStringLiteral("detailsPanel"));
     ASSERT_TRUE(details);
     const auto views = details->findChildren<Tallix::DefaultDetailsView*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(views.size(), 1);
-    EXPECT_TRUE(views[0]->isVisible());
-    EXPECT_EQ(views[0]->size(), details->size());
+    EXPECT_FALSE(views[0]->isVisible());
+    ASSERT_TRUE(form.Explorer()->CurrentLocation());
+    auto* view = details->findChild<Tallix::LocationView*>();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
 
     // The explorer has moved into its place.
     auto* explorer = form.findChild<QWidget*>(QStringLiteral("explorerPanel"));
@@ -213,6 +222,7 @@ TEST(TallixViewFormTest, SplashWhileBuildingThenBlankDetailsAndCompanyIconOnFirs
 
 TEST(TallixViewFormTest, WithoutCompanyIconKeepsItsOwn)
 {
+    const TallixTest::TempHome home;
     TallixViewForm form(CompanyInfoValues{});
     form.show();
     ASSERT_FALSE(form.windowIcon().isNull());
@@ -221,6 +231,7 @@ TEST(TallixViewFormTest, WithoutCompanyIconKeepsItsOwn)
 
 TEST(TallixViewFormTest, HelpTopicsOpensTheHelpPageBesideTheProgram)
 {
+    const TallixTest::TempHome home;
     const QString help = Tallix::HelpTopics::Path();
     ASSERT_TRUE(QFileInfo(help).isFile()) << help.toStdString();
     TallixTest::OpenedUrls opened;
@@ -248,6 +259,7 @@ TEST(TallixViewFormTest, MissingHelpPageIsReported)
 
 TEST(TallixViewFormTest, AboutShowsTheAboutBoxWithTheWindowsCompanyInformation)
 {
+    const TallixTest::TempHome home;
     const CompanyPictures company;
     TallixViewForm form(company.Values());
     form.show();
@@ -269,6 +281,7 @@ TEST(TallixViewFormTest, AboutShowsTheAboutBoxWithTheWindowsCompanyInformation)
 
 TEST(TallixViewFormTest, ExitClosesTheWindow)
 {
+    const TallixTest::TempHome home;
     TallixViewForm form(CompanyInfoValues{});
     form.show();
     Action(form, "exitToolStripMenuItem")->trigger();

@@ -3,6 +3,8 @@
 #include "shell/SplashForm.h"
 #include "shell/TallixViewForm.h"
 
+#include "TempHome.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,6 +32,8 @@ TEST(WindowPicturesTest, RendersTheWindowsToPngFiles)
         save(splash, "splash.png");
     }
 
+    // A first run: the default folders in a home of the test's own.
+    const TallixTest::TempHome home;
     Tallix::TallixViewForm window(shipped);
     window.show();
     QCoreApplication::processEvents();

@@ -1,0 +1,119 @@
+#include "shell/LocationsExplorer.h"
+#include "shell/TallixViewForm.h"
+
+#include "../logger/SimulatedLoggers.h"
+
+#include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using Tallix::CompanyInfoValues;
+using Tallix::LocationsExplorer;
+using Tallix::TallixViewForm;
+
+namespace {
+
+// The main window started and closed in a home of its own, with the stand-in
+// driver's simulated loggers.
+class TallixViewFormStartTest : public SimulatedLoggers {
+protected:
+    std::unique_ptr<TallixViewForm> Start()
+    {
+        auto form = std::make_unique<TallixViewForm>(CompanyInfoValues{});
+        form->show();
+        return form;
+    }
+
+    // "group/entry" texts of the location list, in display order.
+    static QStringList Entries(const TallixViewForm& form)
+    {
+        const auto* view = form.Explorer()->findChild<QTreeView*>(QStringLiteral("locationsView"));
+        const QAbstractItemModel* model = view->model();
+        QStringList entries;
+        for (int group = 0; group < model->rowCount(); ++group) {
+            const QModelIndex header = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(header); ++row)
+                entries.append(header.data().toString() + "/" + model->index(row, 0, header).data().toString());
+        }
+        return entries;
+    }
+
+    std::string RegistryFile() const { return m_home.Path(".local/share/Veltrix/Tallix/locations.xml"); }
+    std::string DefaultFolder(const std::string& name) const { return m_home.Path("Documents/Veltrix/Tallix/" + name); }
+
+    TallixTest::TempHome m_home;
+};
+
+std::string Text(const std::string& path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TallixViewFormStartTest, FirstRunListsTheDefaultFoldersAndClosingWritesTheRegistry)
+{
+    auto form = Start();
+    EXPECT_EQ(Entries(*form), (QStringList{"Logger Settings Folders/Logger Settings", "Data File Folders/Data"}));
+    ASSERT_TRUE(form->Explorer()->CurrentLocation());
+    EXPECT_EQ(form->Explorer()->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+    EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Logger Settings")));
+    EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Data")));
+    EXPECT_FALSE(std::filesystem::exists(RegistryFile()));
+
+    EXPECT_TRUE(form->close());
+    ASSERT_TRUE(std::filesystem::exists(RegistryFile()));
+    const std::string stored = Text(RegistryFile());
+    EXPECT_NE(stored.find(DefaultFolder("Logger Settings")), std::string::npos) << stored;
+    EXPECT_NE(stored.find(DefaultFolder("Data")), std::string::npos) << stored;
+    form.reset();
+
+    // The next run finds them in the registry file, with no second set of defaults.
+    std::filesystem::remove(DefaultFolder("Data"));
+    form = Start();
+    EXPECT_EQ(Entries(*form), (QStringList{"Logger Settings Folders/Logger Settings", "Data File Folders/Data"}));
+}
+
+TEST_F(TallixViewFormStartTest, LoggersAttachedAtStartAndLaterAreListedAndDetachedOnesGo)
+{
+    Attach("alpha", 252, "SN-0002");
+    auto form = Start();
+    LocationsExplorer* explorer = form->Explorer();
+    ASSERT_EQ(explorer->FindLocations(vtx::LOGGER_DEVICE).size(), 1u);
+    const QString alpha = explorer->FindLocations(vtx::LOGGER_DEVICE)[0]->Name();
+    EXPECT_EQ(Entries(*form).constFirst(), "Logger Devices/" + alpha);
+    // The logger is the first ready location.
+    ASSERT_TRUE(explorer->CurrentLocation());
+    EXPECT_EQ(explorer->CurrentLocation()->Type(), vtx::LOGGER_DEVICE);
+
+    vtx::SimulatedLogger beta = Attach("beta", 239, "SN-0003");
+    QTRY_COMPARE_WITH_TIMEOUT(explorer->FindLocations(vtx::LOGGER_DEVICE).size(), std::size_t(2), 3000);
+    ASSERT_TRUE(explorer->CurrentLocation());
+    EXPECT_EQ(explorer->CurrentLocation()->SerialNo(), QStringLiteral("SN-0003"));
+    EXPECT_EQ(Entries(*form).size(), 4);
+
+    Change(beta, "attached", "0");
+    QTRY_COMPARE_WITH_TIMEOUT(explorer->FindLocations(vtx::LOGGER_DEVICE).size(), std::size_t(1), 3000);
+    ASSERT_TRUE(explorer->CurrentLocation());
+    EXPECT_EQ(explorer->CurrentLocation()->SerialNo(), QStringLiteral("SN-0002"));
+    EXPECT_EQ(Entries(*form).size(), 3);
+
+    // Attached loggers are never stored.
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Text(RegistryFile()).find("SN-0002"), std::string::npos);
+    EXPECT_TRUE(vtx::LocationsManager::instance().GetLocations(vtx::LOGGER_DEVICE).empty());
+    form.reset();
+}
+
+} // namespace
