@@ -244,8 +244,10 @@ void TallixViewForm::showEvent(QShowEvent* event)
 
 void TallixViewForm::Load()
 {
-    // Read, or made with its default folders on a first run; attached loggers join it.
-    vtx::LocationsManager::instance().Restore(RegistryFile);
+    // Read, or made with its default folders on a first run or from a damaged
+    // file (which the registry keeps aside); attached loggers join it. Either
+    // way the window goes on with what it has.
+    (void)vtx::LocationsManager::instance().Restore(RegistryFile);
 
     if (const QIcon icon = m_companyInfo.Icon(); !icon.isNull())
         setWindowIcon(icon);
@@ -307,8 +309,8 @@ void TallixViewForm::closeEvent(QCloseEvent* event)
     }
     // The save asks about every modified settings file of a folder or card;
     // the close goes on whatever the answers.
-    if (m_loaded && m_explorer)
-        vtx::LocationsManager::instance().Save(RegistryFile);
+    if (m_loaded && m_explorer && !vtx::LocationsManager::instance().Save(RegistryFile))
+        qWarning("The locations could not be written to %s", RegistryFile);
     QMainWindow::closeEvent(event);
 }
 
