@@ -1,5 +1,6 @@
 #include "shell/LocationAdapter.h"
 
+#include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
@@ -339,6 +340,13 @@ ItemList LocationAdapter::ModelRows()
             rows.push_back(std::move(settings));
         break;
     }
+    case SD_DRIVE:
+        if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc); drive && drive->Ready()) {
+            if (auto settings = drive->GetConfig())
+                rows.push_back(std::move(settings));
+            AppendVisible(rows, drive->DataLogList());
+        }
+        break;
     case SETTINGS_FOLDER:
         if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc)) {
             const int count = folder->GetConfigCount(ANY_DEVICE);
@@ -453,6 +461,13 @@ bool LocationAdapter::Add(const QString& path)
         emit OnItemsCountChanged(this, static_cast<int>(_items.size()));
         return true;
     }
+    case SD_DRIVE: {
+        const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
+        if (!settingsFile || !drive || !drive->AddConfig(file))
+            return false;
+        SyncRows();
+        return true;
+    }
     case SETTINGS_FOLDER: {
         const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
         if (!settingsFile || !folder || !folder->AddConfig(file))
@@ -486,6 +501,12 @@ bool LocationAdapter::Add(const LocationItemAdapter& item)
     case LOGGER_DEVICE:
         if (const auto device = std::dynamic_pointer_cast<USB2440QRTDevice>(_loc); device && settingsFile)
             added = device->SetConfig(source) != nullptr;
+        break;
+    case SD_DRIVE:
+        if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc)) {
+            added = settingsFile ? drive->SetConfig(std::dynamic_pointer_cast<Config>(source)) != nullptr
+                                 : drive->AddDataLog(source) != nullptr;
+        }
         break;
     case SETTINGS_FOLDER:
         if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); folder && settingsFile)
@@ -534,6 +555,12 @@ bool LocationAdapter::RemoveAt(int index)
         return false;
     bool deleted = false;
     switch (Type()) {
+    case SD_DRIVE:
+        if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc)) {
+            deleted = item->FileType() == SETTINGS_FILE ? drive->DeleteConfig(std::dynamic_pointer_cast<Config>(item))
+                                                        : drive->DeleteDataLog(item);
+        }
+        break;
     case SETTINGS_FOLDER:
         if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); folder && item->FileType() == SETTINGS_FILE)
             deleted = folder->DeleteConfig(item);
