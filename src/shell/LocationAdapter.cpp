@@ -193,7 +193,8 @@ void LocationAdapter::IsReady(bool ready)
 QString LocationAdapter::Hint() const
 {
     const std::int32_t type = Type();
-    QString hint = type == LOGGER_DEVICE ? QStringLiteral("Serial No.: ") + SerialNo() : QStringLiteral("Path: ") + Path();
+    QString hint =
+        type == LOGGER_DEVICE ? QStringLiteral("Serial No.: ") + SerialNo() : QStringLiteral("Path: ") + Path();
     switch (type) {
     case SD_DRIVE:
         hint += QStringLiteral("\nType: SD Drive");
@@ -562,7 +563,8 @@ bool LocationAdapter::RemoveAt(int index)
         }
         break;
     case SETTINGS_FOLDER:
-        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); folder && item->FileType() == SETTINGS_FILE)
+        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+            folder && item->FileType() == SETTINGS_FILE)
             deleted = folder->DeleteConfig(item);
         break;
     case DATA_FOLDER:

@@ -398,9 +398,11 @@ TEST(LocationTextsTest, NamesHintsAndSerialNumbersByType)
     EXPECT_FALSE(disposed.IsReady());
 }
 
-TEST(LocationListsTest, BuiltOnceFromTheRegistryAndChangedByRemove)
+TEST(LocationListsTest, BuiltOnceFromTheRegistryAndChangedByCreateAndRemove)
 {
     TempTree tree;
+    LocationAdapter::Destroy();
+    LocationsManager::destroy();
     auto& registry = LocationsManager::instance();
     const auto data1 = std::make_shared<Repository>("D1", tree.Folder("d1"), DATA_FOLDER);
     const auto settings = std::make_shared<Repository>("S", tree.Folder("s"), SETTINGS_FOLDER);
@@ -419,6 +421,24 @@ TEST(LocationListsTest, BuiltOnceFromTheRegistryAndChangedByRemove)
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0], all[1]);
     EXPECT_EQ(data[1], all[2]);
+
+    // A new data folder joins both lists at their ends; the registry refuses
+    // a duplicate and a type it does not know.
+    const LocationAdapterPtr created =
+        LocationAdapter::Create(QStringLiteral("D3"), NetString(tree.Folder("d3")), DATA_FOLDER);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(all.back(), created);
+    EXPECT_EQ(data.back(), created);
+    EXPECT_EQ(registry.GetLocations(DATA_FOLDER).back(), created->Loc());
+    EXPECT_EQ(LocationAdapter::Create(QStringLiteral("again"), NetString(tree.Path("d3")), DATA_FOLDER), nullptr);
+    EXPECT_EQ(LocationAdapter::Create(QStringLiteral("odd"), NetString(tree.Folder("odd")), 3), nullptr);
+    const LocationAdapterPtr settings2 =
+        LocationAdapter::Create(QStringLiteral("S2"), NetString(tree.Folder("s2")), SETTINGS_FOLDER);
+    ASSERT_NE(settings2, nullptr);
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_EQ(data.size(), 3u);
+    LocationAdapter::Remove(created);
+    LocationAdapter::Remove(settings2);
 
     const LocationAdapterPtr removed = all[1];
     LocationAdapter::Remove(removed);
