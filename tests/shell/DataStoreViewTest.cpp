@@ -1,6 +1,7 @@
 #include "shell/DataStoreView.h"
 
 #include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
 #include "locations/Repository.h"
 
@@ -62,6 +63,8 @@ protected:
     }
 
     vtx::test::TempTree m_tree;
+    // Holds the registry file.
+    vtx::test::TempTree m_store;
     std::shared_ptr<vtx::Repository> m_folder;
 };
 
@@ -207,6 +210,54 @@ TEST_F(DataStoreViewTest, TypingTrimsOnlyTheEditedBaseName)
     Type(Find<QLineEdit>(*view, "txtEventBase"), QStringLiteral("\tev t "));
     EXPECT_EQ(rules.EventBaseName(), "ev t");
     EXPECT_EQ(rules.DataLogBaseName(), "data");
+}
+
+// The rules belong to the folder: what the view wrote comes back from the
+// registry file, and a view opened on the restored folder shows it.
+TEST_F(DataStoreViewTest, EditsPersistThroughARegistrySaveAndRestore)
+{
+    const std::string file = m_store.Path("locations.xml");
+    vtx::LocationsManager::destroy();
+    vtx::LocationsManager::instance().Restore(file);
+    ASSERT_TRUE(vtx::LocationsManager::instance().Add("Field Data", m_tree.Root(), vtx::DATA_FOLDER));
+    const auto registered = [&]() -> std::shared_ptr<vtx::Location> {
+        for (const auto& location : vtx::LocationsManager::instance().GetLocations(vtx::DATA_FOLDER)) {
+            if (location->Path() == m_tree.Root())
+                return location;
+        }
+        return nullptr;
+    };
+    {
+        const auto location = registered();
+        ASSERT_TRUE(location);
+        DataStoreView view(location);
+        view.show();
+        Find<QCheckBox>(view, "chkIncludeDeviceName")->click();
+        Find<QCheckBox>(view, "chkIncludeSerialNo")->click();
+        Find<QRadioButton>(view, "radioSplitDateDir")->click();
+        Type(Find<QLineEdit>(view, "txtDataBase"), QStringLiteral(" run "));
+        Type(Find<QLineEdit>(view, "txtEventBase"), QStringLiteral("marks"));
+    }
+    ASSERT_TRUE(vtx::LocationsManager::instance().Save(file));
+    vtx::LocationsManager::destroy();
+
+    vtx::LocationsManager::instance().Restore(file);
+    const auto restored = registered();
+    ASSERT_TRUE(restored);
+    const vtx::PathBuilder& rules = *restored->PathBuilder();
+    EXPECT_EQ(rules.DataLogBaseName(), "run");
+    EXPECT_EQ(rules.EventBaseName(), "marks");
+    EXPECT_TRUE(rules.InsertDeviceName());
+    EXPECT_FALSE(rules.InsertDeviceSerialNo());
+    EXPECT_TRUE(rules.SplitDirectoryDate());
+    EXPECT_FALSE(rules.HyphenateDirectoryDate());
+
+    DataStoreView view(restored);
+    view.show();
+    EXPECT_TRUE(Find<QRadioButton>(view, "radioSplitDateDir")->isChecked());
+    EXPECT_EQ(DataLine(view), QStringLiteral("./ZT-QRT-7729/2010/05/07/run12345.csv"));
+    EXPECT_EQ(EventLine(view), QStringLiteral("./ZT-QRT-7729/2010/05/07/marks12345.csv"));
+    vtx::LocationsManager::destroy();
 }
 
 TEST_F(DataStoreViewTest, RendersToAPngFile)
