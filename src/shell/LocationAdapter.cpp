@@ -5,12 +5,12 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/Config.h"
-#include "logger/DeviceType.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
 #include "logger/USB2440QRTDeviceInfo.h"
 #include "platform/PathText.h"
 #include "shell/ConfigCreator.h"
+#include "shell/LocationTypeName.h"
 #include "shell/StringConversion.h"
 
 #include <algorithm>
@@ -148,23 +148,7 @@ std::int32_t LocationAdapter::Type() const
 
 QString LocationAdapter::TypeName() const
 {
-    switch (Type()) {
-    case SD_DRIVE:
-        return QStringLiteral("SD Drive");
-    case SETTINGS_FOLDER:
-        return QStringLiteral("Logger Settings Folder");
-    case DATA_FOLDER:
-        return QStringLiteral("Data File Folder");
-    case LOGGER_DEVICE: {
-        const auto device = std::dynamic_pointer_cast<USB2440QRTDevice>(_loc);
-        if (!device)
-            return QStringLiteral("Logger Device");
-        const DeviceType* entry = DeviceType::DT(static_cast<eDeviceType>(device->PID()));
-        return entry ? NetString(entry->Name()) : QString();
-    }
-    default:
-        return {};
-    }
+    return _loc ? NetString(LocationTypeName(*_loc)) : QString();
 }
 
 QString LocationAdapter::Path() const

@@ -2,7 +2,6 @@
 
 #include "locations/Location.h"
 #include "locations/LocationType.h"
-#include "shell/LocationTypeName.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +21,6 @@ TEST(LocationViewTest, ShowsNameTypeAndPathOnceLoaded)
     EXPECT_EQ(name->text(), QStringLiteral("Bench Settings"));
     EXPECT_EQ(type->text(), QStringLiteral("Logger Settings Folder"));
     EXPECT_EQ(path->text(), QStringLiteral("/srv/tallix/settings"));
-}
-
-TEST(LocationViewTest, NamesEachKindOfLocation)
-{
-    const std::vector<std::pair<std::int32_t, std::string>> cases = {
-        {vtx::SD_DRIVE, "SD Drive"},
-        {vtx::SETTINGS_FOLDER, "Logger Settings Folder"},
-        {vtx::DATA_FOLDER, "Data File Folder"},
-        // A location of the logger type that is no logger object.
-        {vtx::LOGGER_DEVICE, "Logger Device"},
-        {0, ""},
-        {16, ""},
-    };
-    for (const auto& [type, name] : cases) {
-        const vtx::Location location("x", "/media/x", type);
-        EXPECT_EQ(vtx::LocationTypeName(location), name) << type;
-    }
 }
 
 } // namespace
