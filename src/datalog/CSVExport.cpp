@@ -1,5 +1,6 @@
 #include "datalog/CSVExport.h"
 
+#include "datalog/BlockFormatter.h"
 #include "datalog/ExportMonitor.h"
 #include "datalog/ExportOutput.h"
 #include "datalog/ExportPrompts.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vtx::qrt7700 {
@@ -57,13 +59,13 @@ bool OpenOutput(USB2440QRTDataLog& item, ExportOutput& output)
     return true;
 }
 
-// Where the scans of a file stand while they are converted.
-struct ScanClock {
-    std::int64_t time = 0;
-    std::int64_t preScans = 0;
-    std::int64_t prePeriod = 0;
-    std::int64_t postPeriod = 0;
-};
+// Threads that build lines while the caller reads and writes: enough to keep
+// up with the writes, few enough to leave the machine usable.
+unsigned LineWorkers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+}
 
 } // namespace
 
@@ -78,11 +80,11 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
 
     item.SetupScanItems(config->ScanList());
     const USB2440QRTConfig::_DAQSCAN_ scan = *config->DAQScan();
-    ScanClock clock;
-    clock.time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
-    clock.preScans = scan.preScanCount;
-    clock.prePeriod = item.ScanPeriod(0);
-    clock.postPeriod = item.ScanPeriod(1);
+    std::int64_t time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
+    BlockFormatter::Timing timing;
+    timing.preScans = scan.preScanCount;
+    timing.prePeriod = item.ScanPeriod(0);
+    timing.postPeriod = item.ScanPeriod(1);
 
     result.eventsConverted = item.ExportEventLog();
     if (!result.eventsConverted) {
@@ -99,37 +101,48 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
             return result;
         }
         const std::uint64_t total = TotalScans(item, scan, data.Size());
-        std::uint64_t block = std::clamp<std::uint64_t>(total / 100, 1, MaxBlockScans);
+        const std::uint64_t blockScans = std::clamp<std::uint64_t>(total / 100, 1, MaxBlockScans);
         bool sound = output.Write(item.ScanHeader()) && data.Seek(item.DataStart());
         monitor.Progress(0, displayName);
 
-        // One block of scans and its text: one read, one write.
-        std::vector<unsigned char> words(block * item.ScanSize());
-        std::vector<char> text(block * item.MaxLineLength());
-        std::uint64_t n = 0;
-        while (sound && !data.AtEnd() && n < total && !monitor.CancelRequested()) {
-            block = std::min(block, total - n);
-            const std::size_t scans = data.Read(words.data(), block);
-            if (data.Failed()) {
-                sound = false;
+        // Blocks are read and written here, in order, one read and one write
+        // each; their lines are built meanwhile on other threads.
+        BlockFormatter blocks(item, timing, blockScans, total > blockScans ? LineWorkers() : 0);
+        std::uint64_t read = 0;
+        std::uint64_t written = 0;
+        while (sound) {
+            while (!data.AtEnd() && read < total && !monitor.CancelRequested()) {
+                BlockFormatter::Block* block = blocks.Free();
+                if (!block)
+                    break;
+                block->scans = data.Read(block->words.data(), std::min(blockScans, total - read));
+                if (block->scans == 0) {
+                    blocks.Release(block);
+                    break;
+                }
+                block->firstScan = read;
+                block->firstTime = time;
+                time = timing.After(time, read, block->scans);
+                read += block->scans;
+                blocks.Submit(block);
+            }
+            BlockFormatter::Block* block = blocks.Take();
+            if (!block)
                 break;
-            }
-            const unsigned char* cursor = words.data();
-            char* end = text.data();
-            for (std::size_t i = 0; i < scans; ++i, ++n) {
-                item.BuildCSVLine(static_cast<std::int64_t>(n), clock.time, cursor, end);
-                clock.time += static_cast<std::int64_t>(n) < clock.preScans ? clock.prePeriod : clock.postPeriod;
-            }
-            sound = output.Write(text.data(), static_cast<std::size_t>(end - text.data()));
-            percent = Percent(n, total);
+            sound = output.Write(block->text.data(), block->length);
+            written += block->scans;
+            blocks.Release(block);
+            percent = Percent(written, total);
             monitor.Progress(percent, displayName);
+            if (monitor.CancelRequested())
+                break;
         }
         // A failed write or close leaves a file that is not what it claims
         // to be: like an output that cannot be opened, it stops the run. A
         // data file that cannot be read to its end fails alone.
         const bool closed = output.Close();
         result.cancelRun = !closed;
-        result.written = sound && closed;
+        result.written = sound && closed && !data.Failed();
     }
     if (monitor.CancelRequested()) {
         result.cancelRun = true;

@@ -102,8 +102,14 @@ ScanLineFormatter::~ScanLineFormatter() = default;
 char* ScanLineFormatter::FormatLine(char* text, int64_t scanNumber, int64_t time,
                                     int32_t timeStampType, const unsigned char* scan)
 {
+    return FormatLine(text, scanNumber, time, timeStampType, scan, m_timeStamps);
+}
+
+char* ScanLineFormatter::FormatLine(char* text, int64_t scanNumber, int64_t time, int32_t timeStampType,
+                                    const unsigned char* scan, TimeStampFormatter& clock) const
+{
     text = DecimalText::Decimal(text, scanNumber);
-    text = m_timeStamps.WriteField(text, time, timeStampType);
+    text = clock.WriteField(text, time, timeStampType);
     for (const Column& column : m_columns) {
         uint32_t raw = LoadWord(scan);
         scan += 2;

@@ -43,6 +43,10 @@ public:
     // time-stamp type code (see TimeStampFormatter).
     char* FormatLine(char* text, int64_t scanNumber, int64_t time, int32_t timeStampType,
                      const unsigned char* scan);
+    // The same with a clock of the caller's: threads that each bring their
+    // own clock may share one formatter and its tables.
+    char* FormatLine(char* text, int64_t scanNumber, int64_t time, int32_t timeStampType,
+                     const unsigned char* scan, TimeStampFormatter& clock) const;
 
     // Appends the line to a growing text.
     void AppendLine(std::string& text, int64_t scanNumber, int64_t time, int32_t timeStampType,

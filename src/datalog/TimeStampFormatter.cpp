@@ -2,6 +2,7 @@
 
 #include "datalog/DecimalText.h"
 
+#include <cstring>
 #include <ctime>
 
 namespace vtx {
@@ -43,19 +44,27 @@ char* TimeStampFormatter::WriteField(char* text, int64_t time, int32_t type)
 
     const int64_t second = FloorDiv(time, kTicksPerSecond);
     const auto microseconds = static_cast<unsigned>((time - second * kTicksPerSecond) / 10);
-    const LocalTime& local = Local(second);
-    *text++ = ',';
-    *text++ = ' ';
-    *text++ = '"';
-    if (type == kDateAndTime) {
-        text = WriteDate(text, local);
-        *text++ = ' ';
-    } else if (type == kSortableDateAndTime) {
-        text = WriteSortableDate(text, local);
-        *text++ = ' ';
+    if (type != m_prefixType || second != m_prefixSecond) {
+        const LocalTime& local = Local(second);
+        char* prefix = m_prefix;
+        *prefix++ = ',';
+        *prefix++ = ' ';
+        *prefix++ = '"';
+        if (type == kDateAndTime) {
+            prefix = WriteDate(prefix, local);
+            *prefix++ = ' ';
+        } else if (type == kSortableDateAndTime) {
+            prefix = WriteSortableDate(prefix, local);
+            *prefix++ = ' ';
+        }
+        prefix = WriteClock(prefix, local);
+        *prefix++ = '.';
+        m_prefixLength = static_cast<std::size_t>(prefix - m_prefix);
+        m_prefixType = type;
+        m_prefixSecond = second;
     }
-    text = WriteClock(text, local);
-    *text++ = '.';
+    std::memcpy(text, m_prefix, m_prefixLength);
+    text += m_prefixLength;
     text = DecimalText::SixDigits(text, microseconds);
     *text++ = '"';
     return text;

@@ -67,6 +67,13 @@ private:
     bool m_cached = false;
     int64_t m_cachedSecond = 0;
     LocalTime m_cachedLocal;
+    // The field's text up to the fraction (", \"" and date and clock) for the
+    // type and second it was last written for: a recording writes one second
+    // for many scans.
+    int32_t m_prefixType = kNone;
+    int64_t m_prefixSecond = 0;
+    char m_prefix[kMaxFieldLength] = {};
+    std::size_t m_prefixLength = 0;
 };
 
 } // namespace vtx

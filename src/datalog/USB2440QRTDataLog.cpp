@@ -377,9 +377,15 @@ ScanLineFormatter& USB2440QRTDataLog::LineFormatter()
 void USB2440QRTDataLog::BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan,
                                      char*& text)
 {
-    ScanLineFormatter& formatter = LineFormatter();
-    text = formatter.FormatLine(text, scanNumber, time, static_cast<std::int32_t>(TimeStampType()), scan);
-    scan += formatter.ScanSize();
+    LineFormatter();
+    BuildCSVLine(scanNumber, time, scan, text, m_timeStamps);
+}
+
+void USB2440QRTDataLog::BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan,
+                                     char*& text, TimeStampFormatter& clock) const
+{
+    text = m_lineFormatter->FormatLine(text, scanNumber, time, static_cast<std::int32_t>(TimeStampType()), scan, clock);
+    scan += m_lineFormatter->ScanSize();
 }
 
 std::size_t USB2440QRTDataLog::MaxLineLength()

@@ -77,7 +77,14 @@ public:
     // scan's words are read at scan, which advances past them (ScanSize()
     // bytes). text must have room for MaxLineLength() bytes.
     void BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan, char*& text);
-    // Room one line may need, from the scan items' widest texts.
+    // The same with a clock of the caller's, so that several threads may build
+    // the lines of one conversion at once; only after MaxLineLength() has
+    // prepared the line formatter, and while neither the scan items nor the
+    // time-stamp type change.
+    void BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan, char*& text,
+                      TimeStampFormatter& clock) const;
+    // Room one line may need, from the scan items' widest texts. Prepares the
+    // line formatter for the current scan items.
     std::size_t MaxLineLength();
     // Writes the time-stamp field of a scan line at text and advances text;
     // nothing for None and for codes that have no time stamp.

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "datalog/TimeStampFormatter.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vtx::qrt7700 {
+
+class USB2440QRTDataLog;
+
+// Builds the CSV lines of blocks of scans on worker threads, so that the lines
+// of the next blocks are formed on other cores while the caller writes the
+// last one. The caller fills blocks with scans, hands them in, and takes them
+// back with their text in the same order. Without workers, a block's lines
+// are built on the caller's thread when it is taken.
+class BlockFormatter {
+public:
+    // How the times of a file's scans step: by the pre-trigger period before
+    // the trigger, by the post-trigger period from it on.
+    struct Timing {
+        std::int64_t preScans = 0;
+        std::int64_t prePeriod = 0;
+        std::int64_t postPeriod = 0;
+
+        // The time of scan first + count, given the time of scan first. Like
+        // the step from scan to scan, it wraps instead of overflowing.
+        std::int64_t After(std::int64_t time, std::uint64_t first, std::uint64_t count) const;
+    };
+
+    struct Block {
+        std::vector<unsigned char> words;  // the scans' records
+        std::vector<char> text;            // room for their lines
+        std::uint64_t firstScan = 0;       // number of the first scan
+        std::int64_t firstTime = 0;        // and its time
+        std::size_t scans = 0;
+        std::size_t length = 0;            // bytes of text built
+    };
+
+    // Prepares the item's line formatter, which must then stay unchanged (no
+    // new scan items, no other time-stamp type) while this object lives.
+    // Blocks hold up to blockScans scans.
+    BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, std::size_t blockScans, unsigned workers);
+    // Waits for the workers; blocks still in flight are dropped.
+    ~BlockFormatter();
+    BlockFormatter(const BlockFormatter&) = delete;
+    BlockFormatter& operator=(const BlockFormatter&) = delete;
+
+    // A block to fill, or none while every block is in flight.
+    Block* Free();
+    // Hands a filled block in.
+    void Submit(Block* block);
+    // The oldest block handed in, with its lines; none when none is in flight.
+    Block* Take();
+    // Gives a taken block back for filling.
+    void Release(Block* block);
+
+private:
+    void Work();
+    void Build(Block& block, TimeStampFormatter& clock) const;
+
+    const USB2440QRTDataLog& m_item;
+    Timing m_timing;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    std::vector<Block*> m_free;
+    std::deque<Block*> m_inFlight;
+    TimeStampFormatter m_clock;
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_built;
+    std::deque<Block*> m_queue;
+    std::vector<const Block*> m_done;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace vtx::qrt7700
