@@ -14,15 +14,17 @@ class Location;
 namespace qrt7700 {
 
 // Converts data files one after the other as a conversion run does: files of
-// one settings GUID in a row share the settings object of the first of them
-// (time-stamp type included), and when the settings change, and at the end,
-// the data folder that received the files refreshes its list.
+// one non-empty settings GUID in a row share the settings object of the first
+// of them (time-stamp type included), a file without settings is skipped, and
+// when the settings change, and at the end, the data folder that received the
+// files refreshes its list.
 class ConversionRun {
 public:
     explicit ConversionRun(ExportMonitor& monitor) : m_monitor(monitor) {}
 
-    // Converts the next data file of the run. When the result asks to cancel
-    // the run, the caller converts no further file.
+    // Converts the next data file of the run; a file without settings gives a
+    // result with nothing written. When the result asks to cancel the run, the
+    // caller converts no further file.
     CSVExport::Result Convert(USB2440QRTDataLog& item, const std::string& displayName);
     // Ends the run: the current destination folder refreshes its data list.
     void Finish();

@@ -66,3 +66,39 @@ TEST_F(ConversionRunTest, FilesOfOneSettingsGUIDShareTheFirstOnesSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConversionRunTest, OnlyEqualNonEmptyGUIDsShareAndFilesWithoutSettingsAreSkipped)
+{
+    LocationsManager::destroy();
+    const auto folder = std::make_shared<CountingFolder>(m_tree.Folder("run"));
+    LocationsManager::instance().Add(folder);
+    LocationsManager::instance().DefaultDataLogDestination("A", folder);
+
+    const auto a = File("log00001.dat", "", true, "A");
+    const auto b = File("log00002.dat", "", false, "A");
+    mkdat::DatDescription damaged = Bare();
+    damaged.analog[0].enabled = true;
+    damaged.serialNo = "A";
+    damaged.omitTerminator = true;
+    damaged.headerPadBytes = 16384;
+    const auto c = Record("log00003.dat", damaged, {{1}});
+
+    RecordingMonitor monitor;
+    ConversionRun run(monitor);
+    EXPECT_TRUE(run.Convert(*a, "a").written);
+    // Two empty GUIDs prove nothing: the second file keeps its own settings,
+    // and with them its time stamps.
+    EXPECT_TRUE(run.Convert(*b, "b").written);
+    EXPECT_NE(b->Config(), a->Config());
+    EXPECT_NE(m_tree.Read("run/A/log00002.csv").find("Scan Time"), std::string::npos);
+    // An undecodable file is never converted with the settings before it.
+    const auto skipped = run.Convert(*c, "c");
+    EXPECT_FALSE(skipped.written);
+    EXPECT_FALSE(skipped.cancelRun);
+    EXPECT_EQ(c->Config(), nullptr);
+    EXPECT_FALSE(m_tree.Exists("run/A/log00003.csv"));
+}
+
+} // namespace
