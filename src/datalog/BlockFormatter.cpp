@@ -28,7 +28,7 @@ BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, st
     for (std::size_t i = 0; i < count; ++i) {
         auto block = std::make_unique<Block>();
         block->words.resize(blockScans * scanSize);
-        block->text.resize(blockScans * lineRoom);
+        block->text.reset(new char[blockScans * lineRoom]);
         m_free.push_back(block.get());
         m_blocks.push_back(std::move(block));
     }
@@ -111,14 +111,14 @@ void BlockFormatter::Work()
 void BlockFormatter::Build(Block& block, TimeStampFormatter& clock) const
 {
     const unsigned char* scan = block.words.data();
-    char* end = block.text.data();
+    char* end = block.text.get();
     std::int64_t time = block.firstTime;
     for (std::size_t i = 0; i < block.scans; ++i) {
         const std::uint64_t number = block.firstScan + i;
         m_item.BuildCSVLine(static_cast<std::int64_t>(number), time, scan, end, clock);
         time = m_timing.After(time, number, 1);
     }
-    block.length = static_cast<std::size_t>(end - block.text.data());
+    block.length = static_cast<std::size_t>(end - block.text.get());
 }
 
 } // namespace vtx::qrt7700

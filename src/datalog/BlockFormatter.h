@@ -36,7 +36,9 @@ public:
 
     struct Block {
         std::vector<unsigned char> words;  // the scans' records
-        std::vector<char> text;            // room for their lines
+        // Room for their lines, sized for the longest lines; left
+        // uninitialised, so that memory is taken only as text is written.
+        std::unique_ptr<char[]> text;
         std::uint64_t firstScan = 0;       // number of the first scan
         std::int64_t firstTime = 0;        // and its time
         std::size_t scans = 0;

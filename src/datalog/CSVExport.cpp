@@ -60,11 +60,12 @@ bool OpenOutput(USB2440QRTDataLog& item, ExportOutput& output)
 }
 
 // Threads that build lines while the caller reads and writes: enough to keep
-// up with the writes, few enough to leave the machine usable.
+// up with the writes even where every value misses the caches, and at least
+// one core left to the rest of the machine.
 unsigned LineWorkers()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+    return cores > 1 ? std::min(cores - 1, 5u) : 0;
 }
 
 } // namespace
@@ -129,7 +130,7 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
             BlockFormatter::Block* block = blocks.Take();
             if (!block)
                 break;
-            sound = output.Write(block->text.data(), block->length);
+            sound = output.Write(block->text.get(), block->length);
             written += block->scans;
             blocks.Release(block);
             percent = Percent(written, total);

@@ -72,7 +72,7 @@ TEST_F(BlockFormatterTest, WorkersBuildTheSameTextInTheSameOrder)
             BlockFormatter::Block* block = blocks.Take();
             if (!block)
                 break;
-            text.append(block->text.data(), block->length);
+            text.append(block->text.get(), block->length);
             blocks.Release(block);
         }
         if (expected.empty())
