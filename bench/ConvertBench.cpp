@@ -147,16 +147,22 @@ int main(int argc, char** argv)
     std::string size = "200M";
     std::string pattern = "random:7";
     int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--dir")
+        const bool valued = i + 1 < argc;
+        if (option == "--dir" && valued)
             dir = argv[i + 1];
-        else if (option == "--size")
+        else if (option == "--size" && valued)
             size = argv[i + 1];
-        else if (option == "--runs")
+        else if (option == "--runs" && valued)
             runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--pattern")
+        else if (option == "--pattern" && valued)
             pattern = argv[i + 1];
+        else {
+            // A mistyped option must not start a run that writes gigabytes.
+            std::fprintf(stderr, "usage: tallix-bench-convert [--dir DIR] [--size SIZE] [--runs N] [--pattern PATTERN]\n");
+            return 2;
+        }
     }
     const std::string bin = fs::read_symlink("/proc/self/exe").parent_path().string();
     fs::create_directories(dir);
