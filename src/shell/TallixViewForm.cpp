@@ -11,6 +11,7 @@
 #include "shell/LocationView.h"
 #include "shell/LocationsExplorer.h"
 #include "shell/SplashForm.h"
+#include "shell/USB2440QRTDataLogView.h"
 #include "shell/USB2440QRTDeviceView.h"
 #include "shell/WaitCursor.h"
 
@@ -425,11 +426,20 @@ void TallixViewForm::ShowItemDetails(const vtx::LocationItemAdapterPtr& item)
 {
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     const int type = item->Type();
-    if (type == vtx::SETTINGS_FILE || type == vtx::DATA_LOG) {
+    if (type == vtx::DATA_LOG) {
+        // A data file without settings of a logger model we know shows its
+        // location's view rather than leave the previous item's view standing.
+        if (auto* view = qrt7700::USB2440QRTDataLogView::Create(item, m_detailsPanel))
+            ShowView(view);
+        else
+            ShowLocationDetails(location);
+        return;
+    }
+    if (type == vtx::SETTINGS_FILE) {
         // A file of a logger model we do not know shows its location's view
         // rather than leave the previous item's view standing. The settings
-        // editor and the data-file view come with their own windows; until
-        // then the blank panel stands for them.
+        // editor comes with its own window; until then the blank panel stands
+        // for it.
         if (item->Item() && vtx::IsSupportedDevice(item->Item()->DeviceType()))
             ShowView(nullptr);
         else
