@@ -1,3 +1,4 @@
+#include "editor/widgets/NewConfigCreator.h"
 #include "locations/AppFolders.h"
 #include "locations/Prompter.h"
 #include "shell/CompanyInfo.h"
@@ -34,9 +35,11 @@ int main(int argc, char* argv[])
         // those of the registry's save when the window goes, as message boxes.
         vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(&window));
         Tallix::ConversionRunner::Install(window, std::make_shared<Tallix::DataLogExporter>());
+        vtx::ConfigCreator::Install(std::make_shared<Tallix::NewConfigCreator>());
         window.show();
         status = app.exec();
     }
+    vtx::ConfigCreator::Install(nullptr);
     vtx::Prompter::Install(nullptr);
     return status;
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/ConfigCreator.h"
+
+namespace Tallix {
+
+// Asks for new settings with the new-settings wizard, shown modally.
+class NewConfigCreator final : public vtx::ConfigCreator {
+public:
+    std::shared_ptr<vtx::Config> CreateConfig(vtx::LocationAdapter& location) override;
+};
+
+} // namespace Tallix

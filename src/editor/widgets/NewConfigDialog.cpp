@@ -1,0 +1,281 @@
+#include "editor/widgets/NewConfigDialog.h"
+
+#include "editor/widgets/DeviceTypeSelectPanel.h"
+#include "editor/widgets/NewConfigPage.h"
+#include "locations/DeviceStorage.h"
+#include "locations/LocationType.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "logger/USB2440QRTDevice.h"
+#include "logger/USB2440QRTDeviceConfig.h"
+#include "shell/CompanyInfo.h"
+#include "shell/LocationAdapter.h"
+#include "shell/StringConversion.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace Tallix {
+
+namespace {
+
+constexpr int ButtonAreaHeight = 482 - 444;
+
+// The main window while it is open.
+QWidget* MainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("TallixViewForm") && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+int MoveIn(int coordinate)
+{
+    if (coordinate > 50)
+        return coordinate - 50;
+    if (coordinate > 30)
+        return coordinate - 30;
+    return coordinate / 2;
+}
+
+QPushButton* NewButton(const char* objectName, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(objectName));
+    // Return belongs to the step's text boxes; it never presses a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+NewConfigDialog::NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent)
+    : QDialog(parent)
+    , m_location(location)
+{
+    setObjectName(QStringLiteral("NewConfigDialog"));
+    setWindowTitle(QStringLiteral("New Log Configuration"));
+    resize(564, 482);
+    if (const QIcon icon = CompanyInfo::CompanyIcon(); !icon.isNull())
+        setWindowIcon(icon);
+
+    m_stepArea = new QStackedWidget(this);
+    m_stepArea->setObjectName(QStringLiteral("StepArea"));
+
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("ButtonArea"));
+    buttons->setFixedHeight(ButtonAreaHeight);
+    m_back = NewButton("btnBack", QStringLiteral("<< Back"), buttons);
+    m_next = NewButton("btnNext", QStringLiteral("Next >>"), buttons);
+    m_cancel = NewButton("btnCancel", QStringLiteral("Cancel"), buttons);
+    m_finish = NewButton("btnFinish", QStringLiteral("Finish"), buttons);
+    m_back->setEnabled(false);
+    m_finish->setEnabled(false);
+    auto* buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(6, 0, 6, 0);
+    buttonLayout->addStretch(1);
+    for (QPushButton* button : {m_back, m_next, m_cancel, m_finish})
+        buttonLayout->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_stepArea, 1);
+    layout->addWidget(buttons);
+
+    Load();
+
+    connect(m_back, &QPushButton::clicked, this, &NewConfigDialog::Back);
+    connect(m_next, &QPushButton::clicked, this, &NewConfigDialog::Next);
+    connect(m_cancel, &QPushButton::clicked, this, &NewConfigDialog::reject);
+    connect(m_finish, &QPushButton::clicked, this, &NewConfigDialog::Finish);
+}
+
+NewConfigDialog::~NewConfigDialog()
+{
+    // The pages edit the record; they go before the dialog lets go of it.
+    DeleteSteps();
+}
+
+void NewConfigDialog::Load()
+{
+    m_firstPanel = new DeviceTypeSelectPanel(m_location);
+    m_firstStep = new NewConfigPage(m_firstPanel, QStringLiteral("Configuring Logging Session..."));
+    m_stepArea->addWidget(m_firstStep);
+    // A logger of a model the wizard does not offer preselects nothing; the
+    // user picks a model before going on.
+    connect(m_firstPanel, &DeviceTypeSelectPanel::DeviceTypeChanged, this,
+            [this] { m_next->setEnabled(m_firstPanel->DeviceType().has_value()); });
+    m_next->setEnabled(m_firstPanel->DeviceType().has_value());
+    ShowStep(m_firstStep);
+    UpdateCaption();
+}
+
+void NewConfigDialog::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (const QWidget* main = MainWindow())
+            move(PlaceBelowMainWindow(main->pos()));
+    }
+    QDialog::showEvent(event);
+}
+
+QPoint NewConfigDialog::PlaceBelowMainWindow(QPoint mainWindow)
+{
+    return {MoveIn(mainWindow.x()), MoveIn(mainWindow.y())};
+}
+
+std::shared_ptr<vtx::Config> NewConfigDialog::CreateConfig(vtx::LocationAdapter& location,
+                                                           vtx::eDeviceType deviceType, const QString& name)
+{
+    const std::string modelName = vtx::StlString(name);
+    switch (location.Type()) {
+    case vtx::SD_DRIVE:
+        if (const auto drive = std::dynamic_pointer_cast<vtx::DeviceStorage>(location.Loc()))
+            return drive->NewConfig(modelName, deviceType);
+        break;
+    case vtx::SETTINGS_FOLDER:
+        if (const auto folder = std::dynamic_pointer_cast<vtx::Repository>(location.Loc()))
+            return folder->NewConfig(modelName, deviceType);
+        break;
+    case vtx::LOGGER_DEVICE:
+        if (const auto logger = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(location.Loc()))
+            return logger->NewConfig(modelName, deviceType);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+void NewConfigDialog::Next()
+{
+    if (m_current == m_firstStep) {
+        if (!CompleteFirstStep()) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be made in this location."));
+            return;
+        }
+        if (!m_steps.empty())
+            ShowStep(m_steps.front());
+    } else {
+        const int index = CurrentIndex();
+        if (index + 1 < static_cast<int>(m_steps.size()))
+            ShowStep(m_steps[static_cast<std::size_t>(index + 1)]);
+    }
+    const NewConfigPage* last = m_steps.empty() ? m_firstStep : m_steps.back();
+    if (m_current == last) {
+        m_next->setEnabled(false);
+        m_finish->setEnabled(true);
+    }
+    UpdateCaption();
+    m_back->setEnabled(m_current != m_firstStep);
+}
+
+void NewConfigDialog::Back()
+{
+    const int index = CurrentIndex();
+    if (index > 0)
+        ShowStep(m_steps[static_cast<std::size_t>(index - 1)]);
+    else
+        ShowStep(m_firstStep);
+    m_back->setEnabled(m_current != m_firstStep);
+    m_next->setEnabled(true);
+    m_finish->setEnabled(false);
+    UpdateCaption();
+}
+
+void NewConfigDialog::Finish()
+{
+    // A record that could not be written stays modified, so Save and the
+    // question at shut-down offer it again.
+    if (!m_config->Save(std::string())) {
+        m_config->SetDirty(true);
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be saved."));
+    }
+    accept();
+}
+
+bool NewConfigDialog::CompleteFirstStep()
+{
+    const std::optional<vtx::eDeviceType> deviceType = m_firstPanel->DeviceType();
+    if (!deviceType)
+        return false;
+    if (m_config && m_config->DeviceType() == *deviceType) {
+        m_config->Name(vtx::StlString(m_firstPanel->Name()));
+        ApplyFirstStep();
+        return true;
+    }
+    std::shared_ptr<vtx::Config> created = CreateConfig(m_location, *deviceType, m_firstPanel->Name());
+    if (!std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(created))
+        return false;
+    DeleteSteps();
+    m_config = std::move(created);
+    ApplyFirstStep();
+    BuildSteps();
+    return true;
+}
+
+void NewConfigDialog::ApplyFirstStep()
+{
+    m_config->Description(vtx::StlString(m_firstPanel->Notes()));
+    const auto settings = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(m_config);
+    settings->AutoOverwrite(m_firstPanel->OverwriteWhenFull());
+    settings->AutoRestart(m_firstPanel->AutoRestart());
+    settings->HourlyFolders(m_firstPanel->HourlyFolders());
+    settings->StartOnPowerUp(m_firstPanel->AutoStart());
+    settings->UseRelay(m_firstPanel->UseRelay());
+}
+
+void NewConfigDialog::BuildSteps()
+{
+    using MakePage = std::function<QWidget*(vtx::qrt7700::USB2440QRTConfig&)>;
+    struct Step {
+        QString title;
+        MakePage make;
+    };
+    const std::vector<Step> steps{};
+    auto& settings = dynamic_cast<vtx::qrt7700::USB2440QRTConfig&>(*m_config);
+    for (const Step& step : steps) {
+        auto* page = new NewConfigPage(step.make(settings), step.title);
+        m_stepArea->addWidget(page);
+        m_steps.push_back(page);
+    }
+}
+
+void NewConfigDialog::DeleteSteps()
+{
+    for (NewConfigPage* step : m_steps)
+        delete step;
+    m_steps.clear();
+}
+
+void NewConfigDialog::ShowStep(NewConfigPage* step)
+{
+    m_current = step;
+    m_stepArea->setCurrentWidget(step);
+}
+
+int NewConfigDialog::CurrentIndex() const
+{
+    for (std::size_t index = 0; index < m_steps.size(); ++index) {
+        if (m_steps[index] == m_current)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+void NewConfigDialog::UpdateCaption()
+{
+    setWindowTitle(QStringLiteral("New Log Settings -- %1").arg(m_current->Title()));
+}
+
+} // namespace Tallix

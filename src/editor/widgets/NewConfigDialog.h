@@ -1,0 +1,79 @@
+#pragma once
+
+#include "locations/eDeviceType.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPushButton;
+class QStackedWidget;
+
+namespace vtx {
+class Config;
+class LocationAdapter;
+}
+
+namespace Tallix {
+
+class DeviceTypeSelectPanel;
+class NewConfigPage;
+
+// The new-settings wizard: the first step asks for the model, name, notes and
+// logging options, and its Next makes the record in the target location; the
+// setting steps then edit that record, and Finish saves it. The dialog
+// accepts after Finish and rejects on Cancel; only an accepted dialog's
+// Config is the new record.
+class NewConfigDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent = nullptr);
+    ~NewConfigDialog() override;
+
+    // The record made by the first step; empty until then.
+    std::shared_ptr<vtx::Config> Config() const { return m_config; }
+
+    // A new record in the location, made by the location's own NewConfig;
+    // empty for a location that holds no settings or when none could be made.
+    static std::shared_ptr<vtx::Config> CreateConfig(vtx::LocationAdapter& location, vtx::eDeviceType deviceType,
+                                                     const QString& name);
+    // Where the dialog opens when the main window's top-left corner is at mainWindow.
+    static QPoint PlaceBelowMainWindow(QPoint mainWindow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Load();
+    void Next();
+    void Back();
+    void Finish();
+    // Makes or updates the record from the first step; false when no record could be made.
+    bool CompleteFirstStep();
+    void ApplyFirstStep();
+    void BuildSteps();
+    void DeleteSteps();
+    void ShowStep(NewConfigPage* step);
+    int CurrentIndex() const;
+    void UpdateCaption();
+
+    vtx::LocationAdapter& m_location;
+    std::shared_ptr<vtx::Config> m_config;
+    // The setting steps, in order; owned by the step area.
+    std::vector<NewConfigPage*> m_steps;
+    NewConfigPage* m_firstStep = nullptr;
+    DeviceTypeSelectPanel* m_firstPanel = nullptr;
+    NewConfigPage* m_current = nullptr;
+    bool m_placed = false;
+
+    QStackedWidget* m_stepArea = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_finish = nullptr;
+};
+
+} // namespace Tallix

@@ -1,0 +1,220 @@
+#include "editor/widgets/NewConfigDialog.h"
+
+#include "editor/widgets/DeviceTypeSelectPanel.h"
+#include "editor/widgets/NewConfigCreator.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "shell/ConfigCreator.h"
+#include "shell/LocationAdapter.h"
+
+#include "../../shell/ModalWindow.h"
+#include "../../support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+using vtx::test::TempTree;
+using Settings = vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+// The wizard over a settings folder, with its controls at hand.
+class NewConfigDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::make_shared<vtx::Repository>("Settings", m_tree.Folder("settings"), vtx::SETTINGS_FOLDER);
+        m_location = std::make_shared<vtx::LocationAdapter>(m_folder);
+    }
+    void TearDown() override { m_location->Dispose(); }
+
+    template <class T>
+    static T* Child(const QWidget& parent, const char* name)
+    {
+        T* child = parent.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    static void FillFirstStep(const QWidget& dialog, const QString& name, const QString& notes, bool options)
+    {
+        Child<QLineEdit>(dialog, "txtName")->setText(name);
+        Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(notes);
+        for (const char* option :
+             {"chkOverwriteWhenFull", "chkHourlyFolders", "chkAutoRestart", "chkAutoStart", "chkUseRelay"})
+            Child<QCheckBox>(dialog, option)->setChecked(options);
+    }
+
+    static void Press(const QWidget& dialog, const char* button) { Child<QPushButton>(dialog, button)->click(); }
+
+    // Back, Next and Finish enabled.
+    static std::array<bool, 3> Buttons(const QWidget& dialog)
+    {
+        return {Child<QPushButton>(dialog, "btnBack")->isEnabled(), Child<QPushButton>(dialog, "btnNext")->isEnabled(),
+                Child<QPushButton>(dialog, "btnFinish")->isEnabled()};
+    }
+
+    static std::shared_ptr<Settings> Record(const Tallix::NewConfigDialog& dialog)
+    {
+        return std::dynamic_pointer_cast<Settings>(dialog.Config());
+    }
+
+    TempTree m_tree;
+    std::shared_ptr<vtx::Repository> m_folder;
+    std::shared_ptr<vtx::LocationAdapter> m_location;
+};
+
+TEST_F(NewConfigDialogTest, FirstStepOffersTheThreeModelsWithTheSevenTwentyNinePreselectedAndNothingChecked)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Log Settings -- Configuring Logging Session..."));
+    EXPECT_EQ(Buttons(dialog), (std::array{false, true, false}));
+    EXPECT_EQ(dialog.Config(), nullptr);
+
+    auto* targets = Child<QComboBox>(dialog, "cboDeviceType");
+    QStringList names;
+    for (int index = 0; index < targets->count(); ++index)
+        names << targets->itemText(index);
+    EXPECT_EQ(names, (QStringList{"ZT-QRT-7725", "ZT-QRT-7727", "ZT-QRT-7729"}));
+    EXPECT_EQ(targets->currentText(), QStringLiteral("ZT-QRT-7729"));
+
+    auto* panel = Child<Tallix::DeviceTypeSelectPanel>(dialog, "DeviceTypeSelectPanel");
+    EXPECT_EQ(panel->DeviceType(), vtx::QRT_7729);
+    panel->DeviceType(vtx::QRT_7725);
+    EXPECT_EQ(targets->currentText(), QStringLiteral("ZT-QRT-7725"));
+    panel->DeviceType(vtx::USB2440QRT);
+    EXPECT_EQ(panel->DeviceType(), std::nullopt);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "btnNext")->isEnabled()) << "no model, no Next";
+    panel->DeviceType(vtx::QRT_7727);
+    EXPECT_TRUE(Child<QPushButton>(dialog, "btnNext")->isEnabled());
+
+    EXPECT_FALSE(panel->OverwriteWhenFull() || panel->HourlyFolders() || panel->AutoRestart() || panel->AutoStart()
+                 || panel->UseRelay());
+}
+
+TEST_F(NewConfigDialogTest, NextMakesTheRecordInTheFolderAndFinishWritesIt)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    FillFirstStep(dialog, QStringLiteral("Bridge"), QStringLiteral("north pier\n\tgauge 3"), true);
+    Press(dialog, "btnNext");
+
+    const std::shared_ptr<Settings> record = Record(dialog);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->DeviceType(), vtx::QRT_7729);
+    EXPECT_EQ(record->Name(), "Bridge");
+    EXPECT_EQ(record->Description(), "north pier\n\tgauge 3");
+    EXPECT_TRUE(record->AutoOverwrite() && record->AutoRestart() && record->HourlyFolders() && record->StartOnPowerUp()
+                && record->UseRelay());
+    EXPECT_EQ(m_folder->GetConfig(0, vtx::ANY_DEVICE), record) << "the folder lists the record at once";
+    EXPECT_FALSE(m_tree.Exists("settings/log_cfg.set")) << "nothing is written before Finish";
+
+    while (Child<QPushButton>(dialog, "btnNext")->isEnabled())
+        Press(dialog, "btnNext");
+    EXPECT_FALSE(Buttons(dialog)[1]);
+    EXPECT_TRUE(Buttons(dialog)[2]);
+    Press(dialog, "btnFinish");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(record->IsDirty());
+    const std::shared_ptr<Settings> saved = vtx::Config::Open(m_tree.Path("settings/log_cfg.set"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GUID(), record->GUID());
+    EXPECT_EQ(saved->DeviceType(), vtx::QRT_7729);
+    EXPECT_TRUE(saved->UseRelay());
+}
+
+TEST_F(NewConfigDialogTest, ALocationWithoutSettingsKeepsTheFirstStepAndSays)
+{
+    auto data = std::make_shared<vtx::LocationAdapter>(
+        std::make_shared<vtx::Repository>("Data", m_tree.Folder("data"), vtx::DATA_FOLDER));
+    Tallix::NewConfigDialog dialog(*data);
+    QString message;
+    TallixTest::OnNextModalWindow([&](QWidget* box) {
+        if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+            message = messageBox->text();
+    });
+    Press(dialog, "btnNext");
+    EXPECT_EQ(message, QStringLiteral("The new settings could not be made in this location."));
+    EXPECT_EQ(dialog.Config(), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Log Settings -- Configuring Logging Session..."));
+    EXPECT_EQ(Buttons(dialog), (std::array{false, true, false}));
+    data->Dispose();
+}
+
+TEST_F(NewConfigDialogTest, AFailedSaveOnFinishIsReportedAndLeavesTheRecordModified)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    Press(dialog, "btnNext");
+    while (Child<QPushButton>(dialog, "btnNext")->isEnabled())
+        Press(dialog, "btnNext");
+    // The folder is replaced by a file: nothing can be written there now.
+    std::filesystem::remove_all(m_tree.Path("settings"));
+    m_tree.File("settings");
+
+    QString message;
+    TallixTest::OnNextModalWindow([&](QWidget* box) {
+        if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+            message = messageBox->text();
+    });
+    Press(dialog, "btnFinish");
+    EXPECT_EQ(message, QStringLiteral("The new settings could not be saved."));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the record is kept for a later save";
+    ASSERT_NE(dialog.Config(), nullptr);
+    EXPECT_TRUE(dialog.Config()->IsDirty());
+}
+
+TEST_F(NewConfigDialogTest, TheNewCommandRunsTheWizardCancelGivesNothingFinishTheNewRow)
+{
+    vtx::ConfigCreator::Install(std::make_shared<Tallix::NewConfigCreator>());
+
+    TallixTest::OnNextModalWindow([](QWidget* dialog) {
+        ASSERT_NE(qobject_cast<Tallix::NewConfigDialog*>(dialog), nullptr);
+        FillFirstStep(*dialog, QStringLiteral("Dropped"), QString(), false);
+        Press(*dialog, "btnNext");
+        Press(*dialog, "btnCancel");
+    });
+    EXPECT_EQ(m_location->Add(vtx::SETTINGS_FILE), nullptr);
+    EXPECT_FALSE(m_tree.Exists("settings/log_cfg.set"));
+
+    TallixTest::OnNextModalWindow([](QWidget* dialog) {
+        FillFirstStep(*dialog, QStringLiteral("Kept"), QString(), false);
+        Press(*dialog, "btnNext");
+        while (Child<QPushButton>(*dialog, "btnNext")->isEnabled())
+            Press(*dialog, "btnNext");
+        Press(*dialog, "btnFinish");
+    });
+    const vtx::LocationItemAdapterPtr row = m_location->Add(vtx::SETTINGS_FILE);
+    vtx::ConfigCreator::Install(nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Item()->Name(), "Kept");
+    EXPECT_TRUE(std::filesystem::exists(row->Item()->FilePath()));
+}
+
+TEST(NewConfigDialogPlacementTest, OpensUpAndLeftOfTheMainWindow)
+{
+    const std::pair<QPoint, QPoint> cases[] = {
+        {{40, 20}, {10, 10}}, {{120, 60}, {70, 10}}, {{51, 31}, {1, 1}}, {{50, 30}, {20, 15}}, {{0, 7}, {0, 3}}};
+    for (const auto& [main, dialog] : cases)
+        EXPECT_EQ(Tallix::NewConfigDialog::PlaceBelowMainWindow(main), dialog) << main.x() << "," << main.y();
+
+    TempTree tree;
+    vtx::LocationAdapter location(std::make_shared<vtx::Repository>("S", tree.Folder("s"), vtx::SETTINGS_FOLDER));
+    QWidget mainWindow;
+    mainWindow.setObjectName(QStringLiteral("TallixViewForm"));
+    mainWindow.move(120, 60);
+    mainWindow.show();
+    Tallix::NewConfigDialog dialog(location);
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(70, 10));
+    dialog.close();
+    location.Dispose();
+}
+
+} // namespace
