@@ -4,9 +4,11 @@
 #include "editor/widgets/NewConfigCreator.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
+#include "logger/USB2440QRTDeviceConfig.h"
 #include "shell/ConfigCreator.h"
 #include "shell/LocationAdapter.h"
 
+#include "../../logger/SimulatedLoggers.h"
 #include "../../shell/ModalWindow.h"
 #include "../../support/TempTree.h"
 
@@ -215,6 +217,60 @@ TEST(NewConfigDialogPlacementTest, OpensUpAndLeftOfTheMainWindow)
     EXPECT_EQ(dialog.pos(), QPoint(70, 10));
     dialog.close();
     location.Dispose();
+}
+
+// An attached logger as the target: its own model preselected, Finish writes into its memory.
+class NewConfigLoggerTest : public SimulatedLoggers {
+protected:
+    std::shared_ptr<vtx::LocationAdapter> Logger()
+    {
+        auto logger = std::make_shared<vtx::LocationAdapter>(Device::Create(Device::AnyBoard, ""));
+        EXPECT_NE(logger->Loc(), nullptr);
+        return logger;
+    }
+};
+
+TEST_F(NewConfigLoggerTest, PreselectsTheLoggersModelAndFinishWritesTheSettingsIntoIt)
+{
+    Attach("bench", vtx::QRT_7727, "SN-0727");
+    const std::shared_ptr<vtx::LocationAdapter> logger = Logger();
+    {
+        Tallix::NewConfigDialog dialog(*logger);
+        auto* panel = dialog.findChild<Tallix::DeviceTypeSelectPanel*>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->DeviceType(), vtx::QRT_7727);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("On the bench"));
+        auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnNext"));
+        next->click();
+        while (next->isEnabled())
+            next->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("btnFinish"))->click();
+        ASSERT_NE(dialog.Config(), nullptr);
+        EXPECT_FALSE(dialog.Config()->IsDirty());
+    }
+    logger->Dispose();
+
+    const std::shared_ptr<vtx::LocationAdapter> again = Logger();
+    const auto stored = std::dynamic_pointer_cast<Device>(again->Loc())->GetConfig();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->DeviceType(), vtx::QRT_7727);
+    EXPECT_EQ(stored->Name(), "On the bench");
+    again->Dispose();
+}
+
+TEST_F(NewConfigLoggerTest, ALoggerOfAModelNotOfferedPreselectsNothingAndWaitsForAChoice)
+{
+    Attach("old", vtx::USB2440QRT, "SN-2440");
+    const std::shared_ptr<vtx::LocationAdapter> logger = Logger();
+    {
+        Tallix::NewConfigDialog dialog(*logger);
+        auto* panel = dialog.findChild<Tallix::DeviceTypeSelectPanel*>();
+        EXPECT_EQ(panel->DeviceType(), std::nullopt);
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
+        panel->DeviceType(vtx::QRT_7729);
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
+    }
+    logger->Dispose();
 }
 
 } // namespace
