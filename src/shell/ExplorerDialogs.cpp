@@ -2,6 +2,8 @@
 
 #include "locations/StandardPaths.h"
 
+#include "shell/AddDeviceStorageDlg.h"
+#include "shell/DeployTargetForm.h"
 #include "shell/StringConversion.h"
 
 #include <QFileDialog>
@@ -28,14 +30,23 @@ QString ExplorerDialogs::ChooseFolder(QWidget* parent, const QString& descriptio
     return dialog.selectedFiles().constFirst();
 }
 
-bool ExplorerDialogs::AddDeviceStorage(LocationsExplorer&)
+std::optional<vtx::_DRIVE_INFO_> ExplorerDialogs::SelectDrive(QWidget* parent)
 {
-    return false;
+    AddDeviceStorageDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // The record lives in the dialog; the caller gets its own copy.
+    if (const vtx::_DRIVE_INFO_* drive = dialog.SelectedDrive())
+        return *drive;
+    return std::nullopt;
 }
 
-bool ExplorerDialogs::Deploy(LocationsExplorer&, const vtx::LocationItemAdapterPtr&)
+vtx::LocationAdapterPtr ExplorerDialogs::SelectTarget(QWidget* parent, const vtx::LocationAdapterList& choices)
 {
-    return false;
+    DeployTargetForm form(choices, parent);
+    if (form.exec() != QDialog::Accepted)
+        return nullptr;
+    return form.DeployTarget();
 }
 
 std::shared_ptr<ExplorerDialogs> ExplorerDialogs::Current()

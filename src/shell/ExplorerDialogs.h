@@ -1,30 +1,30 @@
 #pragma once
 
-#include "shell/LocationItemAdapter.h"
+#include "shell/LocationAdapter.h"
+
+#include "locations/DriveInfo.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace Tallix {
 
-class LocationsExplorer;
-
-// The windows the explorer's commands open. The deploy and SD-drive dialogs
-// come with their own windows; until those are installed, their commands do
-// nothing. Tests install their own answers.
+// The windows the explorer's commands open, each shown modally and disposed
+// before it answers. Tests install their own answers.
 class ExplorerDialogs {
 public:
     virtual ~ExplorerDialogs() = default;
 
     // A folder the user created or chose for a new location; empty on Cancel.
     virtual QString ChooseFolder(QWidget* parent, const QString& description);
-    // The Add SD Drive command; true when a drive was added.
-    virtual bool AddDeviceStorage(LocationsExplorer& explorer);
-    // The Deploy command for a settings file; true when it was deployed.
-    virtual bool Deploy(LocationsExplorer& explorer, const vtx::LocationItemAdapterPtr& item);
+    // "SD Drive Selection": the removable drive the user picked; none on Cancel.
+    virtual std::optional<vtx::_DRIVE_INFO_> SelectDrive(QWidget* parent);
+    // "Select Settings Target" over choices: the target picked; null on Cancel.
+    virtual vtx::LocationAdapterPtr SelectTarget(QWidget* parent, const vtx::LocationAdapterList& choices);
 
     // The dialogs in use.
     static std::shared_ptr<ExplorerDialogs> Current();

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -33,6 +34,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace Tallix {
@@ -233,11 +236,12 @@ void LocationsExplorer::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-QModelIndex LocationsExplorer::AddEntry(const vtx::LocationAdapterPtr& location)
+QModelIndex LocationsExplorer::AddEntry(const vtx::LocationAdapterPtr& location, bool withToolTip)
 {
     LocationListModel::Entry entry;
     entry.text = location->Name();
-    entry.toolTip = location->Hint();
+    if (withToolTip)
+        entry.toolTip = location->Hint();
     entry.image = ImageOf(location->Type());
     entry.greyed = !location->IsReady();
     entry.location = location;
@@ -533,12 +537,102 @@ bool LocationsExplorer::AddFolderLocation(int locationType, const QString& descr
 
 bool LocationsExplorer::AddDeviceStorage()
 {
-    return ExplorerDialogs::Current()->AddDeviceStorage(*this);
+    return RegisterDeviceStorage() != nullptr;
+}
+
+vtx::LocationAdapterPtr LocationsExplorer::RegisterDeviceStorage()
+{
+    const std::optional<vtx::_DRIVE_INFO_> drive = ExplorerDialogs::Current()->SelectDrive(this);
+    if (!drive)
+        return nullptr;
+    // Refused when the drive was registered while the dialog was open.
+    const vtx::LocationAdapterPtr location =
+        vtx::LocationAdapter::Create(vtx::NetString(drive->volumeLabel), vtx::NetString(drive->rootPath), vtx::SD_DRIVE);
+    if (location)
+        SelectEntry(AddEntry(location, false));
+    return location;
+}
+
+vtx::LocationAdapterList LocationsExplorer::DeployTargets() const
+{
+    vtx::LocationAdapterList targets = FindLocations(vtx::LOGGER_DEVICE);
+    for (vtx::LocationAdapterPtr& drive : FindLocations(vtx::SD_DRIVE))
+        targets.push_back(std::move(drive));
+    return targets;
 }
 
 bool LocationsExplorer::Deploy(const vtx::LocationItemAdapterPtr& item)
 {
-    return ExplorerDialogs::Current()->Deploy(*this, item);
+    if (!item)
+        return false;
+    const vtx::LocationAdapterPtr target = ChooseDeployTarget();
+    if (!target)
+        return false;
+    const bool deployed = target->Add(*item);
+    ReportDeployment(*target, deployed);
+    return deployed;
+}
+
+vtx::LocationAdapterPtr LocationsExplorer::ChooseDeployTarget()
+{
+    vtx::LocationAdapterList targets = DeployTargets();
+    const auto isReady = [](const vtx::LocationAdapterPtr& target) { return target->IsReady(); };
+
+    // The drive the user picked, even when a card inserted meanwhile was
+    // registered before it.
+    if (targets.empty())
+        return RegisterDeviceStorage();
+
+    if (std::none_of(targets.begin(), targets.end(), isReady)) {
+        // Drives, cards and loggers keep being followed while the box is open,
+        // so every answer looks at the targets afresh.
+        int answer = QMessageBox::Cancel;
+        do {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("SD Drive(s) Empty"),
+                            QStringLiteral("The SD Drive is not ready for deployment of logger settings.\n"
+                                           "Please check that the card reader is connected and\n"
+                                           "has a SD card securely inserted.\n\n"
+                                           "Note that the SD card should appear as a drive in Windows Explorer."),
+                            QMessageBox::Retry | QMessageBox::Cancel, this);
+            answer = box.exec();
+            targets = DeployTargets();
+        } while (answer == QMessageBox::Retry && std::none_of(targets.begin(), targets.end(), isReady));
+        if (answer == QMessageBox::Cancel)
+            return nullptr;
+        const auto ready = std::find_if(targets.begin(), targets.end(), isReady);
+        return ready == targets.end() ? nullptr : *ready;
+    }
+
+    if (std::count_if(targets.begin(), targets.end(), isReady) == 1)
+        return *std::find_if(targets.begin(), targets.end(), isReady);
+    return ExplorerDialogs::Current()->SelectTarget(this, targets);
+}
+
+void LocationsExplorer::ReportDeployment(const vtx::LocationAdapter& target, bool deployed)
+{
+    const QString caption = QStringLiteral("Settings Deployment");
+    if (!deployed) {
+        QMessageBox box(QMessageBox::Critical, caption + QStringLiteral("--Failed"),
+                        QStringLiteral("Failed to deploy settings to ") + target.Name() + QStringLiteral("."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    // The names are put in as they are: a name is never read as a format.
+    QString text;
+    if (target.Type() == vtx::LOGGER_DEVICE) {
+        text = QStringLiteral("The logger settings were successfully deployed to:\n ") + target.Name() +
+               QStringLiteral(" (SN:") + target.SerialNo() + QStringLiteral(").\n\n") +
+               QStringLiteral("Please disconnect device before pressing 'Start' to begin logging.\n") +
+               QStringLiteral("WARNING: Do NOT press 'Load' or you will overwrite the device's settings.");
+    } else {
+        text = QStringLiteral("The logger settings were successfully deployed to: ") + target.Name() +
+               QStringLiteral(".\n\n") +
+               QStringLiteral("Please insert SD card to device and press 'Load' to update the\n") +
+               QStringLiteral("devices settings.");
+    }
+    QMessageBox box(QMessageBox::Information, caption + QStringLiteral("--Successful"), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void LocationsExplorer::RemoveSelectedLocation()
@@ -640,12 +734,7 @@ void LocationsExplorer::AddNewCard(const QString& rootPath)
     if (!location)
         return;
     // Shown where it belongs, but the selection stays where the user left it.
-    LocationListModel::Entry entry;
-    entry.text = location->Name();
-    entry.image = ImageOf(location->Type());
-    entry.greyed = !location->IsReady();
-    entry.location = location;
-    m_locationModel->Append(LocationListModel::GroupOf(location->Type()), std::move(entry));
+    AddEntry(location, false);
 }
 
 void LocationsExplorer::OnDeviceArrival(const QString& devicePath)

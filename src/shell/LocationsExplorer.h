@@ -77,7 +77,7 @@ protected:
 
 private:
     void BuildLayout();
-    QModelIndex AddEntry(const vtx::LocationAdapterPtr& location);
+    QModelIndex AddEntry(const vtx::LocationAdapterPtr& location, bool withToolTip = true);
     QModelIndex EntryOf(const vtx::LocationAdapter* location) const;
     QModelIndex SelectedEntry() const;
     void SelectEntry(const QModelIndex& entry);
@@ -93,6 +93,15 @@ private:
     bool AddFolderLocation(int locationType, const QString& description);
     // A FAT or exFAT removable volume newly mounted at rootPath becomes an SD drive.
     void AddNewCard(const QString& rootPath);
+    // Registers the drive picked in "SD Drive Selection" and selects it; null
+    // when none was picked or it is registered already.
+    vtx::LocationAdapterPtr RegisterDeviceStorage();
+    // The loggers, then the SD drives, each in list order.
+    vtx::LocationAdapterList DeployTargets() const;
+    // The target a settings file goes to, asking the user where needed; null
+    // when the deployment ends here.
+    vtx::LocationAdapterPtr ChooseDeployTarget();
+    void ReportDeployment(const vtx::LocationAdapter& target, bool deployed);
     void ApplyOrHold(std::function<void()> change);
     void StartMonitors();
 

@@ -1,0 +1,96 @@
+#include "shell/DeployTargetForm.h"
+
+#include "locations/Location.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using Tallix::DeployTargetForm;
+using vtx::LocationAdapter;
+using vtx::LocationAdapterList;
+
+namespace {
+
+vtx::LocationAdapterPtr Target(const char* name, std::int32_t type)
+{
+    return std::make_shared<LocationAdapter>(std::make_shared<vtx::Location>(name, std::string("/targets/") + name, type));
+}
+
+// Two loggers and a drive, as the explorer offers them.
+class DeployTargetFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_form = std::make_unique<DeployTargetForm>(m_choices);
+        m_view = m_form->findChild<QTreeWidget*>(QStringLiteral("TargetsView"));
+        m_deploy = m_form->findChild<QPushButton*>(QStringLiteral("DeployBtn"));
+        ASSERT_TRUE(m_view && m_deploy);
+        m_form->show();
+    }
+
+    QTreeWidgetItem* Row(int group, int row) const { return m_view->topLevelItem(group)->child(row); }
+
+    LocationAdapterList m_choices{Target("alpha", vtx::LOGGER_DEVICE), Target("beta", vtx::LOGGER_DEVICE),
+                                  Target("CARD", vtx::SD_DRIVE)};
+    std::unique_ptr<DeployTargetForm> m_form;
+    QTreeWidget* m_view = nullptr;
+    QPushButton* m_deploy = nullptr;
+};
+
+TEST_F(DeployTargetFormTest, ListsLoggersThenDrivesWithTheFirstRowSelected)
+{
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("Select Settings Target"));
+    EXPECT_EQ(m_view->headerItem()->text(0), QStringLiteral("Settings Target Choices"));
+    ASSERT_EQ(m_view->topLevelItemCount(), 2);
+    EXPECT_EQ(m_view->topLevelItem(0)->text(0), QStringLiteral("Logger Devices"));
+    EXPECT_EQ(m_view->topLevelItem(1)->text(0), QStringLiteral("SD Drives"));
+    ASSERT_EQ(m_view->topLevelItem(0)->childCount(), 2);
+    ASSERT_EQ(m_view->topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(Row(0, 0)->text(0), QStringLiteral("alpha"));
+    EXPECT_EQ(Row(0, 1)->text(0), QStringLiteral("beta"));
+    EXPECT_EQ(Row(1, 0)->text(0), QStringLiteral("CARD"));
+    EXPECT_EQ(Row(1, 0)->toolTip(0), m_choices[2]->Hint());
+    EXPECT_FALSE(m_view->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
+
+    // Highlighted, but not picked yet: Deploy waits, and the first choice stands.
+    EXPECT_TRUE(Row(0, 0)->isSelected());
+    EXPECT_FALSE(m_deploy->isEnabled());
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
+    // A click on the highlighted row picks it.
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualItemRect(Row(0, 0)).center());
+    EXPECT_TRUE(m_deploy->isEnabled());
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
+}
+
+TEST_F(DeployTargetFormTest, TheRowLastSelectedIsTheTargetAndDeployAccepts)
+{
+    m_view->setCurrentItem(Row(1, 0));
+    EXPECT_TRUE(m_deploy->isEnabled());
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[2]);
+    // Losing the selection keeps the target.
+    m_view->clearSelection();
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[2]);
+    EXPECT_TRUE(m_deploy->isEnabled());
+
+    m_view->setCurrentItem(Row(0, 1));
+    QTest::mouseClick(m_deploy, Qt::LeftButton);
+    EXPECT_EQ(m_form->result(), QDialog::Accepted);
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[1]);
+}
+
+TEST_F(DeployTargetFormTest, CancelAndEscapeReject)
+{
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    EXPECT_EQ(m_form->result(), QDialog::Rejected);
+    EXPECT_FALSE(m_form->isVisible());
+
+    m_form->show();
+    QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    EXPECT_EQ(m_form->result(), QDialog::Rejected);
+    EXPECT_FALSE(DeployTargetForm({}).DeployTarget());
+}
+
+} // namespace
