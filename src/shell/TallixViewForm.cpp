@@ -15,6 +15,7 @@
 #include "shell/USB2440QRTDeviceView.h"
 #include "shell/WaitCursor.h"
 
+#include "editor/widgets/DetailsView.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/eDeviceType.h"
@@ -437,11 +438,9 @@ void TallixViewForm::ShowItemDetails(const vtx::LocationItemAdapterPtr& item)
     }
     if (type == vtx::SETTINGS_FILE) {
         // A file of a logger model we do not know shows its location's view
-        // rather than leave the previous item's view standing. The settings
-        // editor comes with its own window; until then the blank panel stands
-        // for it.
+        // rather than leave the previous item's view standing.
         if (item->Item() && vtx::IsSupportedDevice(item->Item()->DeviceType()))
-            ShowView(nullptr);
+            ShowView(new qrt7700::DetailsView(item, m_detailsPanel));
         else
             ShowLocationDetails(location);
         return;

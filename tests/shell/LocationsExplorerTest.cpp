@@ -1,5 +1,6 @@
 #include "shell/LocationsExplorer.h"
 
+#include "editor/widgets/DetailsView.h"
 #include "shell/DataStoreView.h"
 #include "shell/DefaultDetailsView.h"
 #include "shell/ExplorerDialogs.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMimeData>
@@ -156,9 +158,14 @@ TEST_F(LocationsExplorerTest, StartsOnTheFirstReadyLocationWithItsFirstRow)
 
 TEST_F(LocationsExplorerTest, DetailsFollowTheSelection)
 {
-    // The settings editor is not there yet: the blank panel stands for it.
-    EXPECT_TRUE(m_form->findChild<Tallix::DefaultDetailsView*>()->isVisible());
+    // A settings file opens the settings editor; its name is renamed in the list as it is typed.
+    auto* editor = m_form->findChild<Tallix::qrt7700::DetailsView*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_FALSE(m_form->findChild<Tallix::DefaultDetailsView*>()->isVisible());
     EXPECT_FALSE(m_form->findChild<Tallix::LocationView*>());
+    QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral(" A"));
+    EXPECT_EQ(Rows().first(), QStringLiteral("Daily A (daily.set)"));
+    EXPECT_TRUE(m_explorer->CurrentItem()->Dirty());
 
     // A CSV file and a folder node show their data folder.
     Select(QStringLiteral("Data"));

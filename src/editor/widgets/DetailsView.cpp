@@ -1,0 +1,38 @@
+#include "editor/widgets/DetailsView.h"
+
+#include "editor/widgets/DescPage.h"
+#include "editor/widgets/EventPage.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Tallix::qrt7700 {
+
+DetailsView::DetailsView(vtx::LocationItemAdapterPtr item, QWidget* parent)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_config(m_item ? std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(m_item->Item()) : nullptr)
+{
+    setObjectName(QStringLiteral("DetailsView"));
+    resize(580, 360);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabControl"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+
+    // An item that holds no settings record gets no pages to edit.
+    if (!m_config)
+        return;
+    m_tabs->addTab(new DescPage(m_item, *m_config, m_tabs), QStringLiteral("Log Setup"));
+    m_tabs->addTab(new EventPage(*m_config, m_tabs), QStringLiteral("Events"));
+    m_tabs->setCurrentIndex(0);
+}
+
+DetailsView::~DetailsView()
+{
+    // The pages refer to the record: they go before it does.
+    delete m_tabs;
+}
+
+} // namespace Tallix::qrt7700
