@@ -1,5 +1,7 @@
 #include "editor/EventAdapter.h"
 
+#include "editor/SettingChange.h"
+
 namespace vtx::qrt7700 {
 
 namespace {
@@ -26,18 +28,15 @@ bool EventAdapter::Bit(std::uint16_t word, int bit)
 
 void EventAdapter::Set(bool& field, bool value)
 {
-    if (field == value)
-        return;
-    field = value;
-    m_config.SetDirty(true);
+    StoreChange(m_config, field, value);
 }
 
 void EventAdapter::SetBit(std::uint16_t& word, int bit, bool value)
 {
-    if (!IsPatternBit(bit) || Bit(word, bit) == value)
+    if (!IsPatternBit(bit))
         return;
-    word = static_cast<std::uint16_t>(word ^ (1u << bit));
-    m_config.SetDirty(true);
+    const auto mask = static_cast<std::uint16_t>(1u << bit);
+    StoreChange(m_config, word, static_cast<std::uint16_t>(value ? word | mask : word & ~mask));
 }
 
 } // namespace vtx::qrt7700
