@@ -41,6 +41,15 @@ Names<eDIFormat> NamesOf()
 }
 
 template <>
+Names<eCIMode> NamesOf()
+{
+    static constexpr std::pair<eCIMode, std::string_view> names[]{
+        {eCIMode::Counter, "Counter"}, {eCIMode::Period, "Period"}, {eCIMode::PulseWidth, "PulseWidth"},
+        {eCIMode::Timing, "Timing"}, {eCIMode::Encoder, "Encoder"}, {eCIMode::UpDownCounter, "UpDownCounter"}};
+    return names;
+}
+
+template <>
 Names<eDAQDuration> NamesOf()
 {
     static constexpr std::pair<eDAQDuration, std::string_view> names[]{
@@ -87,6 +96,8 @@ template std::string_view EnumeratorText::Name(eAIUnits);
 template std::optional<eAIUnits> EnumeratorText::Parse(std::string_view);
 template std::string_view EnumeratorText::Name(eDIFormat);
 template std::optional<eDIFormat> EnumeratorText::Parse(std::string_view);
+template std::string_view EnumeratorText::Name(eCIMode);
+template std::optional<eCIMode> EnumeratorText::Parse(std::string_view);
 template std::string_view EnumeratorText::Name(eDAQDuration);
 template std::optional<eDAQDuration> EnumeratorText::Parse(std::string_view);
 template std::string_view EnumeratorText::Name(eDAQPacing);

@@ -7,7 +7,7 @@ namespace vtx {
 
 // Lists of bare code values show each value by its enumerator name, and a
 // chosen text turns back into the code by that name. Provided for eAIMode,
-// eAIUnits, eDIFormat, eDAQDuration and eDAQPacing.
+// eAIUnits, eDIFormat, eCIMode, eDAQDuration and eDAQPacing.
 class EnumeratorText {
 public:
     // The enumerator name of a value; empty for a value without a name.
