@@ -79,6 +79,7 @@ void LogPage::BuildLayout()
     m_fileTypeComboBox = new QComboBox(output);
     m_fileTypeComboBox->setObjectName(QStringLiteral("fileTypeComboBox"));
     m_fileTypeComboBox->addItem(QStringLiteral("comma-separated values (*.csv)"));
+    m_fileTypeComboBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* outputRows = new QFormLayout(output);
     outputRows->addRow(QStringLiteral("Location:"), m_destLocationComboBox);
     outputRows->addRow(QStringLiteral("File:"), m_destFileName);

@@ -3,6 +3,7 @@
 #include "datalog/USB2440QRTDataLog.h"
 #include "logger/USB2440QRTConfig.h"
 #include "shell/LogPage.h"
+#include "shell/SettingsPage.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ USB2440QRTDataLogView::USB2440QRTDataLogView(vtx::LocationItemAdapterPtr adapter
     m_dataTabControl->setObjectName(QStringLiteral("dataTabControl"));
     m_logPage = new LogPage(log, config, m_dataTabControl);
     m_dataTabControl->addTab(m_logPage, QStringLiteral("Data Conversion"));
+    m_settingsPage = new SettingsPage(config, m_dataTabControl);
+    m_dataTabControl->addTab(m_settingsPage, QStringLiteral("Settings"));
     m_dataTabControl->setCurrentIndex(0);
 
     auto* layout = new QVBoxLayout(this);

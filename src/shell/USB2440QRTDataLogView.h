@@ -14,6 +14,7 @@ class USB2440QRTDataLog;
 namespace Tallix::qrt7700 {
 
 class LogPage;
+class SettingsPage;
 
 // Details of a data file of the logger family: where its conversion goes and
 // the recorded settings the conversion will use. Both pages work on the data
@@ -33,6 +34,7 @@ private:
     vtx::LocationItemAdapterPtr m_adapter;
     QTabWidget* m_dataTabControl = nullptr;
     LogPage* m_logPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
 };
 
 } // namespace Tallix::qrt7700

@@ -1,11 +1,14 @@
 #include "shell/USB2440QRTDataLogView.h"
 
 #include "../datalog/ExportFixture.h"
+#include "datalog/CSVExport.h"
 #include "TempHome.h"
 #include "locations/PathBuilder.h"
 #include "platform/FakeDeviceMonitor.h"
+#include "shell/DropDownCellDelegate.h"
 #include "shell/ElidedLabel.h"
 #include "shell/LocationAdapter.h"
+#include "shell/SettingsPage.h"
 #include "shell/TallixViewForm.h"
 
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -41,9 +45,10 @@ protected:
     }
 
     // A data file as a folder scan lists it.
-    std::shared_ptr<qrt7700::USB2440QRTDataLog> DataFile(const std::string& relative, const mkdat::DatDescription& d)
+    std::shared_ptr<qrt7700::USB2440QRTDataLog> DataFile(const std::string& relative, const mkdat::DatDescription& d,
+                                                         const std::vector<std::vector<std::uint16_t>>& scans = {})
     {
-        auto item = Record(relative, d, {});
+        auto item = Record(relative, d, scans);
         item->FileType(DATA_LOG);
         return item;
     }
@@ -64,6 +69,40 @@ protected:
         return control;
     }
     QString Text(const char* name) const { return Find<QLabel>(name)->text(); }
+
+    void ShowSettings() { Find<QTabWidget>("dataTabControl")->setCurrentIndex(1); }
+    static QStringList Row(const QTableWidget* grid, int row)
+    {
+        QStringList texts;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            texts.append(grid->item(row, column) ? grid->item(row, column)->text() : QString());
+        return texts;
+    }
+    QStringList Rows(const char* grid) const
+    {
+        const auto* table = Find<QTableWidget>(grid);
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows.append(Row(table, row).join('|'));
+        return rows;
+    }
+    // Picks an entry of a channel's "Units/Format" drop-down as a user does;
+    // the choice must apply without leaving the cell.
+    void ChooseUnits(int row, const QString& choice)
+    {
+        auto* grid = Find<QTableWidget>("scanGridView");
+        grid->setCurrentCell(row, Tallix::qrt7700::SettingsPage::colUnits);
+        if (!grid->indexWidget(grid->currentIndex()))
+            grid->editItem(grid->currentItem());
+        auto* box = qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_TRUE(box);
+        const int index = box->findText(choice);
+        ASSERT_GE(index, 0) << choice.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        EXPECT_EQ(grid->item(row, Tallix::qrt7700::SettingsPage::colUnits)->text(), choice);
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+    }
 
     std::shared_ptr<Repository> m_archive;
     std::unique_ptr<USB2440QRTDataLogView> m_view;
@@ -175,6 +214,171 @@ TEST_F(DataLogViewTest, MainWindowShowsTheViewOnlyForReadableDataFiles)
     damaged.omitTerminator = true;
     form.ShowDetails(std::make_shared<LocationItemAdapter>(DataFile("log00002.dat", damaged)));
     EXPECT_FALSE(form.findChild<USB2440QRTDataLogView*>());
+}
+
+} // namespace vtx::test
+
+namespace vtx::test {
+
+TEST_F(DataLogViewTest, SettingsTabListsTheScannedChannelsAndTheRecordedAcquisition)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0] = {"inlet", true};
+    d.analog[0].differential = true;
+    d.analog[0].range = 3;
+    d.analog[0].units = 1;
+    d.analog[9] = {"AI9", true};
+    d.analog[9].range = 2;
+    d.analog[9].units = 2;
+    d.counters[0] = {"wheel", true};
+    d.counters[0].option = 9;
+    d.counters[0].format = 4;
+    d.counters[1].enabled = true;
+    d.counters[1].mode = 2;
+    d.counters[1].option = 2;
+    d.counters[1].ticks = 0x4002;
+    d.counters[3].enabled = true;
+    d.counters[3].mode = 5;
+    d.counters[3].option = 13;
+    d.digital = {"port", true, 8};
+    d.trigType = 1;
+    d.preScanCount = 100;
+    d.postScanCount = 1000;
+    d.prePacerRate = 500;
+    d.postPacerRate = 0.5;
+    d.timeStamp = 4;
+    const auto item = DataFile("log00001.dat", d);
+    Show(item);
+    const auto config = item->Config();
+
+    // Nothing is filled before the tab is first chosen.
+    EXPECT_EQ(Find<QTableWidget>("scanGridView")->rowCount(), 0);
+    ShowSettings();
+    EXPECT_EQ(Find<QTabWidget>("dataTabControl")->tabText(1), QStringLiteral("Settings"));
+    EXPECT_EQ(Rows("scanGridView"), QStringList({
+                                        "AI0|inlet|Differential|±1 Volts|Volts",
+                                        "AI9|AI9|Single Ended|±5 Volts|mVolts",
+                                        "CI0|wheel|Counter|Clear On Read|Hexadecimal",
+                                        "CI1|CTR1|Period|200 nsec|Decimal",
+                                        "CI3|CTR3|Encoder|2X|Decimal",
+                                        "DI0|port|||Binary",
+                                    }));
+    const auto* grid = Find<QTableWidget>("scanGridView");
+    EXPECT_EQ(grid->horizontalHeaderItem(Tallix::qrt7700::SettingsPage::colUnits)->text(),
+              QStringLiteral("Units/Format"));
+    const auto choices = [grid](int row) {
+        return grid->item(row, Tallix::qrt7700::SettingsPage::colUnits)
+            ->data(Tallix::DropDownCellDelegate::ChoicesRole)
+            .toStringList();
+    };
+    EXPECT_EQ(choices(0), QStringList({"Counts", "Volts", "mVolts"}));
+    EXPECT_EQ(choices(2), QStringList({"Decimal", "Hexadecimal"}));
+    EXPECT_EQ(choices(5), QStringList({"Decimal", "Hexadecimal", "Binary", "Bitwise"}));
+    EXPECT_FALSE(grid->item(0, Tallix::qrt7700::SettingsPage::colMode)->flags() & Qt::ItemIsEditable);
+
+    EXPECT_EQ(Rows("daqScanGrid"), QStringList({"100|500", "1000|0.5"}));
+    auto* timeStamp = Find<QComboBox>("timeStampComboBox");
+    EXPECT_EQ(timeStamp->count(), 5);
+    EXPECT_EQ(timeStamp->currentText(), QStringLiteral("Date and Time-US (MM/dd/yyyy HH:mm:ss.fff)"));
+    EXPECT_TRUE(timeStamp->isEnabled());
+    // Showing the settings writes nothing back.
+    EXPECT_FALSE(config->IsDirty());
+    EXPECT_EQ(config->TimeStamp(), eTimeStampType::DateAndTime);
+}
+
+TEST_F(DataLogViewTest, AcquisitionShowsNAWhereARecordingHasNoValue)
+{
+    struct Case {
+        const char* name;
+        int trigType;
+        bool external;
+        QStringList cells;
+        bool timeStampChoice;
+    };
+    const Case cases[] = {
+        {"immediate start", 0, false, {"NA|NA", "10000|10000"}, true},
+        {"external clock", 1, true, {"3|NA", "10000|NA"}, false},
+        {"immediate start, external clock", 0, true, {"NA|NA", "10000|NA"}, false},
+    };
+    for (const Case& c : cases) {
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.trigType = c.trigType;
+        d.externalPacing = c.external;
+        d.preScanCount = 3;
+        d.timeStamp = 2;
+        const auto item = DataFile("log00001.dat", d);
+        Show(item);
+        ShowSettings();
+        EXPECT_EQ(Rows("daqScanGrid"), c.cells) << c.name;
+        auto* timeStamp = Find<QComboBox>("timeStampComboBox");
+        EXPECT_EQ(timeStamp->isEnabled(), c.timeStampChoice) << c.name;
+        EXPECT_EQ(timeStamp->currentText(), c.timeStampChoice ? QStringLiteral("Time of Day (HH::mm:ss.fff)")
+                                                              : QStringLiteral("None"))
+            << c.name;
+        EXPECT_EQ(item->Config()->TimeStamp(), c.timeStampChoice ? eTimeStampType::TimeOfDay : eTimeStampType::None)
+            << c.name;
+    }
+}
+
+// The editor would pull a rate above what sixteen channels allow back to the
+// limit; a recording's rate is shown, and converted, as it was recorded.
+TEST_F(DataLogViewTest, RecordedRatesStayAsRecorded)
+{
+    mkdat::DatDescription d;
+    for (auto& analog : d.analog)
+        analog.enabled = true;
+    d.postPacerRate = 100000;
+    const auto item = DataFile("log00001.dat", d);
+    Show(item);
+    ShowSettings();
+    EXPECT_EQ(Rows("daqScanGrid"), QStringList({"NA|NA", "10000|100000"}));
+    const auto config = std::dynamic_pointer_cast<qrt7700::USB2440QRTConfig>(item->Config());
+    EXPECT_EQ(config->DAQScan()->postPacerRate, 100000.0);
+    EXPECT_FALSE(config->IsDirty());
+}
+
+// Names, units, formats and the time stamp chosen in the view shape the next
+// conversion; the data file itself stays as it was.
+TEST_F(DataLogViewTest, ChoicesReachTheNextConversion)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0] = {"inlet", true};
+    d.analog[1] = {"outlet", true};
+    d.digital = {"port", true, 0};
+    d.postScanCount = 2;
+    d.timeStamp = 0;
+    const auto item = DataFile("log00001.dat", d, {{0, 32768, 255}, {65535, 1, 4096}});
+    const std::string recorded = m_tree.Read("card/log00001.dat");
+    Show(item);
+    ShowSettings();
+    ASSERT_EQ(Rows("scanGridView").size(), 3);
+
+    ChooseUnits(0, QStringLiteral("Volts"));
+    ChooseUnits(2, QStringLiteral("Hexadecimal"));
+    auto* grid = Find<QTableWidget>("scanGridView");
+    grid->item(0, Tallix::qrt7700::SettingsPage::colName)->setText(QStringLiteral("flow"));
+    grid->item(1, Tallix::qrt7700::SettingsPage::colName)->setText(QString());
+    Find<QComboBox>("timeStampComboBox")->setCurrentIndex(4);
+
+    RecordingMonitor monitor;
+    ASSERT_TRUE(qrt7700::CSVExport::Export(*item, "run", monitor).written);
+    const std::string csv = m_tree.Read("out/QRT-00012345/log00001.csv");
+    EXPECT_NE(csv.find("Scan#, Scan Time, flow, , port\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("AI0Se10V(Volts)"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n0, \"2010-05-07 10:00:00.000000\", -10.00000, 32768, 0x000000ff\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(m_tree.Read("card/log00001.dat"), recorded);
+
+    // An external clock leaves the recording without time stamps, whatever was chosen before.
+    mkdat::DatDescription external = d;
+    external.externalPacing = true;
+    external.timeStamp = 4;
+    const auto clocked = DataFile("log00002.dat", external, {{0, 32768, 255}, {65535, 1, 4096}});
+    Show(clocked);
+    ShowSettings();
+    ASSERT_TRUE(qrt7700::CSVExport::Export(*clocked, "run", monitor).written);
+    const std::string untimed = m_tree.Read("out/QRT-00012345/log00002.csv");
+    EXPECT_NE(untimed.find("\r\nScan#, inlet, outlet, port\r\n0, 0, 32768, 255\r\n"), std::string::npos) << untimed;
 }
 
 } // namespace vtx::test
