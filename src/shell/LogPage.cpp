@@ -168,8 +168,14 @@ void LogPage::DestinationChanged(int index)
     ShowDestFileName();
 }
 
+// Without a data folder there is no output to name: the model's path would be
+// a bare extension.
 void LogPage::ShowDestFileName()
 {
+    if (!m_log.Destination()) {
+        m_destFileName->clear();
+        return;
+    }
     m_destFileName->setText(QStringLiteral("./") + vtx::NetString(m_log.RelativeDestination()));
 }
 

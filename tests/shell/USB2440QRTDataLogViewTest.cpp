@@ -188,6 +188,7 @@ TEST_F(DataLogViewTest, WithoutDataFoldersNoDestinationIsSet)
     Show(item);
     EXPECT_EQ(Find<QComboBox>("destLocationComboBox")->count(), 0);
     EXPECT_EQ(item->Destination(), nullptr);
+    EXPECT_TRUE(Find<Tallix::ElidedLabel>("destFileName")->text().isEmpty());
 }
 
 TEST_F(DataLogViewTest, ADeviceTypeWithoutNameShowsItsCode)
