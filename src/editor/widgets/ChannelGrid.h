@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTableView>
+
+namespace Tallix::qrt7700 {
+
+// A grid of channel rows: one row per channel, none added, deleted or
+// resized, no row headers, and all rows shown without scrolling.
+class ChannelGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ChannelGrid(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // The column that takes the spare width.
+    void StretchColumn(int column);
+    // Shows only the given columns of the model, in the model's order.
+    void ShowColumns(std::initializer_list<int> columns);
+    // The height that shows the header and every row.
+    int FullHeight() const;
+};
+
+} // namespace Tallix::qrt7700

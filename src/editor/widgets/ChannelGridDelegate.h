@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace Tallix::qrt7700 {
+
+// Cell editors of the channel grids. A cell offering ChoiceNamesRole and
+// ChoiceCodesRole is edited in a drop-down holding that row's own list;
+// choosing an entry ends the edit at once, so the value reaches the settings
+// without leaving the cell. A cell offering MaxLengthRole takes no longer
+// text; one offering ModuloNRole takes only a count in the base it gives.
+class ChannelGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum Role {
+        ChoiceNamesRole = Qt::UserRole + 1,  // QStringList
+        ChoiceCodesRole,                     // QVariantList; an invalid entry is the blank one
+        MaxLengthRole,                       // int
+        ModuloNRole,                         // bool: hexadecimal
+    };
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+} // namespace Tallix::qrt7700

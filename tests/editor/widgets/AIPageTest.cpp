@@ -1,0 +1,171 @@
+#include "editor/widgets/AIPage.h"
+
+#include "editor/widgets/AIGridModel.h"
+#include "editor/widgets/ChannelGrid.h"
+#include "../../shell/ModalWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using Tallix::qrt7700::AIGridModel;
+using Tallix::qrt7700::AIPage;
+using vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+class AIPageTest : public ::testing::Test {
+protected:
+    void Build(vtx::eDeviceType deviceType = vtx::USB2440QRT)
+    {
+        m_config = std::make_shared<USB2440QRTConfig>(deviceType);
+        m_page.reset(AIPage::Create(m_config));
+        ASSERT_TRUE(m_page);
+        m_page->show();
+        m_model = m_page->Model();
+    }
+
+    QString Shown(int row, int column) const { return m_model->index(row, column).data().toString(); }
+
+    void ClickHeader(int column)
+    {
+        QHeaderView* header = m_page->Grid()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::shared_ptr<USB2440QRTConfig> m_config;
+    std::unique_ptr<AIPage> m_page;
+    AIGridModel* m_model = nullptr;
+};
+
+TEST_F(AIPageTest, APairsRangeShowsInBothRowsAtOnce)
+{
+    Build();
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    const QModelIndex range3 = m_model->index(3, AIGridModel::RangeColumn);
+
+    ASSERT_TRUE(m_model->setData(range3, static_cast<int>(vtx::eVRange::Bip30Volts), Qt::EditRole));
+    EXPECT_EQ(Shown(11, AIGridModel::RangeColumn), QStringLiteral("±30 Volts"));
+    bool row11Told = false;
+    for (const auto& signal : changed)
+        row11Told |= signal[0].toModelIndex().row() == 11;
+    EXPECT_TRUE(row11Told);
+
+    m_model->setData(m_model->index(11, AIGridModel::RangeColumn), static_cast<int>(vtx::eVRange::Bip5Volts),
+                     Qt::EditRole);
+    EXPECT_EQ(Shown(3, AIGridModel::RangeColumn), QStringLiteral("±5 Volts"));
+}
+
+TEST_F(AIPageTest, HeaderClicksSetAColumnOfEveryChannel)
+{
+    Build();
+    ClickHeader(AIGridModel::LogColumn);
+    for (const auto& channel : m_config->AIList())
+        EXPECT_FALSE(channel->enabled);
+    ClickHeader(AIGridModel::LogColumn);
+    for (const auto& channel : m_config->AIList())
+        EXPECT_TRUE(channel->enabled);
+
+    // Channels 0 to 7 start differential; 8 to 15 can only be single-ended.
+    ClickHeader(AIGridModel::ModeColumn);
+    for (const auto& channel : m_config->AIList())
+        EXPECT_EQ(channel->mode, vtx::eAIMode::SingleEnded);
+    ClickHeader(AIGridModel::ModeColumn);
+    for (const auto& channel : m_config->AIList())
+        EXPECT_EQ(channel->mode, channel->chan < 8 ? vtx::eAIMode::Differential : vtx::eAIMode::SingleEnded);
+
+    ClickHeader(AIGridModel::RangeColumn);
+    for (int row = 0; row < 16; ++row)
+        EXPECT_EQ(Shown(row, AIGridModel::RangeColumn), QStringLiteral("±5 Volts"));
+
+    ClickHeader(AIGridModel::UnitsColumn);
+    EXPECT_EQ(Shown(15, AIGridModel::UnitsColumn), QStringLiteral("Volts"));
+}
+
+TEST_F(AIPageTest, TheRangeClickWrapsToTheFirstRangeOfTheModel)
+{
+    for (vtx::eDeviceType deviceType : {vtx::USB2440QRT, vtx::QRT_7725}) {
+        m_config = std::make_shared<USB2440QRTConfig>(deviceType);
+        m_config->AIList()[0]->range = vtx::eVRange::Bip1Volts;
+        m_page.reset(AIPage::Create(m_config));
+        m_page->show();
+        m_model = m_page->Model();
+        ClickHeader(AIGridModel::RangeColumn);
+        const auto expected = deviceType == vtx::QRT_7725 ? vtx::eVRange::Bip10Volts : vtx::eVRange::Bip30Volts;
+        for (const auto& channel : m_config->AIList())
+            EXPECT_EQ(channel->range, expected) << deviceType;
+    }
+}
+
+TEST_F(AIPageTest, ChangingATriggerInputsRangeWarnsOnce)
+{
+    Build();
+    m_config->AIList()[2]->mct = true;
+    int warnings = 0;
+    QString caption;
+    TallixTest::OnNextModalWindow([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++warnings;
+            caption = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_TRUE(box->text().startsWith(QStringLiteral("Changing the range of this channel")));
+        }
+    });
+    m_model->setData(m_model->index(2, AIGridModel::RangeColumn), static_cast<int>(vtx::eVRange::Bip1Volts),
+                     Qt::EditRole);
+    QTest::qWait(100);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(caption, QStringLiteral("Multi-Channel Trigger Input"));
+    EXPECT_EQ(m_config->AIList()[2]->range, vtx::eVRange::Bip1Volts);
+
+    QSignalSpy warned(m_model, &AIGridModel::TriggerInputRangeChanged);
+    m_model->setData(m_model->index(4, AIGridModel::RangeColumn), static_cast<int>(vtx::eVRange::Bip1Volts),
+                     Qt::EditRole);
+    EXPECT_TRUE(warned.isEmpty());
+}
+
+TEST_F(AIPageTest, ADropDownOffersTheRowsOwnListAndCommitsTheChoice)
+{
+    Build();
+    Tallix::qrt7700::ChannelGrid* grid = m_page->Grid();
+    grid->setCurrentIndex(m_model->index(8, AIGridModel::ModeColumn));
+    grid->edit(m_model->index(8, AIGridModel::ModeColumn));
+    auto* combo = grid->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("SingleEnded"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QModelIndex units = m_model->index(5, AIGridModel::UnitsColumn);
+    grid->setCurrentIndex(units);
+    grid->edit(units);
+    combo = grid->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Counts"));
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(m_config->AIList()[5]->units, vtx::eAIUnits::mVolts);
+    EXPECT_TRUE(m_config->IsDirty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(grid->viewport()->findChild<QComboBox*>());
+}
+
+TEST_F(AIPageTest, ARecordWithoutSixteenAnalogChannelsGetsNoPage)
+{
+    auto config = std::make_shared<USB2440QRTConfig>(vtx::USB2440QRT);
+    config->AIList().resize(8);
+    EXPECT_EQ(AIPage::Create(config), nullptr);
+}
+
+} // namespace

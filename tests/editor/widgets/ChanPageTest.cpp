@@ -1,0 +1,81 @@
+#include "editor/widgets/ChanPage.h"
+
+#include "editor/widgets/AIPage.h"
+#include "editor/widgets/CIPage.h"
+#include "editor/widgets/ChannelGrid.h"
+#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/DIGridModel.h"
+#include "editor/widgets/DIPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <memory>
+
+using Tallix::qrt7700::ChanPage;
+using Tallix::qrt7700::DIGridModel;
+using vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+QStringList BoxTitles(const QWidget& page)
+{
+    QStringList titles;
+    for (const QGroupBox* box : page.findChildren<QGroupBox*>()) {
+        // The counter page has boxes of its own.
+        if (box->title().endsWith(QStringLiteral(" Inputs")))
+            titles << box->title();
+    }
+    return titles;
+}
+
+TEST(ChanPage, HoldsTheAnalogCounterAndDigitalPagesInThatOrder)
+{
+    auto config = std::make_shared<USB2440QRTConfig>(vtx::QRT_7729);
+    ChanPage page(config);
+    page.resize(560, 460);
+    page.show();
+    const QStringList titles{QStringLiteral("Analog Inputs"), QStringLiteral("Counter Inputs"),
+                             QStringLiteral("Digital Inputs")};
+    EXPECT_EQ(BoxTitles(page), titles);
+    ASSERT_TRUE(page.AnalogPage() && page.CounterPage() && page.DigitalPage());
+    EXPECT_FALSE(config->IsDirty());
+}
+
+TEST(ChanPage, RefusedAnalogChannelsAreReportedInTheirBox)
+{
+    auto config = std::make_shared<USB2440QRTConfig>(vtx::USB2440QRT);
+    config->AIList().resize(12);
+    ChanPage page(config);
+    EXPECT_FALSE(page.AnalogPage());
+    bool reported = false;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        reported |= label->text() == QStringLiteral("Invalid AI Count!");
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(page.DigitalPage());
+}
+
+TEST(DIPage, EditsOfThePortReachTheRecord)
+{
+    auto config = std::make_shared<USB2440QRTConfig>(vtx::USB2440QRT);
+    Tallix::qrt7700::DIPage page(config);
+    auto* model = qobject_cast<DIGridModel*>(page.Grid()->model());
+    ASSERT_TRUE(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model->index(0, DIGridModel::FormatColumn).data().toString(), QStringLiteral("Hexadecimal"));
+    EXPECT_EQ(model->index(0, DIGridModel::NameColumn).data(Tallix::qrt7700::ChannelGridDelegate::MaxLengthRole), 32);
+
+    ASSERT_TRUE(model->setData(model->index(0, DIGridModel::NameColumn), QStringLiteral("Switches"), Qt::EditRole));
+    EXPECT_TRUE(config->IsDirty());
+    model->setData(model->index(0, DIGridModel::FormatColumn), static_cast<int>(vtx::eDIFormat::Bitwise), Qt::EditRole);
+    model->setData(model->index(0, DIGridModel::LogColumn), Qt::Checked, Qt::CheckStateRole);
+    const auto& port = *config->DIList()[0];
+    EXPECT_EQ(port.label, "Switches");
+    EXPECT_EQ(port.format, vtx::eDIFormat::Bitwise);
+    EXPECT_TRUE(port.enabled);
+}
+
+} // namespace
