@@ -101,6 +101,20 @@ TEST_F(CIPageTest, TheFormatChoiceSetsEveryCounterAndTheModuloBase)
     EXPECT_EQ(Shown(3, CIGridModel::ModuloNColumn), QStringLiteral("255"));
 }
 
+TEST_F(CIPageTest, ACountShownInHexadecimalIsReadInHexadecimal)
+{
+    // A counter format other than decimal shows the count in hexadecimal, so
+    // typed counts must be read that way too.
+    m_config = std::make_shared<USB2440QRTConfig>(vtx::USB2440QRT);
+    m_config->CIList()[0]->format = vtx::eDIFormat::Binary;
+    m_page = std::make_unique<CIPage>(m_config);
+    m_model = m_page->Model();
+    EXPECT_TRUE(m_page->HexadecimalButton()->isChecked());
+    ASSERT_TRUE(m_model->setData(Cell(0, CIGridModel::ModuloNColumn), QStringLiteral("10"), Qt::EditRole));
+    EXPECT_EQ(m_config->CIList()[0]->moduloN, 16u);
+    EXPECT_EQ(Shown(0, CIGridModel::ModuloNColumn), QStringLiteral("10"));
+}
+
 TEST_F(CIPageTest, AModuloCellKeepsEditingUntilItsTextIsACount)
 {
     m_config = std::make_shared<USB2440QRTConfig>(vtx::USB2440QRT);
