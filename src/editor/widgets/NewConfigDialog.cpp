@@ -1,6 +1,7 @@
 #include "editor/widgets/NewConfigDialog.h"
 
 #include "editor/widgets/DeviceTypeSelectPanel.h"
+#include "editor/widgets/EventPage.h"
 #include "editor/widgets/NewConfigPage.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"
@@ -242,7 +243,10 @@ void NewConfigDialog::BuildSteps()
         QString title;
         MakePage make;
     };
-    const std::vector<Step> steps{};
+    const std::vector<Step> steps{
+        {QStringLiteral("Configuring Event Recording..."),
+         [](vtx::qrt7700::USB2440QRTConfig& settings) { return new qrt7700::EventPage(settings); }},
+    };
     auto& settings = dynamic_cast<vtx::qrt7700::USB2440QRTConfig&>(*m_config);
     for (const Step& step : steps) {
         auto* page = new NewConfigPage(step.make(settings), step.title);

@@ -69,6 +69,23 @@ protected:
         return std::dynamic_pointer_cast<Settings>(dialog.Config());
     }
 
+    // Presses Next up to the last step and gives the steps' titles with the
+    // buttons each step showed.
+    static std::vector<std::pair<QString, std::array<bool, 3>>> ForwardToLast(const QWidget& dialog)
+    {
+        std::vector<std::pair<QString, std::array<bool, 3>>> steps;
+        while (Child<QPushButton>(dialog, "btnNext")->isEnabled()) {
+            Press(dialog, "btnNext");
+            steps.emplace_back(dialog.windowTitle().remove(QStringLiteral("New Log Settings -- ")), Buttons(dialog));
+        }
+        return steps;
+    }
+    static void BackToFirst(const QWidget& dialog)
+    {
+        while (Child<QPushButton>(dialog, "btnBack")->isEnabled())
+            Press(dialog, "btnBack");
+    }
+
     TempTree m_tree;
     std::shared_ptr<vtx::Repository> m_folder;
     std::shared_ptr<vtx::LocationAdapter> m_location;
@@ -130,6 +147,59 @@ TEST_F(NewConfigDialogTest, NextMakesTheRecordInTheFolderAndFinishWritesIt)
     EXPECT_EQ(saved->GUID(), record->GUID());
     EXPECT_EQ(saved->DeviceType(), vtx::QRT_7729);
     EXPECT_TRUE(saved->UseRelay());
+}
+
+TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    const QStringList titles{"Configuring Event Recording..."};
+    std::vector<std::pair<QString, std::array<bool, 3>>> expected;
+    for (const QString& title : titles)
+        expected.emplace_back(title, std::array{true, title != titles.back(), title == titles.back()});
+    EXPECT_EQ(ForwardToLast(dialog), expected);
+
+    Press(dialog, "btnBack");
+    const QString before = titles.size() > 1 ? titles[titles.size() - 2] : QStringLiteral("Configuring Logging Session...");
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Log Settings -- ") + before);
+    EXPECT_EQ(Buttons(dialog), (std::array{titles.size() > 1, true, false}));
+    dialog.close();
+}
+
+TEST_F(NewConfigDialogTest, SameModelOnTheNextPassKeepsRecordAndPagesAnotherModelStartsAfresh)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    FillFirstStep(dialog, QStringLiteral("First"), QStringLiteral("a"), true);
+    ForwardToLast(dialog);
+    const std::shared_ptr<Settings> first = Record(dialog);
+    ASSERT_NE(first, nullptr);
+    Child<QCheckBox>(dialog, "chkButtonPress")->setChecked(false);
+    ASSERT_FALSE(first->EventConfig()->onButtonPress);
+
+    BackToFirst(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Log Settings -- Configuring Logging Session..."));
+    EXPECT_EQ(Buttons(dialog), (std::array{false, true, false}));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtName")->text(), QStringLiteral("First")) << "going back keeps the entries";
+    FillFirstStep(dialog, QStringLiteral("Renamed"), QStringLiteral("b"), false);
+    ForwardToLast(dialog);
+    EXPECT_EQ(Record(dialog), first);
+    EXPECT_EQ(first->Name(), "Renamed");
+    EXPECT_EQ(first->Description(), "b");
+    EXPECT_FALSE(first->AutoOverwrite() || first->AutoRestart() || first->UseRelay());
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "chkButtonPress")->isChecked()) << "the later steps keep their entries";
+
+    BackToFirst(dialog);
+    Child<Tallix::DeviceTypeSelectPanel>(dialog, "DeviceTypeSelectPanel")->DeviceType(vtx::QRT_7725);
+    ForwardToLast(dialog);
+    const std::shared_ptr<Settings> second = Record(dialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->DeviceType(), vtx::QRT_7725);
+    EXPECT_EQ(second->Name(), "Renamed");
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "chkButtonPress")->isChecked()) << "new pages show the new record";
+    EXPECT_TRUE(second->EventConfig()->onButtonPress);
+    dialog.close();
 }
 
 TEST_F(NewConfigDialogTest, ALocationWithoutSettingsKeepsTheFirstStepAndSays)
