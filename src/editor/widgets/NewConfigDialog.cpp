@@ -1,5 +1,9 @@
 #include "editor/widgets/NewConfigDialog.h"
 
+#include "editor/AIAdapter.h"
+#include "editor/widgets/AIPage.h"
+#include "editor/widgets/CIPage.h"
+#include "editor/widgets/DIPage.h"
 #include "editor/widgets/DeviceTypeSelectPanel.h"
 #include "editor/widgets/EventPage.h"
 #include "editor/widgets/NewConfigPage.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -238,16 +243,27 @@ void NewConfigDialog::ApplyFirstStep()
 
 void NewConfigDialog::BuildSteps()
 {
-    using MakePage = std::function<QWidget*(vtx::qrt7700::USB2440QRTConfig&)>;
+    using vtx::qrt7700::USB2440QRTConfig;
+    using MakePage = std::function<QWidget*(const std::shared_ptr<USB2440QRTConfig>&)>;
     struct Step {
         QString title;
         MakePage make;
     };
     const std::vector<Step> steps{
+        {QStringLiteral("Configuring Analog Inputs..."),
+         [](const std::shared_ptr<USB2440QRTConfig>& settings) -> QWidget* {
+             if (QWidget* page = qrt7700::AIPage::Create(settings))
+                 return page;
+             return new QLabel(QString::fromLatin1(vtx::qrt7700::AIAdapter::InvalidCount));
+         }},
+        {QStringLiteral("Configuring Counter Inputs..."),
+         [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::CIPage(settings); }},
+        {QStringLiteral("Configuring Digital Inputs..."),
+         [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::DIPage(settings); }},
         {QStringLiteral("Configuring Event Recording..."),
-         [](vtx::qrt7700::USB2440QRTConfig& settings) { return new qrt7700::EventPage(settings); }},
+         [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::EventPage(*settings); }},
     };
-    auto& settings = dynamic_cast<vtx::qrt7700::USB2440QRTConfig&>(*m_config);
+    const auto settings = std::dynamic_pointer_cast<USB2440QRTConfig>(m_config);
     for (const Step& step : steps) {
         auto* page = new NewConfigPage(step.make(settings), step.title);
         m_stepArea->addWidget(page);

@@ -153,7 +153,8 @@ TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)
 {
     Tallix::NewConfigDialog dialog(*m_location);
     dialog.show();
-    const QStringList titles{"Configuring Event Recording..."};
+    const QStringList titles{"Configuring Analog Inputs...", "Configuring Counter Inputs...",
+                             "Configuring Digital Inputs...", "Configuring Event Recording..."};
     std::vector<std::pair<QString, std::array<bool, 3>>> expected;
     for (const QString& title : titles)
         expected.emplace_back(title, std::array{true, title != titles.back(), title == titles.back()});
