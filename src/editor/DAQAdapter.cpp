@@ -1,5 +1,6 @@
 #include "editor/DAQAdapter.h"
 
+#include "editor/SettingChange.h"
 #include "logger/RangeHelper.h"
 
 #include <algorithm>
@@ -69,15 +70,6 @@ bool DAQAdapter::IsPeriodUnit(eDAQPacing unit)
     return static_cast<std::int32_t>(unit) > 4;
 }
 
-template <class T>
-void DAQAdapter::Store(T& field, T value)
-{
-    if (field == value)
-        return;
-    field = value;
-    m_config.SetDirty(true);
-}
-
 double DAQAdapter::Length(std::int64_t count, double rate) const
 {
     double c = static_cast<double>(count);
@@ -93,14 +85,14 @@ void DAQAdapter::Length(std::int64_t& count, double rate, double value)
     if (std::isnan(value))
         return;
     if (m_scan->scanUnits == eDAQDuration::scans) {
-        Store(count, CountOf(value, false));
+        StoreChange(m_config, count, CountOf(value, false));
         return;
     }
     if (rate > 0.0)
         value *= rate;
     value *= DurationBase(m_scan->scanUnits);
     if (value > 1.0)
-        Store(count, CountOf(value, true));
+        StoreChange(m_config, count, CountOf(value, true));
 }
 
 double DAQAdapter::PreTrigLength() const
@@ -187,7 +179,7 @@ void DAQAdapter::Rate(double& stored, bool preTrigger, double value)
         value = 1.0 / value;
     const double hz = value / base;
     if (preTrigger ? hz >= 0.99999 * MIN_RATE : hz > 0.0)
-        Store(stored, hz);
+        StoreChange(m_config, stored, hz);
 }
 
 double DAQAdapter::PreTrigRate()
@@ -217,7 +209,7 @@ int DAQAdapter::ExtPacerDivisor() const
 
 void DAQAdapter::ExtPacerDivisor(int value)
 {
-    Store(m_scan->extPacerDivisor, static_cast<std::uint16_t>(std::clamp(value, 1, 65535)));
+    StoreChange(m_config, m_scan->extPacerDivisor, static_cast<std::uint16_t>(std::clamp(value, 1, 65535)));
 }
 
 bool DAQAdapter::OutputPacer() const
@@ -227,7 +219,7 @@ bool DAQAdapter::OutputPacer() const
 
 void DAQAdapter::OutputPacer(bool value)
 {
-    Store(m_scan->sourcePacer, value);
+    StoreChange(m_config, m_scan->sourcePacer, value);
 }
 
 eDAQDuration DAQAdapter::DurationUnit() const
@@ -257,7 +249,7 @@ eTrigType DAQAdapter::TriggerType() const
 
 void DAQAdapter::TriggerType(eTrigType type)
 {
-    Store(m_trig->trigType, type);
+    StoreChange(m_config, m_trig->trigType, type);
 }
 
 eTrigEdge DAQAdapter::TriggerEdge() const
@@ -268,7 +260,7 @@ eTrigEdge DAQAdapter::TriggerEdge() const
 void DAQAdapter::TriggerEdge(eTrigEdge edge)
 {
     const double hysteresis = AnalogHysteresis();
-    Store(m_trig->trigEdge, edge);
+    StoreChange(m_config, m_trig->trigEdge, edge);
     AnalogHysteresis(hysteresis);
 }
 
@@ -303,7 +295,7 @@ void DAQAdapter::AnalogThreshold(double volts)
     if (!count)
         return;
     const double hysteresis = AnalogHysteresis();
-    Store(m_trig->satChan.trigB, *count);
+    StoreChange(m_config, m_trig->satChan.trigB, *count);
     AnalogHysteresis(hysteresis);
 }
 
@@ -322,7 +314,7 @@ void DAQAdapter::AnalogHysteresis(double volts)
     if (h > limit)
         h = limit - 0.001;
     if (const std::optional<std::uint16_t> count = AnalogCount(threshold + side * h))
-        Store(m_trig->satChan.trigA, *count);
+        StoreChange(m_config, m_trig->satChan.trigA, *count);
 }
 
 eVRange DAQAdapter::AnalogTriggerRange() const
@@ -332,7 +324,7 @@ eVRange DAQAdapter::AnalogTriggerRange() const
 
 void DAQAdapter::AnalogTriggerRange(eVRange range)
 {
-    Store(m_trig->satChan.lowV, range != eVRange::Bip30Volts);
+    StoreChange(m_config, m_trig->satChan.lowV, range != eVRange::Bip30Volts);
 }
 
 bool DAQAdapter::AnalogEdgeSensitive() const
@@ -342,7 +334,7 @@ bool DAQAdapter::AnalogEdgeSensitive() const
 
 void DAQAdapter::AnalogEdgeSensitive(bool edgeSensitive)
 {
-    Store(m_trig->satChan.level, !edgeSensitive);
+    StoreChange(m_config, m_trig->satChan.level, !edgeSensitive);
 }
 
 bool DAQAdapter::DigitalTrigMatch() const
@@ -352,7 +344,7 @@ bool DAQAdapter::DigitalTrigMatch() const
 
 void DAQAdapter::DigitalTrigMatch(bool match)
 {
-    Store(m_trig->trigEdge, match ? eTrigEdge::Rising : eTrigEdge::Falling);
+    StoreChange(m_config, m_trig->trigEdge, match ? eTrigEdge::Rising : eTrigEdge::Falling);
 }
 
 namespace {
@@ -369,7 +361,7 @@ void DAQAdapter::SetBit(std::uint16_t& word, int bit, bool value)
     if (!IsPatternBit(bit))
         return;
     const auto mask = static_cast<std::uint16_t>(1u << bit);
-    Store(word, static_cast<std::uint16_t>(value ? word | mask : word & ~mask));
+    StoreChange(m_config, word, static_cast<std::uint16_t>(value ? word | mask : word & ~mask));
 }
 
 bool DAQAdapter::DigitalTrigMaskBit(int bit) const

@@ -94,9 +94,6 @@ private:
     std::optional<std::uint16_t> AnalogCount(double volts) const;
     void SetBit(std::uint16_t& word, int bit, bool value);
 
-    template <class T>
-    void Store(T& field, T value);
-
     USB2440QRTConfig& m_config;
     std::shared_ptr<USB2440QRTConfig::_DAQSCAN_> m_scan;
     std::shared_ptr<USB2440QRTConfig::_DAQTRIG_> m_trig;

@@ -1,5 +1,6 @@
 #include "editor/MCTAdapter.h"
 
+#include "editor/SettingChange.h"
 #include "logger/RangeHelper.h"
 #include "logger/ValueLists.h"
 
@@ -34,15 +35,6 @@ std::vector<MCTType> MCTAdapter::MCTTypes()
     return ValueLists::MCTTypes();
 }
 
-template <class T>
-void MCTAdapter::Store(T& field, T value)
-{
-    if (field == value)
-        return;
-    field = value;
-    m_config.SetDirty(true);
-}
-
 bool MCTAdapter::Enabled() const
 {
     return m_entry->enabled;
@@ -50,10 +42,10 @@ bool MCTAdapter::Enabled() const
 
 void MCTAdapter::Enabled(bool enabled)
 {
-    Store(m_entry->enabled, enabled);
+    StoreChange(m_config, m_entry->enabled, enabled);
     std::vector<USB2440QRTConfig::AIChanPtr>& channels = m_config.AIList();
     if (static_cast<std::size_t>(m_index) < channels.size())
-        Store(channels[static_cast<std::size_t>(m_index)]->mct, enabled);
+        StoreChange(m_config, channels[static_cast<std::size_t>(m_index)]->mct, enabled);
 }
 
 eMCTType MCTAdapter::MctType() const
@@ -64,7 +56,7 @@ eMCTType MCTAdapter::MctType() const
 void MCTAdapter::MctType(eMCTType type)
 {
     const double hysteresis = Hysteresis();
-    Store(m_entry->type, static_cast<std::uint16_t>(type));
+    StoreChange(m_config, m_entry->type, static_cast<std::uint16_t>(type));
     Hysteresis(hysteresis);
 }
 
@@ -107,7 +99,7 @@ void MCTAdapter::Threshold(double volts)
     if (!count)
         return;
     const double hysteresis = Hysteresis();
-    Store(m_entry->thresh, *count);
+    StoreChange(m_config, m_entry->thresh, *count);
     Hysteresis(hysteresis);
 }
 
@@ -121,7 +113,7 @@ void MCTAdapter::Hysteresis(double volts)
     // Conditions below a threshold or on a falling edge (odd codes) re-arm above it.
     const double side = (m_entry->type & 1u) ? 1.0 : -1.0;
     if (const std::optional<std::uint16_t> count = Count(Threshold() + side * std::fabs(volts)))
-        Store(m_entry->hyst, *count);
+        StoreChange(m_config, m_entry->hyst, *count);
 }
 
 } // namespace vtx::qrt7700

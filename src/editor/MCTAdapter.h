@@ -41,9 +41,6 @@ private:
     double Volts(std::uint16_t count) const;
     std::optional<std::uint16_t> Count(double volts) const;
 
-    template <class T>
-    void Store(T& field, T value);
-
     USB2440QRTConfig& m_config;
     int m_index;
     USB2440QRTConfig::MCTPtr m_entry;
