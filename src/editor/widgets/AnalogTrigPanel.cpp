@@ -1,0 +1,225 @@
+#include "editor/widgets/AnalogTrigPanel.h"
+
+#include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/NumberText.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace Tallix::qrt7700 {
+
+using vtx::eTrigEdge;
+using vtx::eVRange;
+
+namespace {
+
+constexpr int Decimals = 3;
+
+QRadioButton* Radio(const QString& text, const char* name, QWidget* parent)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QGroupBox* Group(const QString& title, QWidget* parent, QLayout* layout)
+{
+    auto* group = new QGroupBox(title, parent);
+    group->setLayout(layout);
+    return group;
+}
+
+} // namespace
+
+AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDeviceType deviceType, QWidget* parent)
+    : QWidget(parent)
+    , m_adapter(adapter)
+{
+    setObjectName(QStringLiteral("AnalogTrigPanel"));
+    resize(520, 236);
+    m_edge = Radio(QStringLiteral("Edge Sensitive"), "rbEdge", this);
+    m_level = Radio(QStringLiteral("Level Sensitive"), "rbLevel", this);
+    m_rising = Radio(QStringLiteral("Rising/Above Threshold"), "rbRising", this);
+    m_falling = Radio(QStringLiteral("Falling/Below Threshold"), "rbFalling", this);
+    m_range10 = Radio(QStringLiteral("±10 volts"), "rbRange10", this);
+    m_range30 = Radio(QStringLiteral("±30 volts"), "rbRange30", this);
+    // The reduced model has one trigger range only.
+    m_range10->setEnabled(deviceType != vtx::QRT_7725);
+    m_range30->setEnabled(deviceType != vtx::QRT_7725);
+
+    m_grid = new QTableWidget(2, 1, this);
+    m_grid->setObjectName(QStringLiteral("ThresholdGrid"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Volts")});
+    m_grid->horizontalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->setVerticalHeaderLabels({QStringLiteral("Threshold Level(Volts)"), QStringLiteral("Hysteresis Size(Volts)")});
+    m_grid->verticalHeader()->setFixedWidth(200);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    for (int row = 0; row < 2; ++row)
+        m_grid->setItem(row, 0, new QTableWidgetItem);
+    m_delegate = new GridCellDelegate(m_grid);
+    m_grid->setItemDelegate(m_delegate);
+
+    auto* sensitivity = new QHBoxLayout;
+    sensitivity->addWidget(m_edge);
+    sensitivity->addWidget(m_level);
+    auto* polarity = new QHBoxLayout;
+    polarity->addWidget(m_rising);
+    polarity->addWidget(m_falling);
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("Range:"), this));
+    range->addWidget(m_range10);
+    range->addWidget(m_range30);
+    range->addStretch(1);
+    auto* levels = new QVBoxLayout;
+    levels->addWidget(m_grid);
+    levels->addLayout(range);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Group(QStringLiteral("Edge/Level"), this, sensitivity));
+    layout->addWidget(Group(QStringLiteral("Polarity"), this, polarity));
+    layout->addWidget(Group(QStringLiteral("Threshold/Hysteresis"), this, levels), 1);
+}
+
+QString AnalogTrigPanel::CellErrorText(int row) const
+{
+    return m_grid->item(row, 0)->toolTip();
+}
+
+void AnalogTrigPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Load();
+    AttachHandlers();
+}
+
+double AnalogTrigPanel::CellValue(int row) const
+{
+    return m_grid->item(row, 0)->data(Qt::UserRole).toDouble();
+}
+
+void AnalogTrigPanel::ShowCell(int row, double value)
+{
+    QTableWidgetItem* item = m_grid->item(row, 0);
+    item->setData(Qt::UserRole, value);
+    item->setText(NumberText::Format(locale(), value, Decimals));
+}
+
+void AnalogTrigPanel::SetCell(int row, double value)
+{
+    ShowCell(row, value);
+    if (row == Threshold)
+        m_adapter.AnalogThreshold(value);
+    else
+        m_adapter.AnalogHysteresis(value);
+}
+
+void AnalogTrigPanel::SetHysteresisEditable(bool editable)
+{
+    QTableWidgetItem* item = m_grid->item(Hysteresis, 0);
+    item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+    item->setForeground(palette().color(editable ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+}
+
+void AnalogTrigPanel::Load()
+{
+    (m_adapter.TriggerEdge() == eTrigEdge::Rising ? m_rising : m_falling)->setChecked(true);
+    ShowCell(Threshold, m_adapter.AnalogThreshold());
+    ShowCell(Hysteresis, m_adapter.AnalogHysteresis());
+    const bool edge = m_adapter.AnalogEdgeSensitive();
+    SetHysteresisEditable(edge);
+    (m_adapter.AnalogTriggerRange() == eVRange::Bip30Volts ? m_range30 : m_range10)->setChecked(true);
+    (edge ? m_edge : m_level)->setChecked(true);
+}
+
+void AnalogTrigPanel::AttachHandlers()
+{
+    m_delegate->validate = [this](const QModelIndex& index, const QString& text) {
+        GridCellDelegate::Verdict verdict;
+        verdict.error = Validate(index.row(), text, verdict.value);
+        return verdict;
+    };
+    m_delegate->commit = [this](const QModelIndex& index, const QVariant& value) {
+        if (value.typeId() == QMetaType::Double)
+            SetCell(index.row(), value.toDouble());
+    };
+    m_delegate->editEnded = [this](const QModelIndex& index) { m_grid->item(index.row(), 0)->setToolTip(QString()); };
+
+    const auto polarity = [this](eTrigEdge edge) {
+        m_adapter.TriggerEdge(edge);
+        if (m_adapter.AnalogEdgeSensitive())
+            ShowCell(Hysteresis, m_adapter.AnalogHysteresis());
+    };
+    connect(m_rising, &QRadioButton::toggled, this, [polarity](bool checked) {
+        if (checked)
+            polarity(eTrigEdge::Rising);
+    });
+    connect(m_falling, &QRadioButton::toggled, this, [polarity](bool checked) {
+        if (checked)
+            polarity(eTrigEdge::Falling);
+    });
+    connect(m_edge, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!checked)
+            return;
+        m_adapter.AnalogEdgeSensitive(true);
+        SetHysteresisEditable(true);
+    });
+    connect(m_level, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!checked)
+            return;
+        m_adapter.AnalogEdgeSensitive(false);
+        SetHysteresisEditable(false);
+        // A level-sensitive trigger has no hysteresis: the level equals the threshold.
+        SetCell(Hysteresis, 0.0);
+    });
+    connect(m_range30, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RangeChosen(eVRange::Bip30Volts);
+    });
+    connect(m_range10, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RangeChosen(eVRange::Bip10Volts);
+    });
+}
+
+QString AnalogTrigPanel::Validate(int row, const QString& text, QVariant& value)
+{
+    const std::optional<double> number = NumberText::Parse(locale(), text);
+    const bool wide = m_range30->isChecked();
+    const double bound = wide ? 30.0 : 10.0;
+    QString error;
+    if (!number)
+        error = QStringLiteral("Entry requires a valid numeric value.");
+    else if (*number >= bound || *number <= -bound)
+        error = wide ? QStringLiteral("Value must be between -30.0 and +30.0 volts.")
+                     : QStringLiteral("Value must be between -10.0 and +10.0 volts.");
+    else
+        value = *number;
+    m_grid->item(row, 0)->setToolTip(error);
+    return error;
+}
+
+void AnalogTrigPanel::RangeChosen(eVRange range)
+{
+    m_adapter.AnalogTriggerRange(range);
+    // The volts shown stay where the new range holds them; elsewhere the
+    // count stays and the cell shows what it now means.
+    for (int row : {Threshold, Hysteresis}) {
+        const double shown = CellValue(row);
+        if (range == eVRange::Bip30Volts || (shown > -10.0 && shown < 10.0))
+            SetCell(row, shown);
+        else
+            ShowCell(row, row == Threshold ? m_adapter.AnalogThreshold() : m_adapter.AnalogHysteresis());
+    }
+}
+
+} // namespace Tallix::qrt7700

@@ -1,0 +1,159 @@
+#include "editor/widgets/MCTPanel.h"
+
+#include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/NumberText.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace Tallix::qrt7700 {
+
+using vtx::eMCTLogic;
+using vtx::eMCTType;
+using vtx::qrt7700::MCTAdapter;
+
+namespace {
+
+constexpr int Decimals = 4;
+constexpr int MaxTextLength = 8;
+
+} // namespace
+
+MCTPanel::MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
+    : QWidget(parent)
+    , m_config(config)
+    , m_types(MCTAdapter::MCTTypes())
+{
+    setObjectName(QStringLiteral("MCTPanel"));
+    resize(520, 150);
+    m_and = new QRadioButton(QStringLiteral("And/All"), this);
+    m_and->setObjectName(QStringLiteral("rbAnd"));
+    m_or = new QRadioButton(QStringLiteral("Or/Any"), this);
+    m_or->setObjectName(QStringLiteral("rbOr"));
+
+    m_grid = new QTableWidget(0, 5, this);
+    m_grid->setObjectName(QStringLiteral("MCTGrid"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Chan"), QStringLiteral("Apply"), QStringLiteral("Type"),
+                                       QStringLiteral("Threshold"), QStringLiteral("Hysteresis")});
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setMinimumSectionSize(50);
+    header->setSectionResizeMode(Chan, QHeaderView::Fixed);
+    header->setSectionResizeMode(Apply, QHeaderView::Fixed);
+    header->resizeSection(Chan, 50);
+    header->resizeSection(Apply, 50);
+    header->resizeSection(Type, 140);
+    header->resizeSection(Threshold, 70);
+    header->setSectionResizeMode(Hysteresis, QHeaderView::Stretch);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    QPalette palette = m_grid->palette();
+    palette.setColor(QPalette::AlternateBase, QApplication::palette("QMenu").color(QPalette::Window));
+    m_grid->setPalette(palette);
+    m_delegate = new GridCellDelegate(m_grid);
+    m_delegate->maxLength = MaxTextLength;
+    m_grid->setItemDelegate(m_delegate);
+
+    auto* logic = new QHBoxLayout;
+    logic->addWidget(new QLabel(QStringLiteral("Logic:"), this));
+    logic->addWidget(m_and);
+    logic->addWidget(m_or);
+    logic->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(logic);
+    layout->addWidget(m_grid, 1);
+}
+
+void MCTPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_bound) {
+        m_bound = true;
+        Bind();
+    }
+}
+
+void MCTPanel::Bind()
+{
+    m_rows = MCTAdapter::MCTChannels(m_config);
+    m_grid->setRowCount(static_cast<int>(m_rows.size()));
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        for (int column = Chan; column <= Hysteresis; ++column)
+            m_grid->setItem(row, column, new QTableWidgetItem);
+        m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        ShowRow(row);
+    }
+    (m_config.DAQTrig()->mctLogic == eMCTLogic::AND ? m_and : m_or)->setChecked(true);
+
+    m_delegate->choices = [this](const QModelIndex& index) {
+        GridCellDelegate::Choices list;
+        if (index.column() == Type) {
+            for (const vtx::MCTType& entry : m_types)
+                list.emplace_back(QString::fromStdString(entry.Name()), static_cast<int>(entry.Code()));
+        }
+        return list;
+    };
+    m_delegate->currentChoice = [this](const QModelIndex& index) {
+        return static_cast<int>(m_rows.at(static_cast<std::size_t>(index.row()))->MctType());
+    };
+    m_delegate->commit = [this](const QModelIndex& index, const QVariant& value) {
+        Commit(index.row(), index.column(), value);
+    };
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_showing && item->column() == Apply)
+            Commit(item->row(), Apply, item->checkState() == Qt::Checked);
+    });
+    // The logic is a choice of the trigger that leaves the settings clean.
+    connect(m_and, &QRadioButton::toggled, this, [this](bool checked) {
+        m_config.DAQTrig()->mctLogic = checked ? eMCTLogic::AND : eMCTLogic::OR;
+    });
+}
+
+void MCTPanel::ShowRow(int row)
+{
+    const MCTAdapter& adapter = *m_rows.at(static_cast<std::size_t>(row));
+    m_showing = true;
+    m_grid->item(row, Chan)->setText(QString::number(adapter.Chan()));
+    m_grid->item(row, Apply)->setCheckState(adapter.Enabled() ? Qt::Checked : Qt::Unchecked);
+    QString typeName;
+    for (const vtx::MCTType& entry : m_types) {
+        if (entry.Code() == adapter.MctType())
+            typeName = QString::fromStdString(entry.Name());
+    }
+    m_grid->item(row, Type)->setText(typeName);
+    m_grid->item(row, Threshold)->setText(NumberText::Format(locale(), adapter.Threshold(), Decimals));
+    m_grid->item(row, Hysteresis)->setText(NumberText::Format(locale(), adapter.Hysteresis(), Decimals));
+    m_showing = false;
+}
+
+void MCTPanel::Commit(int row, int column, const QVariant& value)
+{
+    MCTAdapter& adapter = *m_rows.at(static_cast<std::size_t>(row));
+    switch (column) {
+    case Apply:
+        adapter.Enabled(value.toBool());
+        break;
+    case Type:
+        adapter.MctType(static_cast<eMCTType>(value.toInt()));
+        break;
+    case Threshold:
+    case Hysteresis:
+        // Text that is no number stores nothing; the row shows the settings again.
+        if (const std::optional<double> volts = NumberText::Parse(locale(), value.toString()))
+            column == Threshold ? adapter.Threshold(*volts) : adapter.Hysteresis(*volts);
+        break;
+    default:
+        break;
+    }
+    ShowRow(row);
+}
+
+} // namespace Tallix::qrt7700

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editor/MCTAdapter.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QRadioButton;
+class QTableWidget;
+
+namespace Tallix::qrt7700 {
+
+class GridCellDelegate;
+
+// The multi-channel trigger: how the conditions combine, and one grid row
+// per analog channel with its condition, threshold and hysteresis.
+class MCTPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum Column { Chan = 0, Apply = 1, Type = 2, Threshold = 3, Hysteresis = 4 };
+
+    // The record must outlive the panel.
+    explicit MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent = nullptr);
+
+    QTableWidget* Grid() const { return m_grid; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Bind();
+    void ShowRow(int row);
+    void Commit(int row, int column, const QVariant& value);
+
+    vtx::qrt7700::USB2440QRTConfig& m_config;
+    std::vector<std::shared_ptr<vtx::qrt7700::MCTAdapter>> m_rows;
+    std::vector<vtx::MCTType> m_types;
+    QRadioButton* m_and = nullptr;
+    QRadioButton* m_or = nullptr;
+    QTableWidget* m_grid = nullptr;
+    GridCellDelegate* m_delegate = nullptr;
+    bool m_bound = false;
+    bool m_showing = false;
+};
+
+} // namespace Tallix::qrt7700

@@ -1,0 +1,225 @@
+#include "editor/widgets/DAQPage.h"
+
+#include "editor/widgets/GridCellDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vtx;
+using Tallix::qrt7700::DAQPage;
+using Tallix::qrt7700::GridCellDelegate;
+using vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+void EnableAnalog(USB2440QRTConfig& config, int count)
+{
+    for (auto& channel : config.AIList())
+        channel->enabled = channel->chan < count;
+}
+
+struct Page {
+    explicit Page(USB2440QRTConfig& record) : page(record)
+    {
+        page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        page.show();
+        grid = page.Grid();
+        delegate = static_cast<GridCellDelegate*>(grid->itemDelegate());
+        pacer = page.findChild<QCheckBox*>(QStringLiteral("chkOutputPacer"));
+        stamps = page.findChild<QCheckBox*>(QStringLiteral("chkTimeStamps"));
+        stampList = page.findChild<QComboBox*>(QStringLiteral("cbTimeStamps"));
+        rising = page.findChild<QRadioButton*>(QStringLiteral("rbClockRising"));
+        triggers = page.findChild<QComboBox*>(QStringLiteral("cbTriggerType"));
+    }
+    QString Text(int row, int column) const { return grid->item(row, column)->text(); }
+    bool Editable(int row, int column) const { return grid->item(row, column)->flags() & Qt::ItemIsEditable; }
+    void Commit(int row, int column, const QVariant& value) { delegate->commit(grid->model()->index(row, column), value); }
+    // Types into the cell's editor and presses Enter; the editor, or null once closed.
+    QLineEdit* Enter(int row, int column, const QString& typed)
+    {
+        Settle();
+        grid->setCurrentCell(row, column);
+        if (!grid->findChild<QLineEdit*>())
+            grid->edit(grid->model()->index(row, column));
+        auto* line = grid->findChild<QLineEdit*>();
+        if (!line)
+            return nullptr;
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        Settle();
+        return grid->findChild<QLineEdit*>();
+    }
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    DAQPage page;
+    QTableWidget* grid = nullptr;
+    GridCellDelegate* delegate = nullptr;
+    QCheckBox* pacer = nullptr;
+    QCheckBox* stamps = nullptr;
+    QComboBox* stampList = nullptr;
+    QRadioButton* rising = nullptr;
+    QComboBox* triggers = nullptr;
+};
+
+} // namespace
+
+TEST(DAQPageTest, ShowsTheSettingsWithoutWritingThem)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    EnableAnalog(record, 16);
+    record.DAQScan()->postPacerRate = 12500.0;
+    record.DAQScan()->prePacerRate = 12500.0;
+    Page p(record);
+
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10,000"));
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Rate), QStringLiteral("12,500.0"));
+    EXPECT_EQ(p.Text(DAQPage::Units, DAQPage::Duration), QStringLiteral("scans"));
+    EXPECT_EQ(p.Text(DAQPage::Units, DAQPage::Rate), QStringLiteral("Hz"));
+    EXPECT_EQ(p.grid->horizontalHeaderItem(DAQPage::Rate)->text(), QStringLiteral("Scan Rate"));
+    EXPECT_EQ(p.triggers->count(), 5);
+    EXPECT_EQ(p.triggers->currentText(), QStringLiteral("Immediate Startup (no trigger)"));
+    EXPECT_FALSE(p.Editable(DAQPage::PreTrigger, DAQPage::Duration));
+    EXPECT_FALSE(p.Editable(DAQPage::PreTrigger, DAQPage::Rate));
+    EXPECT_EQ(p.page.ShownPanel(), nullptr);
+    EXPECT_TRUE(p.stamps->isChecked());
+    EXPECT_EQ(p.stampList->currentData().toInt(), static_cast<int>(eTimeStampType::TimeOfDay));
+    EXPECT_TRUE(p.pacer->isEnabled());
+    EXPECT_FALSE(p.rising->isEnabled());
+    EXPECT_FALSE(record.IsDirty());
+}
+
+TEST(DAQPageTest, ShowingPullsARateIntoTheChannelsLimitAndKeepsTheLength)
+{
+    for (eDAQDuration unit : {eDAQDuration::s, eDAQDuration::scans}) {
+        USB2440QRTConfig record(USB2440QRT);
+        record.DAQScan()->prePacerRate = 20000.0;
+        record.DAQScan()->preScanCount = 40000;
+        record.DAQScan()->scanUnits = unit;
+        EnableAnalog(record, 16);
+        Page p(record);
+        EXPECT_DOUBLE_EQ(record.DAQScan()->prePacerRate, 12500.0);
+        EXPECT_EQ(record.DAQScan()->preScanCount, unit == eDAQDuration::s ? 25000 : 40000);
+        EXPECT_TRUE(record.IsDirty());
+    }
+}
+
+TEST(DAQPageTest, RateEntriesBeyondTheLimitAreRefusedWithTheRowError)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    EnableAnalog(record, 16);
+    record.DAQScan()->pacerUnits = eDAQPacing::msec;
+    Page p(record);
+
+    QLineEdit* open = p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("0.05"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(p.page.RowErrorText(DAQPage::PostTrigger), QStringLiteral("Please enter a period of at least 0.08."));
+    QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(p.page.RowErrorText(DAQPage::PostTrigger).isEmpty());
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Rate), QStringLiteral("0.1"));
+
+    // Signs and letters never reach the text; a period of 0 becomes the shortest one.
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("-a0.e")), nullptr);
+    EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 12500.0);
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2.5")), nullptr);
+    EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 400.0);
+    EXPECT_TRUE(record.IsDirty());
+}
+
+TEST(DAQPageTest, ExternalClockAndBack)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    record.DAQScan()->sourcePacer = true;
+    record.DAQScan()->scanUnits = eDAQDuration::s;
+    Page p(record);
+    p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::External));
+
+    EXPECT_EQ(p.grid->horizontalHeaderItem(DAQPage::Rate)->text(), QStringLiteral("ExtClock Divisor"));
+    EXPECT_EQ(record.DAQScan()->scanUnits, eDAQDuration::scans);
+    EXPECT_FALSE(p.Editable(DAQPage::Units, DAQPage::Duration));
+    EXPECT_FALSE(record.DAQScan()->sourcePacer);
+    EXPECT_FALSE(p.pacer->isEnabled() || p.stamps->isEnabled() || p.stamps->isChecked());
+    EXPECT_EQ(record.TimeStamp(), eTimeStampType::None);
+    EXPECT_TRUE(p.rising->isEnabled());
+
+    ASSERT_NE(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("70000")), nullptr);
+    EXPECT_EQ(p.page.RowErrorText(DAQPage::PostTrigger), QStringLiteral("Please enter a rate up to 65535."));
+    QTest::keyClick(p.grid->findChild<QLineEdit*>(), Qt::Key_Escape);
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("250")), nullptr);
+    EXPECT_EQ(record.DAQScan()->extPacerDivisor, 250);
+    EXPECT_EQ(p.Text(DAQPage::PreTrigger, DAQPage::Rate), QStringLiteral("250"));
+    p.Commit(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2.5"));
+    EXPECT_EQ(record.DAQScan()->extPacerDivisor, 250);
+
+    p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::Hz));
+    EXPECT_EQ(p.grid->horizontalHeaderItem(DAQPage::Rate)->text(), QStringLiteral("Scan Rate"));
+    EXPECT_TRUE(p.Editable(DAQPage::Units, DAQPage::Duration));
+    EXPECT_TRUE(p.pacer->isEnabled());
+    EXPECT_FALSE(p.pacer->isChecked());
+    EXPECT_TRUE(p.stamps->isChecked());
+    EXPECT_EQ(record.TimeStamp(), eTimeStampType::TimeOfDay);
+    EXPECT_FALSE(p.rising->isEnabled());
+}
+
+TEST(DAQPageTest, DurationUnitChangesTheShownLengthNotTheCount)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    record.DAQScan()->postScanCount = 1000;
+    record.DAQScan()->postPacerRate = 100.0;
+    Page p(record);
+    p.Commit(DAQPage::Units, DAQPage::Duration, static_cast<int>(eDAQDuration::s));
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10.0"));
+    EXPECT_EQ(record.DAQScan()->postScanCount, 1000);
+    EXPECT_FALSE(record.IsDirty());
+
+    // A new rate keeps the length in seconds; the count follows.
+    p.Commit(DAQPage::PostTrigger, DAQPage::Rate, 50.0);
+    EXPECT_EQ(record.DAQScan()->postScanCount, 500);
+    EXPECT_TRUE(record.IsDirty());
+}
+
+TEST(DAQPageTest, TriggerTypesShowTheirPanels)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    Page p(record);
+    p.triggers->setCurrentIndex(p.triggers->findData(static_cast<int>(eTrigType::SingleAnalog)));
+    ASSERT_NE(p.page.ShownPanel(), nullptr);
+    EXPECT_EQ(p.page.ShownPanel()->objectName(), QStringLiteral("AnalogTrigPanel"));
+    EXPECT_EQ(record.DAQTrig()->trigType, eTrigType::SingleAnalog);
+    EXPECT_TRUE(p.Editable(DAQPage::PreTrigger, DAQPage::Rate));
+    EXPECT_TRUE(record.IsDirty());
+    for (auto [type, name] : {std::pair{eTrigType::Digital, "DigTrigPanel"}, {eTrigType::MultiChannelAnalog, "MCTPanel"},
+                              {eTrigType::DigitalPattern, "DigPatternTrigPanel"}}) {
+        p.triggers->setCurrentIndex(p.triggers->findData(static_cast<int>(type)));
+        ASSERT_NE(p.page.ShownPanel(), nullptr);
+        EXPECT_EQ(p.page.ShownPanel()->objectName(), QLatin1String(name));
+    }
+    p.triggers->setCurrentIndex(0);
+    EXPECT_EQ(p.page.ShownPanel(), nullptr);
+    EXPECT_FALSE(p.Editable(DAQPage::PreTrigger, DAQPage::Duration));
+}
+
+TEST(DAQPageTest, TheReducedModelOffersNoMultiChannelOrPatternTrigger)
+{
+    USB2440QRTConfig record(QRT_7725);
+    record.DAQTrig()->trigType = eTrigType::MultiChannelAnalog;
+    Page p(record);
+    EXPECT_EQ(p.triggers->count(), 3);
+    EXPECT_EQ(p.triggers->currentIndex(), -1);
+    EXPECT_EQ(p.page.ShownPanel(), nullptr);
+    EXPECT_FALSE(record.IsDirty());
+}

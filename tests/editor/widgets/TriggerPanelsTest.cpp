@@ -1,0 +1,170 @@
+#include "editor/widgets/AnalogTrigPanel.h"
+#include "editor/widgets/BitButton.h"
+#include "editor/widgets/DigPatternTrigPanel.h"
+#include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/MCTPanel.h"
+#include "editor/widgets/PatternBitsBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vtx;
+using namespace Tallix::qrt7700;
+using vtx::qrt7700::DAQAdapter;
+using vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Types into a grid cell's editor and presses Enter; the editor, or null once closed.
+QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& typed)
+{
+    Settle();
+    grid->setCurrentCell(row, column);
+    if (!grid->findChild<QLineEdit*>())
+        grid->edit(grid->model()->index(row, column));
+    auto* line = grid->findChild<QLineEdit*>();
+    if (!line)
+        return nullptr;
+    line->setText(typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    Settle();
+    return grid->findChild<QLineEdit*>();
+}
+
+QRadioButton* Radio(QWidget& panel, const char* name)
+{
+    return panel.findChild<QRadioButton*>(QLatin1String(name));
+}
+
+struct AnalogPanel {
+    explicit AnalogPanel(USB2440QRTConfig& record) : adapter(record), panel(adapter, record.DeviceType())
+    {
+        panel.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        panel.show();
+    }
+    QString Text(int row) const { return panel.Grid()->item(row, 0)->text(); }
+    DAQAdapter adapter;
+    AnalogTrigPanel panel;
+};
+
+} // namespace
+
+TEST(AnalogTrigPanelTest, ThresholdEntriesInsideTheRangeOnly)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    AnalogPanel p(record);
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Threshold), QStringLiteral("0.000"));
+    EXPECT_FALSE(record.IsDirty());
+
+    QLineEdit* open = Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("10"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(p.panel.CellErrorText(AnalogTrigPanel::Threshold),
+              QStringLiteral("Value must be between -10.0 and +10.0 volts."));
+    EXPECT_NE(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("x")), nullptr);
+    EXPECT_EQ(p.panel.CellErrorText(AnalogTrigPanel::Threshold), QStringLiteral("Entry requires a valid numeric value."));
+    EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("-9.999")), nullptr);
+    EXPECT_TRUE(p.panel.CellErrorText(AnalogTrigPanel::Threshold).isEmpty());
+    EXPECT_EQ(record.DAQTrig()->satChan.trigB, 0);  // -9.999 V is below the first count step
+    EXPECT_TRUE(record.IsDirty());
+
+    Radio(p.panel, "rbRange30")->setChecked(true);
+    EXPECT_NE(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("30")), nullptr);
+    EXPECT_EQ(p.panel.CellErrorText(AnalogTrigPanel::Threshold),
+              QStringLiteral("Value must be between -30.0 and +30.0 volts."));
+}
+
+TEST(AnalogTrigPanelTest, LevelSensitivityAndRangeSwitch)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    auto trig = record.DAQTrig();
+    trig->satChan.lowV = false;
+    trig->satChan.trigB = 3413;  // 20 V on ±30 V
+    trig->satChan.trigA = 3300;
+    AnalogPanel p(record);
+    EXPECT_TRUE(Radio(p.panel, "rbRange30")->isChecked());
+
+    Radio(p.panel, "rbLevel")->setChecked(true);
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Hysteresis), QStringLiteral("0.000"));
+    EXPECT_EQ(trig->satChan.trigA, trig->satChan.trigB);
+    EXPECT_FALSE(p.panel.Grid()->item(AnalogTrigPanel::Hysteresis, 0)->flags() & Qt::ItemIsEditable);
+
+    Radio(p.panel, "rbRange10")->setChecked(true);
+    EXPECT_EQ(trig->satChan.trigB, 3413);
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Threshold), QStringLiteral("6.665"));
+    EXPECT_TRUE(trig->satChan.lowV);
+}
+
+TEST(AnalogTrigPanelTest, TheReducedModelKeepsItsRange)
+{
+    USB2440QRTConfig record(QRT_7725);
+    AnalogPanel p(record);
+    EXPECT_FALSE(Radio(p.panel, "rbRange10")->isEnabled());
+    EXPECT_FALSE(Radio(p.panel, "rbRange30")->isEnabled());
+}
+
+TEST(DigPatternTrigPanelTest, AllSetsEveryBit)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    auto trig = record.DAQTrig();
+    trig->digPattern = {0x0003, 0x0101};
+    DAQAdapter adapter(record);
+    DigPatternTrigPanel panel(adapter);
+    EXPECT_EQ(panel.Bits()->Bit(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel.Bits()->Bit(1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(panel.Bits()->Bit(8)->text(), QStringLiteral("X"));
+    EXPECT_FALSE(record.IsDirty());
+
+    panel.Bits()->All()->SetCheckState(Qt::Checked);
+    EXPECT_EQ(trig->digPattern.onMask, 0xFFFF);
+    EXPECT_EQ(trig->digPattern.patternMask, 0xFFFF);
+    trig->digPattern.patternMask = 0x1234;
+    panel.Bits()->All()->SetCheckState(Qt::PartiallyChecked);
+    EXPECT_EQ(trig->digPattern.onMask, 0);
+    EXPECT_EQ(trig->digPattern.patternMask, 0x1234);
+    EXPECT_EQ(panel.Bits()->Bit(15)->text(), QStringLiteral("X"));
+    EXPECT_EQ(panel.Bits()->All()->text(), QStringLiteral("All"));
+
+    Radio(panel, "rbDiffer")->setChecked(true);
+    EXPECT_EQ(trig->trigEdge, eTrigEdge::Falling);
+}
+
+TEST(MCTPanelTest, RowsEditTheEntriesAndLogicLeavesTheSettingsClean)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    MCTPanel panel(record);
+    panel.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    panel.show();
+    QTableWidget* grid = panel.Grid();
+    ASSERT_EQ(grid->rowCount(), static_cast<int>(record.MCTList().size()));
+    EXPECT_EQ(grid->item(2, MCTPanel::Chan)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Radio(panel, "rbOr")->isChecked());
+
+    Radio(panel, "rbAnd")->setChecked(true);
+    EXPECT_EQ(record.DAQTrig()->mctLogic, eMCTLogic::AND);
+    EXPECT_FALSE(record.IsDirty());
+
+    grid->item(2, MCTPanel::Apply)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(record.MCTList()[2]->enabled);
+    EXPECT_TRUE(record.AIList()[2]->mct);
+    EXPECT_TRUE(record.IsDirty());
+
+    EXPECT_EQ(Enter(grid, 2, MCTPanel::Threshold, QStringLiteral("12")), nullptr);
+    EXPECT_EQ(record.MCTList()[2]->thresh, 65535);
+    EXPECT_EQ(grid->item(2, MCTPanel::Threshold)->text(), QStringLiteral("9.9997"));
+
+    auto* delegate = static_cast<GridCellDelegate*>(grid->itemDelegate());
+    delegate->commit(grid->model()->index(2, MCTPanel::Type), static_cast<int>(eMCTType::BelowThreshold));
+    EXPECT_EQ(record.MCTList()[2]->type, static_cast<std::uint16_t>(eMCTType::BelowThreshold));
+    EXPECT_EQ(grid->item(2, MCTPanel::Type)->text(), QStringLiteral("Below Threshold"));
+}
