@@ -1,5 +1,6 @@
 #include "editor/widgets/DetailsView.h"
 
+#include "editor/widgets/ChanPage.h"
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 
@@ -25,6 +26,7 @@ DetailsView::DetailsView(vtx::LocationItemAdapterPtr item, QWidget* parent)
     if (!m_config)
         return;
     m_tabs->addTab(new DescPage(m_item, *m_config, m_tabs), QStringLiteral("Log Setup"));
+    m_tabs->addTab(new ChanPage(m_config, m_tabs), QStringLiteral("Channels"));
     m_tabs->addTab(new EventPage(*m_config, m_tabs), QStringLiteral("Events"));
     m_tabs->setCurrentIndex(0);
 }

@@ -1,5 +1,6 @@
 #include "editor/widgets/DetailsView.h"
 
+#include "editor/widgets/ChanPage.h"
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "locations/Location.h"
@@ -35,13 +36,22 @@ protected:
 
 TEST_F(DetailsViewTest, HostsThePagesWithTheLogSetupFirst)
 {
+    m_config->SetDirty(false);
     Tallix::qrt7700::DetailsView view(m_item);
     auto* tabs = view.findChild<QTabWidget*>();
     ASSERT_TRUE(tabs);
-    ASSERT_GE(tabs->count(), 2);
+    // Opening the editor and turning through its pages writes nothing.
+    view.show();
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        tabs->setCurrentIndex(tab);
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(m_config->IsDirty());
+    ASSERT_GE(tabs->count(), 3);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Log Setup"));
     EXPECT_TRUE(qobject_cast<Tallix::qrt7700::DescPage*>(tabs->widget(0)));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Channels"));
+    EXPECT_TRUE(qobject_cast<Tallix::qrt7700::ChanPage*>(tabs->widget(1)));
     EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Events"));
     EXPECT_TRUE(qobject_cast<Tallix::qrt7700::EventPage*>(tabs->widget(tabs->count() - 1)));
 }
