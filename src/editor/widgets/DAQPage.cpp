@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -312,10 +313,13 @@ void DAQPage::AttachHandlers()
     m_delegate->currentChoice = [this](const QModelIndex& index) {
         return Cell(index.row(), index.column())->data(Qt::UserRole).toInt();
     };
-    m_delegate->acceptKey = [](const QModelIndex&, QChar typed, const QString& text) {
+    // Digits and one decimal point after the first character; the user's own
+    // decimal point, as the entry is read in the user's number format.
+    m_delegate->acceptKey = [this](const QModelIndex&, QChar typed, const QString& text) {
         if (typed.isDigit())
             return true;
-        return typed == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
+        const QString point = locale().decimalPoint();
+        return QString(typed) == point && !text.isEmpty() && !text.contains(point);
     };
     m_delegate->validate = [this](const QModelIndex& index, const QString& text) {
         GridCellDelegate::Verdict verdict;
@@ -412,9 +416,12 @@ void DAQPage::CellCommitted(int row, int column, const QVariant& value)
     if (!number) {
         // Nothing is stored; the cell shows what it held before.
         ShowCell(row, column, CellValue(row, column));
+        // Told once the editor has closed, so that the box cannot end the edit a second time.
         if (!divisor) {
-            QMessageBox::critical(this, QStringLiteral("Invalid Entry"), QStringLiteral("Please enter a valid number."),
-                                  QMessageBox::Ok);
+            QTimer::singleShot(0, this, [this] {
+                QMessageBox::critical(this, QStringLiteral("Invalid Entry"),
+                                      QStringLiteral("Please enter a valid number."), QMessageBox::Ok);
+            });
         }
         return;
     }

@@ -1,6 +1,8 @@
 #include "editor/widgets/DAQPage.h"
 
 #include "editor/widgets/GridCellDelegate.h"
+#include "GridEditing.h"
+#include "../../shell/ModalWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -42,28 +45,7 @@ struct Page {
     QString Text(int row, int column) const { return grid->item(row, column)->text(); }
     bool Editable(int row, int column) const { return grid->item(row, column)->flags() & Qt::ItemIsEditable; }
     void Commit(int row, int column, const QVariant& value) { delegate->commit(grid->model()->index(row, column), value); }
-    // Types into the cell's editor and presses Enter; the editor, or null once closed.
-    QLineEdit* Enter(int row, int column, const QString& typed)
-    {
-        Settle();
-        grid->setCurrentCell(row, column);
-        if (!grid->findChild<QLineEdit*>())
-            grid->edit(grid->model()->index(row, column));
-        auto* line = grid->findChild<QLineEdit*>();
-        if (!line)
-            return nullptr;
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, typed);
-        QTest::keyClick(line, Qt::Key_Return);
-        Settle();
-        return grid->findChild<QLineEdit*>();
-    }
-    static void Settle()
-    {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QLineEdit* Enter(int row, int column, const QString& typed) { return TallixTest::Enter(grid, row, column, typed); }
 
     DAQPage page;
     QTableWidget* grid = nullptr;
@@ -222,4 +204,35 @@ TEST(DAQPageTest, TheReducedModelOffersNoMultiChannelOrPatternTrigger)
     EXPECT_EQ(p.triggers->currentIndex(), -1);
     EXPECT_EQ(p.page.ShownPanel(), nullptr);
     EXPECT_FALSE(record.IsDirty());
+}
+
+TEST(DAQPageTest, AnEmptiedLengthStoresNothingAndSaysSo)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    Page p(record);
+    QString told;
+    TallixTest::OnNextModalWindow([&told](QWidget* box) {
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            told = message->windowTitle() + QLatin1Char('|') + message->text();
+    });
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Duration, QString()), nullptr);
+    QTRY_VERIFY(!told.isEmpty());
+    EXPECT_EQ(told, QStringLiteral("Invalid Entry|Please enter a valid number."));
+    EXPECT_EQ(record.DAQScan()->postScanCount, 10000);
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10,000"));
+    EXPECT_FALSE(record.IsDirty());
+}
+
+TEST(DAQPageTest, NumbersFollowTheUsersDecimalPoint)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    EnableAnalog(record, 16);
+    record.DAQScan()->postPacerRate = 12500.0;
+    DAQPage page(record);
+    page.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    page.show();
+    EXPECT_EQ(page.Grid()->item(DAQPage::PostTrigger, DAQPage::Rate)->text(), QStringLiteral("12.500,0"));
+    // A point typed here would be a group separator: it never reaches the text.
+    EXPECT_EQ(TallixTest::Enter(page.Grid(), DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2.,5")), nullptr);
+    EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 2.5);
 }

@@ -4,6 +4,7 @@
 #include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/PatternBitsBox.h"
+#include "GridEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +21,7 @@ using vtx::qrt7700::USB2440QRTConfig;
 
 namespace {
 
-void Settle()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Types into a grid cell's editor and presses Enter; the editor, or null once closed.
-QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& typed)
-{
-    Settle();
-    grid->setCurrentCell(row, column);
-    if (!grid->findChild<QLineEdit*>())
-        grid->edit(grid->model()->index(row, column));
-    auto* line = grid->findChild<QLineEdit*>();
-    if (!line)
-        return nullptr;
-    line->setText(typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    Settle();
-    return grid->findChild<QLineEdit*>();
-}
+using TallixTest::Enter;
 
 QRadioButton* Radio(QWidget& panel, const char* name)
 {

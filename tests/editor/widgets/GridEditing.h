@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+namespace TallixTest {
+
+// Lets closed editors go, so that the next look finds only an open one.
+inline void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Types into a grid cell's editor key by key and presses Enter. Returns the
+// editor while it stays open (the entry was refused), else null.
+inline QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& typed)
+{
+    Settle();
+    grid->setCurrentCell(row, column);
+    if (!grid->findChild<QLineEdit*>())
+        grid->edit(grid->model()->index(row, column));
+    auto* line = grid->findChild<QLineEdit*>();
+    if (!line)
+        return nullptr;
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    Settle();
+    return grid->findChild<QLineEdit*>();
+}
+
+} // namespace TallixTest
