@@ -1,6 +1,7 @@
 #include "editor/widgets/DetailsView.h"
 
 #include "editor/widgets/ChanPage.h"
+#include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 
@@ -27,6 +28,7 @@ DetailsView::DetailsView(vtx::LocationItemAdapterPtr item, QWidget* parent)
         return;
     m_tabs->addTab(new DescPage(m_item, *m_config, m_tabs), QStringLiteral("Log Setup"));
     m_tabs->addTab(new ChanPage(m_config, m_tabs), QStringLiteral("Channels"));
+    m_tabs->addTab(new DAQPage(*m_config, m_tabs), QStringLiteral("Acquisition"));
     m_tabs->addTab(new EventPage(*m_config, m_tabs), QStringLiteral("Events"));
     m_tabs->setCurrentIndex(0);
 }

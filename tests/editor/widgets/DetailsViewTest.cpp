@@ -1,6 +1,7 @@
 #include "editor/widgets/DetailsView.h"
 
 #include "editor/widgets/ChanPage.h"
+#include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "locations/Location.h"
@@ -46,14 +47,16 @@ TEST_F(DetailsViewTest, HostsThePagesWithTheLogSetupFirst)
         tabs->setCurrentIndex(tab);
     tabs->setCurrentIndex(0);
     EXPECT_FALSE(m_config->IsDirty());
-    ASSERT_GE(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Log Setup"));
     EXPECT_TRUE(qobject_cast<Tallix::qrt7700::DescPage*>(tabs->widget(0)));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Channels"));
     EXPECT_TRUE(qobject_cast<Tallix::qrt7700::ChanPage*>(tabs->widget(1)));
-    EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Events"));
-    EXPECT_TRUE(qobject_cast<Tallix::qrt7700::EventPage*>(tabs->widget(tabs->count() - 1)));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Acquisition"));
+    EXPECT_TRUE(qobject_cast<Tallix::qrt7700::DAQPage*>(tabs->widget(2)));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Events"));
+    EXPECT_TRUE(qobject_cast<Tallix::qrt7700::EventPage*>(tabs->widget(3)));
 }
 
 TEST_F(DetailsViewTest, LogSetupShowsTheFileAndWritesEditsBack)
