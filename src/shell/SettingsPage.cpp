@@ -1,12 +1,14 @@
 #include "shell/SettingsPage.h"
 
 #include "editor/DAQAdapter.h"
+#include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/NumberText.h"
 #include "logger/EnumeratorText.h"
 #include "logger/TimeStampType.h"
 #include "logger/USB2440QRTConfig.h"
-#include "shell/DropDownCellDelegate.h"
 #include "shell/StringConversion.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -38,12 +40,12 @@ QString EnumName(E value)
 }
 
 template <class E>
-QStringList EnumNames(const std::vector<E>& values)
+GridCellDelegate::Choices EnumChoices(const std::vector<E>& values)
 {
-    QStringList names;
+    GridCellDelegate::Choices choices;
     for (const E value : values)
-        names.append(EnumName(value));
-    return names;
+        choices.emplace_back(EnumName(value), static_cast<int>(value));
+    return choices;
 }
 
 // The name of the entry holding code; empty when no entry does.
@@ -55,14 +57,6 @@ QString EntryName(const std::vector<Entry>& entries, const Code& code)
             return vtx::NetString(entry.Name());
     }
     return {};
-}
-
-// The shortest general form of a number in the user's format.
-QString GeneralNumber(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
 }
 
 QString CounterOption(CIAdapter& counter)
@@ -122,12 +116,13 @@ void SettingsPage::BuildLayout()
     m_scanGridView->setWordWrap(false);
     m_scanGridView->setAlternatingRowColors(true);
     QPalette rows = m_scanGridView->palette();
-    rows.setColor(QPalette::AlternateBase, rows.color(QPalette::Window));
+    rows.setColor(QPalette::AlternateBase, QApplication::palette("QMenu").color(QPalette::Window));
     m_scanGridView->setPalette(rows);
     m_scanGridView->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     m_scanGridView->setColumnWidth(colChan, 80);
     m_scanGridView->setColumnWidth(colMode, 80);
-    m_scanGridView->setItemDelegateForColumn(colUnits, new DropDownCellDelegate(m_scanGridView));
+    m_unitsDelegate = new GridCellDelegate(m_scanGridView);
+    m_scanGridView->setItemDelegateForColumn(colUnits, m_unitsDelegate);
     m_scanGridView->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     auto* timeStamp = new QFormLayout;
@@ -153,7 +148,12 @@ void SettingsPage::Load()
     LoadChannels();
     LoadAcquisition();
     LoadTimeStamp();
-    connect(m_scanGridView, &QTableWidget::itemChanged, this, &SettingsPage::ChannelChanged);
+    connect(m_scanGridView, &QTableWidget::itemChanged, this, &SettingsPage::NameChanged);
+    m_unitsDelegate->choices = [this](const QModelIndex& index) { return UnitChoices(index.row()); };
+    m_unitsDelegate->currentChoice = [this](const QModelIndex& index) { return CurrentUnits(index.row()); };
+    m_unitsDelegate->commit = [this](const QModelIndex& index, const QVariant& code) {
+        UnitsChosen(index.row(), code.toInt());
+    };
 }
 
 void SettingsPage::LoadChannels()
@@ -167,33 +167,26 @@ void SettingsPage::LoadChannels()
                            AddChannelRow(QStringLiteral("AI%1").arg(analog->Chan()), vtx::NetString(analog->Name()),
                                          analog->Mode() == vtx::eAIMode::SingleEnded ? QStringLiteral("Single Ended")
                                                                                       : QStringLiteral("Differential"),
-                                         EntryName(analog->Ranges(), analog->Range()), EnumName(analog->Unit()),
-                                         EnumNames(AIAdapter::Units()));
+                                         EntryName(analog->Ranges(), analog->Range()));
                        },
                        [this](const USB2440QRTConfig::CIChanPtr& channel) {
                            auto counter = std::make_shared<CIAdapter>(m_config, channel->chan);
                            _chanList.emplace_back(counter);
                            AddChannelRow(QStringLiteral("CI%1").arg(counter->Chan()), vtx::NetString(counter->Name()),
-                                         EnumName(counter->Mode()), CounterOption(*counter),
-                                         EnumName(counter->Format()), EnumNames(CIAdapter::Formats()));
+                                         EnumName(counter->Mode()), CounterOption(*counter));
                        },
                        [this](const USB2440QRTConfig::DIChanPtr& channel) {
                            auto port = std::make_shared<DIAdapter>(m_config, channel->chan);
                            _chanList.emplace_back(port);
-                           QStringList formats;
-                           for (const vtx::DigitalFormatType& format : DIAdapter::Formats())
-                               formats.append(vtx::NetString(format.Name()));
                            AddChannelRow(QStringLiteral("DI%1").arg(port->Chan()), vtx::NetString(port->Name()),
-                                         QString(), QString(), EntryName(DIAdapter::Formats(), port->Format()),
-                                         formats);
+                                         QString(), QString());
                        },
                    },
                    entry);
     }
 }
 
-void SettingsPage::AddChannelRow(const QString& chan, const QString& name, const QString& mode, const QString& option,
-                                 const QString& units, const QStringList& unitChoices)
+void SettingsPage::AddChannelRow(const QString& chan, const QString& name, const QString& mode, const QString& option)
 {
     const QColor grey = palette().color(QPalette::Window);
     const auto fixed = [&grey](const QString& text) {
@@ -208,9 +201,45 @@ void SettingsPage::AddChannelRow(const QString& chan, const QString& name, const
     m_scanGridView->setItem(row, colName, new QTableWidgetItem(name));
     m_scanGridView->setItem(row, colMode, fixed(mode));
     m_scanGridView->setItem(row, colOption, fixed(option));
-    auto* unitsCell = new QTableWidgetItem(units);
-    unitsCell->setData(DropDownCellDelegate::ChoicesRole, unitChoices);
-    m_scanGridView->setItem(row, colUnits, unitsCell);
+    m_scanGridView->setItem(row, colUnits, new QTableWidgetItem(UnitsText(static_cast<std::size_t>(row))));
+}
+
+GridCellDelegate::Choices SettingsPage::UnitChoices(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= _chanList.size())
+        return {};
+    return std::visit(Overloaded{
+                          [](const vtx::qrt7700::AIAdapterPtr&) { return EnumChoices(AIAdapter::Units()); },
+                          [](const vtx::qrt7700::CIAdapterPtr&) { return EnumChoices(CIAdapter::Formats()); },
+                          [](const vtx::qrt7700::DIAdapterPtr&) {
+                              GridCellDelegate::Choices choices;
+                              for (const vtx::DigitalFormatType& format : DIAdapter::Formats())
+                                  choices.emplace_back(vtx::NetString(format.Name()), static_cast<int>(format.Code()));
+                              return choices;
+                          },
+                      },
+                      _chanList[static_cast<std::size_t>(row)]);
+}
+
+int SettingsPage::CurrentUnits(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= _chanList.size())
+        return -1;
+    return std::visit(Overloaded{
+                          [](const vtx::qrt7700::AIAdapterPtr& analog) { return static_cast<int>(analog->Unit()); },
+                          [](const auto& other) { return static_cast<int>(other->Format()); },
+                      },
+                      _chanList[static_cast<std::size_t>(row)]);
+}
+
+QString SettingsPage::UnitsText(std::size_t row) const
+{
+    const int code = CurrentUnits(static_cast<int>(row));
+    for (const auto& [label, choice] : UnitChoices(static_cast<int>(row))) {
+        if (choice == code)
+            return label;
+    }
+    return {};
 }
 
 void SettingsPage::LoadAcquisition()
@@ -231,9 +260,10 @@ void SettingsPage::LoadAcquisition()
     const auto scan = m_config.DAQScan();
     const bool immediate = daq.TriggerType() == vtx::eTrigType::Immediate;
     const QString cells[2][2] = {
-        {immediate ? NotAvailable : GeneralNumber(daq.PreTrigLength()),
-         immediate || !ratesAvailable ? NotAvailable : GeneralNumber(scan->prePacerRate)},
-        {GeneralNumber(daq.PostTrigLength()), ratesAvailable ? GeneralNumber(scan->postPacerRate) : NotAvailable},
+        {immediate ? NotAvailable : NumberText::General(QLocale(), daq.PreTrigLength()),
+         immediate || !ratesAvailable ? NotAvailable : NumberText::General(QLocale(), scan->prePacerRate)},
+        {NumberText::General(QLocale(), daq.PostTrigLength()),
+         ratesAvailable ? NumberText::General(QLocale(), scan->postPacerRate) : NotAvailable},
     };
     const QColor grey = palette().color(QPalette::Window);
     for (int row = 0; row < 2; ++row) {
@@ -260,29 +290,28 @@ void SettingsPage::TimeStampChanged(int index)
         m_config.TimeStamp(static_cast<vtx::eTimeStampType>(m_timeStampComboBox->itemData(index).toInt()));
 }
 
-// A value that names no code of the channel's kind is ignored, as the grid
-// offers only the names of its codes.
-void SettingsPage::ChannelChanged(QTableWidgetItem* cell)
+void SettingsPage::NameChanged(QTableWidgetItem* cell)
 {
     const auto row = static_cast<std::size_t>(cell->row());
-    if (row >= _chanList.size())
+    if (cell->column() != colName || row >= _chanList.size())
         return;
-    const std::string text = vtx::StlString(cell->text());
-    if (cell->column() == colName) {
-        std::visit([&text](const auto& channel) { channel->Name(text); }, _chanList[row]);
+    const std::string name = vtx::StlString(cell->text());
+    std::visit([&name](const auto& channel) { channel->Name(name); }, _chanList[row]);
+}
+
+// Only codes of the row's own list are offered; the analog adapter ignores
+// any other units value by itself.
+void SettingsPage::UnitsChosen(int row, int code)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= _chanList.size())
         return;
-    }
+    const auto index = static_cast<std::size_t>(row);
     std::visit(Overloaded{
-                   [&text](const vtx::qrt7700::AIAdapterPtr& analog) {
-                       if (const auto units = EnumeratorText::Parse<vtx::eAIUnits>(text))
-                           analog->Unit(*units);
-                   },
-                   [&text](const auto& other) {
-                       if (const auto format = EnumeratorText::Parse<vtx::eDIFormat>(text))
-                           other->Format(*format);
-                   },
+                   [code](const vtx::qrt7700::AIAdapterPtr& analog) { analog->Unit(static_cast<vtx::eAIUnits>(code)); },
+                   [code](const auto& other) { other->Format(static_cast<vtx::eDIFormat>(code)); },
                },
-               _chanList[row]);
+               _chanList[index]);
+    m_scanGridView->item(row, colUnits)->setText(UnitsText(index));
 }
 
 } // namespace Tallix::qrt7700

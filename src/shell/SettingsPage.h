@@ -3,6 +3,7 @@
 #include "editor/AIAdapter.h"
 #include "editor/CIAdapter.h"
 #include "editor/DIAdapter.h"
+#include "editor/widgets/GridCellDelegate.h"
 
 #include <QWidget>
 
@@ -45,11 +46,16 @@ private:
     void LoadChannels();
     void LoadAcquisition();
     void LoadTimeStamp();
-    void AddChannelRow(const QString& chan, const QString& name, const QString& mode, const QString& option,
-                       const QString& units, const QStringList& unitChoices);
+    void AddChannelRow(const QString& chan, const QString& name, const QString& mode, const QString& option);
+    // The "Units/Format" drop-down of a row: the units of an analog input,
+    // the number formats of a counter or a port, as (name, code).
+    GridCellDelegate::Choices UnitChoices(int row) const;
+    int CurrentUnits(int row) const;
+    QString UnitsText(std::size_t row) const;
 
     void TimeStampChanged(int index);
-    void ChannelChanged(QTableWidgetItem* cell);
+    void NameChanged(QTableWidgetItem* cell);
+    void UnitsChosen(int row, int code);
 
     vtx::qrt7700::USB2440QRTConfig& m_config;
     // One adapter per scan-list entry, in scan-list order: the rows of the channel grid.
@@ -59,6 +65,7 @@ private:
     QComboBox* m_timeStampComboBox = nullptr;
     QTableWidget* m_daqScanGrid = nullptr;
     QTableWidget* m_scanGridView = nullptr;
+    GridCellDelegate* m_unitsDelegate = nullptr;
 };
 
 } // namespace Tallix::qrt7700

@@ -5,7 +5,6 @@
 #include "TempHome.h"
 #include "locations/PathBuilder.h"
 #include "platform/FakeDeviceMonitor.h"
-#include "shell/DropDownCellDelegate.h"
 #include "shell/ElidedLabel.h"
 #include "shell/LocationAdapter.h"
 #include "shell/SettingsPage.h"
@@ -86,22 +85,36 @@ protected:
             rows.append(Row(table, row).join('|'));
         return rows;
     }
-    // Picks an entry of a channel's "Units/Format" drop-down as a user does;
-    // the choice must apply without leaving the cell.
-    void ChooseUnits(int row, const QString& choice)
+    // The open drop-down of a channel's "Units/Format" cell.
+    QComboBox* UnitsEditor(int row) const
     {
         auto* grid = Find<QTableWidget>("scanGridView");
         grid->setCurrentCell(row, Tallix::qrt7700::SettingsPage::colUnits);
         if (!grid->indexWidget(grid->currentIndex()))
             grid->editItem(grid->currentItem());
-        auto* box = qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex()));
+        return qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex()));
+    }
+    QStringList UnitChoices(int row) const
+    {
+        QStringList texts;
+        if (QComboBox* box = UnitsEditor(row)) {
+            for (int index = 0; index < box->count(); ++index)
+                texts.append(box->itemText(index));
+        }
+        return texts;
+    }
+    // Picks an entry as a user does; the choice must apply without leaving the cell.
+    void ChooseUnits(int row, const QString& choice)
+    {
+        QComboBox* box = UnitsEditor(row);
         ASSERT_TRUE(box);
         const int index = box->findText(choice);
         ASSERT_GE(index, 0) << choice.toStdString();
         box->setCurrentIndex(index);
         emit box->activated(index);
+        auto* grid = Find<QTableWidget>("scanGridView");
         EXPECT_EQ(grid->item(row, Tallix::qrt7700::SettingsPage::colUnits)->text(), choice);
-        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), box);
     }
 
     std::shared_ptr<Repository> m_archive;
@@ -267,15 +280,11 @@ TEST_F(DataLogViewTest, SettingsTabListsTheScannedChannelsAndTheRecordedAcquisit
     const auto* grid = Find<QTableWidget>("scanGridView");
     EXPECT_EQ(grid->horizontalHeaderItem(Tallix::qrt7700::SettingsPage::colUnits)->text(),
               QStringLiteral("Units/Format"));
-    const auto choices = [grid](int row) {
-        return grid->item(row, Tallix::qrt7700::SettingsPage::colUnits)
-            ->data(Tallix::DropDownCellDelegate::ChoicesRole)
-            .toStringList();
-    };
-    EXPECT_EQ(choices(0), QStringList({"Counts", "Volts", "mVolts"}));
-    EXPECT_EQ(choices(2), QStringList({"Decimal", "Hexadecimal"}));
-    EXPECT_EQ(choices(5), QStringList({"Decimal", "Hexadecimal", "Binary", "Bitwise"}));
     EXPECT_FALSE(grid->item(0, Tallix::qrt7700::SettingsPage::colMode)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(UnitChoices(0), QStringList({"Counts", "Volts", "mVolts"}));
+    EXPECT_EQ(UnitChoices(2), QStringList({"Decimal", "Hexadecimal"}));
+    EXPECT_EQ(UnitChoices(5), QStringList({"Decimal", "Hexadecimal", "Binary", "Bitwise"}));
+    EXPECT_EQ(UnitsEditor(3)->currentText(), QStringLiteral("Decimal"));
 
     EXPECT_EQ(Rows("daqScanGrid"), QStringList({"100|500", "1000|0.5"}));
     auto* timeStamp = Find<QComboBox>("timeStampComboBox");
