@@ -102,7 +102,16 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     layout->addWidget(BuildTriggering(), 1);
 }
 
-DAQPage::~DAQPage() = default;
+DAQPage::~DAQPage()
+{
+    // The panels and the grid's handlers use the adapter, which goes before
+    // the base class deletes the children.
+    delete m_digTrigPanel;
+    delete m_analogTrigPanel;
+    delete m_patternTrigPanel;
+    delete m_mctPanel;
+    delete m_grid;
+}
 
 QWidget* DAQPage::BuildScanning()
 {

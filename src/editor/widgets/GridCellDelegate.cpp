@@ -11,18 +11,20 @@ namespace Tallix::qrt7700 {
 GridCellDelegate::GridCellDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
-    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, EndEditHint) {
-        const QPersistentModelIndex index = m_editing;
-        m_editing = QPersistentModelIndex();
-        if (editEnded && index.isValid())
-            editEnded(index);
-    });
+}
+
+void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    // Every edit ends here, whether this delegate or the view closed it.
+    m_editing = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (editEnded && index.isValid())
+        editEnded(index);
 }
 
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     m_editing = index;
-    m_accepted = QVariant();
     const Choices list = choices ? choices(index) : Choices();
     if (!list.empty()) {
         auto* box = new QComboBox(parent);
@@ -67,10 +69,15 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        if (m_accepted.isValid())
-            commit(index, m_accepted);
-        else
+        // Checked again here: the view also commits when the user moves to
+        // another cell, and a refused entry must not get through that way.
+        if (!validate) {
             commit(index, line->text());
+            return;
+        }
+        const Verdict verdict = validate(index, line->text());
+        if (verdict.error.isEmpty())
+            commit(index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
     }
 }
 
@@ -79,11 +86,7 @@ bool GridCellDelegate::Accepts(QWidget* editor)
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line || !validate || !m_editing.isValid())
         return true;
-    const Verdict verdict = validate(m_editing, line->text());
-    if (!verdict.error.isEmpty())
-        return false;
-    m_accepted = verdict.value;
-    return true;
+    return validate(m_editing, line->text()).error.isEmpty();
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)

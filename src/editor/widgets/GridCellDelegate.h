@@ -43,6 +43,7 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -51,7 +52,6 @@ private:
     bool Accepts(QWidget* editor);
 
     mutable QPersistentModelIndex m_editing;
-    mutable QVariant m_accepted;
 };
 
 } // namespace Tallix::qrt7700

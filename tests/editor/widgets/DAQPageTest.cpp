@@ -140,7 +140,11 @@ TEST(DAQPageTest, ExternalClockAndBack)
 
     ASSERT_NE(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("70000")), nullptr);
     EXPECT_EQ(p.page.RowErrorText(DAQPage::PostTrigger), QStringLiteral("Please enter a rate up to 65535."));
-    QTest::keyClick(p.grid->findChild<QLineEdit*>(), Qt::Key_Escape);
+    // Moving to another cell does not let the refused entry through.
+    p.grid->setCurrentCell(DAQPage::PostTrigger, DAQPage::Duration);
+    EXPECT_EQ(record.DAQScan()->extPacerDivisor, 1);
+    EXPECT_TRUE(p.page.RowErrorText(DAQPage::PostTrigger).isEmpty());
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Rate), QStringLiteral("1"));
     EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("250")), nullptr);
     EXPECT_EQ(record.DAQScan()->extPacerDivisor, 250);
     EXPECT_EQ(p.Text(DAQPage::PreTrigger, DAQPage::Rate), QStringLiteral("250"));

@@ -20,6 +20,7 @@ inline QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& 
 {
     Settle();
     grid->setCurrentCell(row, column);
+    Settle();
     if (!grid->findChild<QLineEdit*>())
         grid->edit(grid->model()->index(row, column));
     auto* line = grid->findChild<QLineEdit*>();
