@@ -240,3 +240,26 @@ TEST(DAQPageTest, NumbersFollowTheUsersDecimalPoint)
     EXPECT_EQ(TallixTest::Enter(page.Grid(), DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2.,5")), nullptr);
     EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 2.5);
 }
+
+TEST(DAQPageTest, TimeStampsAndClockEdgeLeaveTheSettingsCleanThePacerMarksThem)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    record.DAQScan()->pacerUnits = eDAQPacing::External;
+    record.DAQScan()->pacerEdge = eDAQEdge::Falling;
+    Page p(record);
+    EXPECT_FALSE(p.rising->isChecked());
+    p.rising->setChecked(true);
+    EXPECT_EQ(record.DAQScan()->pacerEdge, eDAQEdge::Rising);
+    p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::Hz));
+
+    p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::DateAndTime)));
+    EXPECT_EQ(record.TimeStamp(), eTimeStampType::DateAndTime);
+    p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::None)));
+    EXPECT_FALSE(p.stamps->isChecked());
+    EXPECT_FALSE(p.stampList->isEnabled());
+    EXPECT_FALSE(record.IsDirty());
+
+    p.pacer->setChecked(true);
+    EXPECT_TRUE(record.DAQScan()->sourcePacer);
+    EXPECT_TRUE(record.IsDirty());
+}

@@ -1,6 +1,7 @@
 #include "editor/widgets/AnalogTrigPanel.h"
 #include "editor/widgets/BitButton.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
+#include "editor/widgets/DigTrigPanel.h"
 #include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/PatternBitsBox.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -148,4 +150,24 @@ TEST(MCTPanelTest, RowsEditTheEntriesAndLogicLeavesTheSettingsClean)
     delegate->commit(grid->model()->index(2, MCTPanel::Type), static_cast<int>(eMCTType::BelowThreshold));
     EXPECT_EQ(record.MCTList()[2]->type, static_cast<std::uint16_t>(eMCTType::BelowThreshold));
     EXPECT_EQ(grid->item(2, MCTPanel::Type)->text(), QStringLiteral("Below Threshold"));
+}
+
+TEST(DigTrigPanelTest, EdgeAndSensitivity)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    auto trig = record.DAQTrig();
+    trig->trigEdge = eTrigEdge::Falling;
+    trig->satChan.level = true;
+    DAQAdapter adapter(record);
+    DigTrigPanel panel(adapter);
+    EXPECT_TRUE(Radio(panel, "rbFalling")->isChecked());
+    auto* edgeSensitive = panel.findChild<QCheckBox*>(QStringLiteral("chkEdgeSensitive"));
+    EXPECT_FALSE(edgeSensitive->isChecked());
+    EXPECT_FALSE(record.IsDirty());
+
+    Radio(panel, "rbRising")->setChecked(true);
+    edgeSensitive->setChecked(true);
+    EXPECT_EQ(trig->trigEdge, eTrigEdge::Rising);
+    EXPECT_FALSE(trig->satChan.level);
+    EXPECT_TRUE(record.IsDirty());
 }
