@@ -3,6 +3,7 @@
 #include "editor/AIAdapter.h"
 #include "editor/widgets/AIPage.h"
 #include "editor/widgets/CIPage.h"
+#include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DIPage.h"
 #include "editor/widgets/DeviceTypeSelectPanel.h"
 #include "editor/widgets/EventPage.h"
@@ -167,18 +168,17 @@ void NewConfigDialog::Next()
 {
     if (m_current == m_firstStep) {
         if (!CompleteFirstStep()) {
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be made in this location."));
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The new settings could not be made in this location."));
             return;
         }
-        if (!m_steps.empty())
-            ShowStep(m_steps.front());
+        ShowStep(m_steps.front());
     } else {
         const int index = CurrentIndex();
         if (index + 1 < static_cast<int>(m_steps.size()))
             ShowStep(m_steps[static_cast<std::size_t>(index + 1)]);
     }
-    const NewConfigPage* last = m_steps.empty() ? m_firstStep : m_steps.back();
-    if (m_current == last) {
+    if (m_current == m_steps.back()) {
         m_next->setEnabled(false);
         m_finish->setEnabled(true);
     }
@@ -260,6 +260,8 @@ void NewConfigDialog::BuildSteps()
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::CIPage(settings); }},
         {QStringLiteral("Configuring Digital Inputs..."),
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::DIPage(settings); }},
+        {QStringLiteral("Configuring Acquisition Startup, Timing and Duration..."),
+         [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::DAQPage(*settings); }},
         {QStringLiteral("Configuring Event Recording..."),
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::EventPage(*settings); }},
     };

@@ -135,10 +135,7 @@ TEST_F(NewConfigDialogTest, NextMakesTheRecordInTheFolderAndFinishWritesIt)
     EXPECT_EQ(m_folder->GetConfig(0, vtx::ANY_DEVICE), record) << "the folder lists the record at once";
     EXPECT_FALSE(m_tree.Exists("settings/log_cfg.set")) << "nothing is written before Finish";
 
-    while (Child<QPushButton>(dialog, "btnNext")->isEnabled())
-        Press(dialog, "btnNext");
-    EXPECT_FALSE(Buttons(dialog)[1]);
-    EXPECT_TRUE(Buttons(dialog)[2]);
+    ForwardToLast(dialog);
     Press(dialog, "btnFinish");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(record->IsDirty());
@@ -153,17 +150,19 @@ TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)
 {
     Tallix::NewConfigDialog dialog(*m_location);
     dialog.show();
-    const QStringList titles{"Configuring Analog Inputs...", "Configuring Counter Inputs...",
-                             "Configuring Digital Inputs...", "Configuring Event Recording..."};
-    std::vector<std::pair<QString, std::array<bool, 3>>> expected;
-    for (const QString& title : titles)
-        expected.emplace_back(title, std::array{true, title != titles.back(), title == titles.back()});
-    EXPECT_EQ(ForwardToLast(dialog), expected);
+    const std::vector<std::pair<QString, std::array<bool, 3>>> steps{
+        {"Configuring Analog Inputs...", {true, true, false}},
+        {"Configuring Counter Inputs...", {true, true, false}},
+        {"Configuring Digital Inputs...", {true, true, false}},
+        {"Configuring Acquisition Startup, Timing and Duration...", {true, true, false}},
+        {"Configuring Event Recording...", {true, false, true}},
+    };
+    EXPECT_EQ(ForwardToLast(dialog), steps);
 
     Press(dialog, "btnBack");
-    const QString before = titles.size() > 1 ? titles[titles.size() - 2] : QStringLiteral("Configuring Logging Session...");
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Log Settings -- ") + before);
-    EXPECT_EQ(Buttons(dialog), (std::array{titles.size() > 1, true, false}));
+    EXPECT_EQ(dialog.windowTitle(),
+              QStringLiteral("New Log Settings -- Configuring Acquisition Startup, Timing and Duration..."));
+    EXPECT_EQ(Buttons(dialog), (std::array{true, true, false}));
     dialog.close();
 }
 
@@ -224,9 +223,7 @@ TEST_F(NewConfigDialogTest, ALocationWithoutSettingsKeepsTheFirstStepAndSays)
 TEST_F(NewConfigDialogTest, AFailedSaveOnFinishIsReportedAndLeavesTheRecordModified)
 {
     Tallix::NewConfigDialog dialog(*m_location);
-    Press(dialog, "btnNext");
-    while (Child<QPushButton>(dialog, "btnNext")->isEnabled())
-        Press(dialog, "btnNext");
+    ForwardToLast(dialog);
     // The folder is replaced by a file: nothing can be written there now.
     std::filesystem::remove_all(m_tree.Path("settings"));
     m_tree.File("settings");
@@ -258,9 +255,7 @@ TEST_F(NewConfigDialogTest, TheNewCommandRunsTheWizardCancelGivesNothingFinishTh
 
     TallixTest::OnNextModalWindow([](QWidget* dialog) {
         FillFirstStep(*dialog, QStringLiteral("Kept"), QString(), false);
-        Press(*dialog, "btnNext");
-        while (Child<QPushButton>(*dialog, "btnNext")->isEnabled())
-            Press(*dialog, "btnNext");
+        ForwardToLast(*dialog);
         Press(*dialog, "btnFinish");
     });
     const vtx::LocationItemAdapterPtr row = m_location->Add(vtx::SETTINGS_FILE);
