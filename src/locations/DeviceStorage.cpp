@@ -129,8 +129,19 @@ std::shared_ptr<Config> DeviceStorage::NewConfig(const std::string& name, eDevic
     settings->GUID(NewGuid());
     settings->FileName(Config::DeployFileName(deviceType));
     settings->FileDirectory(Path());
+    m_beforeNew = m_settings;
+    m_newRecord = settings;
     m_settings = settings;
     return settings;
+}
+
+bool DeviceStorage::DiscardNewConfig(const std::shared_ptr<Config>& record)
+{
+    if (!record || record != m_settings || record != m_newRecord.lock())
+        return false;
+    m_settings = std::move(m_beforeNew);
+    m_newRecord.reset();
+    return true;
 }
 
 std::shared_ptr<Config> DeviceStorage::AddConfig(const std::string& path)

@@ -53,6 +53,9 @@ public:
     // A new settings record with the defaults, to be written as "log_cfg.set"
     // when saved; empty without a card or for an unsupported device type.
     virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
+    // While record is the card's record from NewConfig (not saved since: the
+    // caller's word), puts back the record the card showed before it.
+    bool DiscardNewConfig(const std::shared_ptr<Config>& record) override;
     // Copies a settings file to the card as "log_cfg.set"; never overwrites
     // one that is there. The card's new record, or empty.
     virtual std::shared_ptr<Config> AddConfig(const std::string& path);
@@ -80,6 +83,9 @@ private:
     }
 
     std::shared_ptr<Config> m_settings;
+    // The record NewConfig replaced, and the new record it made.
+    std::shared_ptr<Config> m_beforeNew;
+    std::weak_ptr<Config> m_newRecord;
     ItemList m_dataList;
     eDeviceType m_deviceType;
     _DRIVE_INFO_ m_driveInfo;

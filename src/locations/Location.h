@@ -16,6 +16,7 @@
 
 namespace vtx {
 
+class Config;
 class LocationItemNode;
 
 // Base of every place that holds items: SD-card drives, settings and data
@@ -85,6 +86,10 @@ public:
     virtual void Refresh();
     virtual void RefreshDataList() {}
     virtual void RefreshConfigList() {}
+    // Takes back a settings record that this location's NewConfig made and
+    // that was never saved, so a cancelled new record leaves the location as
+    // it was. False when record is not such a record.
+    virtual bool DiscardNewConfig(const std::shared_ptr<Config>& record) { return false; }
 
     const std::string& Path() const { return m_path; }
     void Path(const std::string& path) { m_path = path; }

@@ -111,6 +111,18 @@ std::shared_ptr<Config> Repository::NewConfig(const std::string& name, eDeviceTy
     return record;
 }
 
+bool Repository::DiscardNewConfig(const std::shared_ptr<Config>& record)
+{
+    const auto listed = std::find(m_configList.begin(), m_configList.end(), record);
+    if (!record || listed == m_configList.end())
+        return false;
+    std::error_code error;
+    if (fs::exists(record->FilePath(), error) || error)
+        return false;
+    m_configList.erase(listed);
+    return true;
+}
+
 std::shared_ptr<Config> Repository::CopyIn(const std::string& source, const std::string& leaf)
 {
     std::error_code error;

@@ -37,6 +37,8 @@ public:
     // A new settings record under a free "log_cfg" name; nothing is written
     // until it is saved. Empty for a model the program does not support.
     virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
+    // Drops a listed record whose file does not exist: one that was never saved.
+    bool DiscardNewConfig(const std::shared_ptr<Config>& record) override;
     // Copies a settings item's file (what is on disk, not unsaved changes)
     // into the folder under a free name and gives the copy a new GUID.
     virtual std::shared_ptr<Config> AddConfig(const LocationItemPtr& item);

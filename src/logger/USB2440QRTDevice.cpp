@@ -191,8 +191,19 @@ std::shared_ptr<USB2440QRTDeviceConfig> USB2440QRTDevice::NewConfig(const std::s
     record->FileNameSafeSet(std::string());
     record->FileDirectorySafeSet(std::string());
     record->Loc(weak_from_this());
+    m_beforeNew = m_settings;
+    m_newRecord = record;
     m_settings = record;
     return record;
+}
+
+bool USB2440QRTDevice::DiscardNewConfig(const std::shared_ptr<Config>& record)
+{
+    if (!record || record != m_settings || record != m_newRecord.lock())
+        return false;
+    m_settings = std::move(m_beforeNew);
+    m_newRecord.reset();
+    return true;
 }
 
 std::shared_ptr<USB2440QRTDeviceConfig> USB2440QRTDevice::AddConfig(const std::string& path)
@@ -309,7 +320,13 @@ std::int32_t USB2440QRTDevice::DeviceDateTimeSync()
 
 bool USB2440QRTDevice::WriteMem(std::span<const std::uint8_t> buffer, std::uint32_t address)
 {
-    return KDL::Instance().WriteMem(m_board, KDL::MemoryType, buffer, address) == 0;
+    if (KDL::Instance().WriteMem(m_board, KDL::MemoryType, buffer, address) != 0)
+        return false;
+    // Once the logger holds something new, the record shown before the last
+    // NewConfig no longer describes it.
+    m_beforeNew.reset();
+    m_newRecord.reset();
+    return true;
 }
 
 } // namespace vtx::qrt7700

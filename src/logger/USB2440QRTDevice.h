@@ -73,6 +73,10 @@ public:
     // A new record of the defaults, which becomes the logger's settings record
     // but is written only when saved. Empty for an unsupported device type.
     virtual std::shared_ptr<USB2440QRTDeviceConfig> NewConfig(const std::string& name, eDeviceType deviceType);
+    // While record is the logger's record from NewConfig and was never
+    // written, puts back the record shown before it (or none, so that the
+    // logger's memory is read again).
+    bool DiscardNewConfig(const std::shared_ptr<Config>& record) override;
     // Reads a settings file and writes it into the logger. Empty, and nothing
     // written, when the file cannot be read or the write fails.
     virtual std::shared_ptr<USB2440QRTDeviceConfig> AddConfig(const std::string& path);
@@ -112,6 +116,9 @@ private:
     std::string m_serialNo;
     bool m_ready = false;
     std::shared_ptr<USB2440QRTDeviceConfig> m_settings;
+    // The record NewConfig replaced, and the new record it made.
+    std::shared_ptr<USB2440QRTDeviceConfig> m_beforeNew;
+    std::weak_ptr<USB2440QRTDeviceConfig> m_newRecord;
 };
 
 using USB2440QRTDevicePtr = std::shared_ptr<USB2440QRTDevice>;

@@ -242,8 +242,9 @@ TEST_F(CSVExportTest, WholeOutputsOfSmallRecordings)
         EXPECT_TRUE(result.eventsConverted);
         EXPECT_FALSE(result.cancelRun);
         EXPECT_EQ(ReadOut(c.csvPath), c.csv);
-        if (!c.eventPath.empty())
+        if (!c.eventPath.empty()) {
             EXPECT_EQ(ReadOut(c.eventPath), c.events);
+        }
         EXPECT_TRUE(prompter->shown().empty());
     }
 }

@@ -234,6 +234,22 @@ TEST_F(DeviceStorageTest, NewAndDeletedSettings)
     EXPECT_FALSE(m_drive->GetConfig());
 }
 
+TEST_F(DeviceStorageTest, ATakenBackNewRecordShowsTheCardsOwnSettingsAgain)
+{
+    WriteSettings("CARD/log_cfg.set");
+    m_drive->Refresh();
+    const std::shared_ptr<Config> onCard = m_drive->GetConfig();
+    ASSERT_TRUE(onCard);
+    const std::shared_ptr<Config> made = m_drive->NewConfig("Dropped", QRT_7727);
+    ASSERT_EQ(m_drive->GetConfig(), made);
+
+    EXPECT_FALSE(m_drive->DiscardNewConfig(onCard));
+    EXPECT_TRUE(m_drive->DiscardNewConfig(made));
+    EXPECT_EQ(m_drive->GetConfig(), onCard);
+    EXPECT_FALSE(m_drive->DiscardNewConfig(made));
+    EXPECT_EQ(m_drive->GetConfig(), onCard);
+}
+
 TEST_F(DeviceStorageTest, TakesNoDataFilesAndDeletesNothingWithoutTheCard)
 {
     m_tree.File("CARD/20100507/log00001.dat");

@@ -98,6 +98,24 @@ TEST_F(RepositoryTest, NewSettingsTakeFreeNamesAndWriteNothing)
     EXPECT_EQ(folder->GetConfig(-1, ANY_DEVICE), nullptr);
 }
 
+TEST_F(RepositoryTest, OnlyANewRecordNeverSavedIsTakenBack)
+{
+    const auto folder = Folder("settings");
+    const auto dropped = folder->NewConfig("Dropped", QRT_7729);
+    const auto kept = folder->NewConfig("Kept", QRT_7729);
+    ASSERT_TRUE(dropped && kept);
+    ASSERT_TRUE(kept->Save());
+
+    EXPECT_FALSE(folder->DiscardNewConfig(kept)) << "its file exists";
+    EXPECT_FALSE(folder->DiscardNewConfig(nullptr));
+    EXPECT_TRUE(folder->DiscardNewConfig(dropped));
+    EXPECT_FALSE(folder->DiscardNewConfig(dropped)) << "no longer listed";
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 1);
+    EXPECT_EQ(folder->GetConfig(0, ANY_DEVICE), kept);
+    // The name the dropped record held is free again.
+    EXPECT_EQ(folder->NewConfig("Next", QRT_7729)->FilePath(), m_tree.Path("settings/log_cfg.set"));
+}
+
 TEST_F(RepositoryTest, CopiesComeInUnderFreeNamesWithNewGuids)
 {
     const auto folder = Folder("settings");

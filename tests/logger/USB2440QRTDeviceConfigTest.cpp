@@ -277,6 +277,13 @@ TEST_F(USB2440QRTDeviceConfigTest, WritesNothingForASettingsFileThatCannotBeRead
 
 TEST_F(USB2440QRTDeviceConfigTest, NewSettingsAreWrittenWhenSaved)
 {
+    // A new record taken back before it was written: the logger's own shows again.
+    const auto own = Alpha().GetConfig();
+    const auto dropped = Alpha().NewConfig("Dropped", vtx::QRT_7729);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(Alpha().DiscardNewConfig(dropped));
+    EXPECT_EQ(Alpha().GetConfig(), own);
+
     const auto fresh = Alpha().NewConfig("Fresh", vtx::QRT_7727);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->Name(), "Fresh");
@@ -290,6 +297,8 @@ TEST_F(USB2440QRTDeviceConfigTest, NewSettingsAreWrittenWhenSaved)
     EXPECT_TRUE(fresh->Save(path));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(Stored(m_alpha), ImageOf(*fresh));
+    EXPECT_EQ(Alpha().GetConfig(), fresh);
+    EXPECT_FALSE(Alpha().DiscardNewConfig(fresh)) << "written into the logger";
     EXPECT_EQ(Alpha().GetConfig(), fresh);
     EXPECT_FALSE(fresh->DeleteFiles());
 

@@ -220,10 +220,15 @@ bool NewConfigDialog::CompleteFirstStep()
         ApplyFirstStep();
         return true;
     }
+    // Another model: the earlier record goes before the new one is made, so
+    // that a card or logger shows its own settings again meanwhile.
+    DiscardRecord();
     std::shared_ptr<vtx::Config> created = CreateConfig(m_location, *deviceType, m_firstPanel->Name());
-    if (!std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(created))
+    if (!std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(created)) {
+        if (created)
+            m_location.Loc()->DiscardNewConfig(created);
         return false;
-    DeleteSteps();
+    }
     m_config = std::move(created);
     ApplyFirstStep();
     BuildSteps();
@@ -271,6 +276,21 @@ void NewConfigDialog::BuildSteps()
         m_stepArea->addWidget(page);
         m_steps.push_back(page);
     }
+}
+
+void NewConfigDialog::reject()
+{
+    ShowStep(m_firstStep);
+    DiscardRecord();
+    QDialog::reject();
+}
+
+void NewConfigDialog::DiscardRecord()
+{
+    DeleteSteps();
+    if (m_config && m_location.Loc())
+        m_location.Loc()->DiscardNewConfig(m_config);
+    m_config.reset();
 }
 
 void NewConfigDialog::DeleteSteps()

@@ -45,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Cancel and the close box: the location takes back the unsaved record.
+    void reject() override;
 
 private:
     void Load();
@@ -56,6 +58,9 @@ private:
     void ApplyFirstStep();
     void BuildSteps();
     void DeleteSteps();
+    // Drops the record and its pages, and has the location take the record
+    // back, so that nothing the user abandoned stays listed or shown.
+    void DiscardRecord();
     void ShowStep(NewConfigPage* step);
     int CurrentIndex() const;
     void UpdateCaption();

@@ -199,6 +199,8 @@ TEST_F(NewConfigDialogTest, SameModelOnTheNextPassKeepsRecordAndPagesAnotherMode
     EXPECT_EQ(second->Name(), "Renamed");
     EXPECT_TRUE(Child<QCheckBox>(dialog, "chkButtonPress")->isChecked()) << "new pages show the new record";
     EXPECT_TRUE(second->EventConfig()->onButtonPress);
+    EXPECT_EQ(m_folder->GetConfigCount(vtx::ANY_DEVICE), 1) << "the record of the other model is taken back";
+    EXPECT_EQ(m_folder->GetConfig(0, vtx::ANY_DEVICE), second);
     dialog.close();
 }
 
@@ -252,6 +254,7 @@ TEST_F(NewConfigDialogTest, TheNewCommandRunsTheWizardCancelGivesNothingFinishTh
     });
     EXPECT_EQ(m_location->Add(vtx::SETTINGS_FILE), nullptr);
     EXPECT_FALSE(m_tree.Exists("settings/log_cfg.set"));
+    EXPECT_EQ(m_folder->GetConfigCount(vtx::ANY_DEVICE), 0) << "the cancelled record is not left listed";
 
     TallixTest::OnNextModalWindow([](QWidget* dialog) {
         FillFirstStep(*dialog, QStringLiteral("Kept"), QString(), false);
