@@ -40,7 +40,7 @@ using vtx::qrt7700::ValueLists;
 
 namespace {
 
-constexpr int ScanningHeight = 180;
+constexpr int ScanningHeight = 216;
 
 QString UnitName(eDAQDuration unit)
 {
@@ -149,17 +149,22 @@ QWidget* DAQPage::BuildScanning()
     m_rising = new QRadioButton(QStringLiteral("Rising"), group);
     m_rising->setObjectName(QStringLiteral("rbClockRising"));
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(m_outputPacer);
-    controls->addWidget(m_includeTimeStamps);
-    controls->addWidget(m_timeStamps);
-    controls->addStretch(1);
-    controls->addWidget(edgeLabel);
-    controls->addWidget(m_falling);
-    controls->addWidget(m_rising);
+    // Two rows: in one, the labels would be cut at the editor's width.
+    auto* pacing = new QHBoxLayout;
+    pacing->addWidget(m_outputPacer);
+    pacing->addSpacing(12);
+    pacing->addWidget(m_includeTimeStamps);
+    pacing->addWidget(m_timeStamps);
+    pacing->addStretch(1);
+    auto* edge = new QHBoxLayout;
+    edge->addWidget(edgeLabel);
+    edge->addWidget(m_falling);
+    edge->addWidget(m_rising);
+    edge->addStretch(1);
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(m_grid, 1);
-    inner->addLayout(controls);
+    inner->addLayout(pacing);
+    inner->addLayout(edge);
 
     setTabOrder(m_grid, m_outputPacer);
     setTabOrder(m_outputPacer, m_includeTimeStamps);
