@@ -325,18 +325,23 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
     if (error)
         return {};
 
+    // The level of an item is the depth of its folder below this location's.
+    const std::string below = Below(target, m_path);
+    const int level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
+
     if (const auto sourceNode = AsNode(source)) {
         fs::create_directories(target, error);
         if (error)
             return {};
-        auto node = AsNode(GetItem(items, target));
-        if (!node) {
-            node = MakeNode(target, source->FileType(), source->Level());
-            items.push_back(node);
-        }
+        // Each child goes where its own rule sends it and is listed in the
+        // node of that folder, as a scan would list it.
         for (const LocationItemPtr& child : sourceNode->Children())
-            AddItem(node->Children(), child);
-        return node;
+            AddItem(items, child);
+        // A folder that received none of them is not listed, as a scan would
+        // not list it; the copy still made it.
+        if (const LocationItemPtr node = AsNode(GetItem(items, target)))
+            return node;
+        return MakeNode(target, source->FileType(), level);
     }
 
     const std::int32_t kind = source->FileType();
@@ -344,10 +349,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
         return {};
     if (target != from && !CopyRecording(from, target, kind))
         return {};
-    LocationItemPtr item = MakeItem(kind, target, source->Level());
-    if (item)
-        items.insert(PlaceOf(items, item), item);
-    return item;
+    return InsertItem(items, MakeItem(kind, target, level));
 }
 
 bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)

@@ -68,8 +68,9 @@ public:
     virtual LocationItemPtr InsertItem(ItemList& items, const LocationItemPtr& item);
     // Copies an item of another location into this one: data and CSV files
     // under the name this location's path rules give them (a data file with
-    // its event file), anything else under its own relative path. Never
-    // overwrites; empty on failure.
+    // its event file), anything else under its own relative path; each copy
+    // is listed in the node of its folder (InsertItem). Never overwrites;
+    // empty on failure.
     virtual LocationItemPtr AddItem(ItemList& items, const LocationItemPtr& source);
     // Adds a file by path: a file inside this location is listed as it is, a
     // file outside is copied into the location's folder. Empty on failure.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -77,9 +79,12 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     EXPECT_EQ(copy->FileName(), "log12345");
     EXPECT_EQ(copy->FileExtension(), "dat");
     EXPECT_EQ(copy->FileType(), DATA_LOG);
-    EXPECT_EQ(copy->Level(), 1);
     EXPECT_EQ(copy->Loc().lock(), m_data);
-    EXPECT_EQ(m_items, ItemList{copy});
+    // Listed in the nodes of its folders, as a scan of the data folder lists it.
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
+              (Lines{"123456789012/", "  123456789012/2010-05-07/", "    123456789012/2010-05-07/log12345.dat"}));
+    ASSERT_EQ(m_items.size(), 1u);
+    EXPECT_EQ(m_items[0]->Children().at(0)->Children(), ItemList{copy});
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.evt"), "events");
     const auto created = FileCreationTime::FromFileSystem(copy->FilePath());
@@ -91,7 +96,7 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     m_tree.File("card/20100507/log12345.dat", "changed");
     EXPECT_EQ(m_data->AddItem(m_items, source), nullptr);
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
-    EXPECT_EQ(m_items.size(), 1u);
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
 }
 
 TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
@@ -129,11 +134,27 @@ TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
     const LocationItemPtr copy = m_data->AddItem(m_items, node);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->IsNode());
-    EXPECT_EQ(copy->FileType(), DATA_FOLDER_NODE);
-    EXPECT_EQ(m_items.back(), copy);
-    EXPECT_EQ(Describe(copy->Children(), m_tree.Path("data")),
-              (Lines{"  123456789012/2010-05-08/log00002.dat", "  123456789012/2010-05-08/log00001.dat"}));
+    EXPECT_EQ(copy->FilePath(), m_tree.Path("data/20100508"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_tree.Path("data/20100508")));
+    // The children went where their rules send them and are listed there; the
+    // folder made for the node holds none of them and is not listed.
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
+              (Lines{"cfg/", "  cfg/log_cfg.set", "123456789012/", "  123456789012/run.csv",
+                     "  123456789012/2010-05-08/", "    123456789012/2010-05-08/log00002.dat",
+                     "    123456789012/2010-05-08/log00001.dat"}));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), "1");
+
+    // A folder whose children stay inside it is listed with them.
+    auto kept = std::make_shared<LocationItemNode>();
+    kept->FileDirectorySafeSet(m_tree.Path("card/cfg2"));
+    kept->FileExtensionSafeSet("");
+    kept->FileType(DATA_FOLDER_NODE);
+    kept->Children().push_back(OnCard("cfg2/b.set", SETTINGS_FILE, 1, "b"));
+    kept->Loc(m_card);
+    const LocationItemPtr keptCopy = m_data->AddItem(m_items, kept);
+    ASSERT_NE(keptCopy, nullptr);
+    EXPECT_EQ(m_data->GetItem(m_items, m_tree.Path("data/cfg2")), keptCopy);
+    EXPECT_EQ(Describe(keptCopy->Children(), m_tree.Path("data")), Lines{"  cfg2/b.set"});
 }
 
 TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)

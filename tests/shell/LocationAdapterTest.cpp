@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -201,6 +202,37 @@ TEST_F(DataFolderAdapterTest, CopyingAnItemOfAnotherLocationPlacesItsRowByTheFol
     ASSERT_EQ(settingsAdapter.Items().size(), 1u);
     EXPECT_FALSE(m_adapter->Add(*settingsAdapter.Items().front())) << "a data folder takes no settings file";
     EXPECT_EQ(Rows().size(), 4u);
+}
+
+TEST_F(DataFolderAdapterTest, ACopiedDataFileIsListedInTheNodeOfItsFolderAsAScanListsIt)
+{
+    const auto expandAll = [](LocationAdapter& location) {
+        for (std::size_t row = 0; row < location.Items().size(); ++row) {
+            const LocationItemAdapterPtr item = location.Items()[row];
+            if (item->IsNode() && !item->IsExpanded()) {
+                item->IsExpanded(true);
+                location.PrepareNodes(static_cast<int>(row), true);
+            }
+        }
+    };
+    TempTree other;
+    other.File("src/20100507/q.dat", "recording");
+    LocationAdapter source(std::make_shared<Repository>("Source", other.Path("src"), DATA_FOLDER));
+    const ItemAdapterList files = source.ObtainAllDataFiles(source.Items().at(0));
+    ASSERT_EQ(files.size(), 1u);
+
+    ASSERT_TRUE(m_adapter->Add(*files[0]));
+    expandAll(*m_adapter);
+    LocationAdapter scanned(std::make_shared<Repository>("Data", m_tree.Path("data"), DATA_FOLDER));
+    expandAll(scanned);
+    const Lines rows = Rows();
+    EXPECT_EQ(rows, ::Rows(scanned, m_tree.Path("data")));
+    // The rules put it into a dated folder: one level down.
+    const auto copy = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.ends_with("/q.dat");
+    });
+    ASSERT_NE(copy, rows.end());
+    EXPECT_TRUE(copy->starts_with("  ") && !copy->starts_with("    ")) << *copy;
 }
 
 TEST_F(DataFolderAdapterTest, RemovingANodeTakesItsVisibleRowsAndDeletesOnlyIt)
