@@ -101,7 +101,7 @@ void AddDeviceStorageDlg::OnContinue()
                         QStringLiteral("Could not find any new SD Drives.\n"
                                        "Please check that the card reader is connected and\n"
                                        "has a SD card securely inserted.\n\n"
-                                       "Note that the SD card should appear as a drive in Windows Explorer."),
+                                       "Note that the SD card should appear as a drive in the file manager."),
                         QMessageBox::Ok, this);
         box.exec();
         return;

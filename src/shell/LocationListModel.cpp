@@ -83,7 +83,7 @@ void LocationListModel::SetText(const QModelIndex& index, const QString& text)
     if (!EntryAt(index))
         return;
     m_groups[index.internalId()][static_cast<size_t>(index.row())].text = text;
-    emit dataChanged(index, index, {Qt::DisplayRole});
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void LocationListModel::SetGreyed(const QModelIndex& index, bool greyed)
@@ -189,7 +189,9 @@ QVariant LocationListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return entry->text;
     case Qt::ToolTipRole:
-        return entry->toolTip.isEmpty() ? QVariant() : QVariant(entry->toolTip);
+        // An entry without a hint of its own shows its whole text, which the
+        // narrow pane may cut (a card's label with its mount point).
+        return entry->toolTip.isEmpty() ? entry->text : entry->toolTip;
     case Qt::DecorationRole:
         return ExplorerImages::Icon(entry->image);
     case Qt::ForegroundRole:

@@ -89,7 +89,7 @@ TEST_F(AddDeviceStorageDlgTest, WithoutANewDriveContinueExplainsAndKeepsTheInstr
     EXPECT_EQ(script.texts, QStringList{"Could not find any new SD Drives.\n"
                                         "Please check that the card reader is connected and\n"
                                         "has a SD card securely inserted.\n\n"
-                                        "Note that the SD card should appear as a drive in Windows Explorer."});
+                                        "Note that the SD card should appear as a drive in the file manager."});
     EXPECT_TRUE(Instructions()->isVisible());
     EXPECT_TRUE(m_continue->isVisible());
     EXPECT_FALSE(m_dialog.SelectedDrive());

@@ -92,6 +92,14 @@ TEST(LocationListModelTest, NotReadyEntriesAreGreyedAndTextsFollowTheirLocation)
     model.SetText(card, QStringLiteral("FIELD"));
     EXPECT_EQ(card.data().toString(), QStringLiteral("FIELD"));
     EXPECT_EQ(changed.size(), 3);
+
+    // Without a hint, the tooltip is the whole text, which the pane may cut.
+    LocationListModel::Entry plain;
+    plain.text = QStringLiteral("LOGGER[/media/user/LOGGER]");
+    const QModelIndex drive = model.Append(LocationListModel::DeviceStorage, plain);
+    EXPECT_EQ(drive.data(Qt::ToolTipRole).toString(), plain.text);
+    model.SetText(drive, QStringLiteral("FIELD[/media/user/FIELD]"));
+    EXPECT_EQ(drive.data(Qt::ToolTipRole).toString(), QStringLiteral("FIELD[/media/user/FIELD]"));
 }
 
 TEST(LocationListModelTest, KeyboardMovesSkipGroupHeaders)
