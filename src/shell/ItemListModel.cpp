@@ -1,5 +1,6 @@
 #include "shell/ItemListModel.h"
 
+#include "shell/ItemDragData.h"
 #include "shell/ItemRowDelegate.h"
 
 #include "locations/eFileType.h"
@@ -61,6 +62,15 @@ vtx::LocationItemAdapterPtr ItemListModel::AdapterAt(int row) const
     if (row < 0 || row >= Count())
         return nullptr;
     return m_rows[static_cast<size_t>(row)];
+}
+
+int ItemListModel::RowOf(const vtx::LocationItemPtr& item) const
+{
+    if (!item)
+        return -1;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [&](const vtx::LocationItemAdapterPtr& row) { return row->Item() == item; });
+    return found != m_rows.end() ? static_cast<int>(found - m_rows.begin()) : -1;
 }
 
 bool ItemListModel::Toggle(int row)
@@ -166,8 +176,9 @@ QStringList ItemListModel::mimeTypes() const
 
 QMimeData* ItemListModel::mimeData(const QModelIndexList& indexes) const
 {
+    vtx::ItemAdapterList items = DragItems(indexes);
     QList<QUrl> files;
-    for (const vtx::LocationItemAdapterPtr& item : DragItems(indexes)) {
+    for (const vtx::LocationItemAdapterPtr& item : items) {
         files.append(QUrl::fromLocalFile(item->Path()));
         if (item->Type() == vtx::DATA_LOG) {
             const QString events = vtx::NetString(vtx::PathText::ReplaceExtension(vtx::StlString(item->Path()), "evt"));
@@ -175,7 +186,7 @@ QMimeData* ItemListModel::mimeData(const QModelIndexList& indexes) const
                 files.append(QUrl::fromLocalFile(events));
         }
     }
-    auto* data = new QMimeData;
+    auto* data = new ItemDragData(std::move(items));
     data->setUrls(files);
     return data;
 }

@@ -25,6 +25,8 @@ public:
 
     vtx::LocationItemAdapterPtr AdapterAt(int row) const;
     int Count() const { return static_cast<int>(m_rows.size()); }
+    // The row that shows this very item; -1 when none does.
+    int RowOf(const vtx::LocationItemPtr& item) const;
 
     // Opens or closes the folder node at row; false when the row is no node.
     bool Toggle(int row);

@@ -391,6 +391,12 @@ void LocationAdapter::Refresh()
     InitItems();
 }
 
+void LocationAdapter::FollowLocation()
+{
+    if (_loc && !_items.empty())
+        SyncRows();
+}
+
 int LocationAdapter::ObtainExpandedChildrenCount(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _items.size())

@@ -83,6 +83,10 @@ public:
 
     // Re-reads the location and builds the rows anew.
     void Refresh();
+    // After the location's lists changed without this adapter (a conversion
+    // wrote new files): the rows follow them. Rows of items still there keep
+    // their adapters; rows not built yet stay so.
+    void FollowLocation();
     // After the expanded flag of the node at row index changed: shows or
     // hides the rows below it.
     void PrepareNodes(int index, bool expand);

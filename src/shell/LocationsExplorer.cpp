@@ -3,6 +3,7 @@
 #include "shell/CommandRules.h"
 #include "shell/ExplorerDialogs.h"
 #include "shell/FolderMonitor.h"
+#include "shell/ItemDragData.h"
 #include "shell/ItemListModel.h"
 #include "shell/ItemRowDelegate.h"
 #include "shell/LocationListModel.h"
@@ -23,6 +24,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +39,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace Tallix {
 
@@ -231,8 +235,11 @@ void LocationsExplorer::HoldChanges(bool hold)
 
 void LocationsExplorer::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
         HoldChanges(!isEnabled());
+        if (isEnabled())
+            FollowDataFolders();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -294,13 +301,58 @@ void LocationsExplorer::OnLocationSelectionChanged()
     }
     vtx::WaitCursor wait(this);
     m_currentLocation = selected->location.get();
-    connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this,
-            [this] { m_itemModel->Reload(); });
+    connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
     if (m_itemModel->Count() > 0)
         SelectRow(0);
     else if (m_parent)
         m_parent->ShowDetails(nullptr);
+}
+
+void LocationsExplorer::ReloadRows()
+{
+    // Chosen items are remembered as model items: a rebuild of the rows makes
+    // new adapters for the items that stay.
+    std::vector<vtx::LocationItemPtr> selected;
+    for (const QModelIndex& row : m_itemsView->selectionModel()->selectedRows()) {
+        if (const vtx::LocationItemAdapterPtr item = m_itemModel->AdapterAt(row.row()))
+            selected.push_back(item->Item());
+    }
+    std::vector<vtx::LocationItemPtr> listed;
+    for (const vtx::LocationItemAdapterPtr& item : m_currentItemList)
+        listed.push_back(item->Item());
+    const vtx::LocationItemAdapterPtr shown = m_currentItem;
+
+    m_itemModel->Reload();
+
+    m_currentItem = shown ? m_itemModel->AdapterAt(m_itemModel->RowOf(shown->Item())) : nullptr;
+    m_currentItemList.clear();
+    for (const vtx::LocationItemPtr& item : listed) {
+        if (vtx::LocationItemAdapterPtr row = m_itemModel->AdapterAt(m_itemModel->RowOf(item)))
+            m_currentItemList.push_back(std::move(row));
+    }
+    QItemSelection selection;
+    for (const vtx::LocationItemPtr& item : selected) {
+        if (const int row = m_itemModel->RowOf(item); row >= 0)
+            selection.select(m_itemModel->index(row), m_itemModel->index(row));
+    }
+    m_selecting = true;
+    m_itemsView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (m_currentItem)
+        m_itemsView->selectionModel()->setCurrentIndex(m_itemModel->index(m_itemModel->RowOf(m_currentItem->Item())),
+                                                       QItemSelectionModel::NoUpdate);
+    m_selecting = false;
+    // The details hold the adapter they were made for.
+    if (m_currentItem != shown && m_parent)
+        m_parent->ShowDetails(m_currentItem);
+}
+
+void LocationsExplorer::FollowDataFolders()
+{
+    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::DataLocations())
+        location->FollowLocation();
+    if (m_currentLocation && m_currentLocation->Type() == vtx::DATA_FOLDER)
+        ReloadRows();
 }
 
 void LocationsExplorer::SelectRow(int row)
@@ -406,9 +458,9 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
             if (AcceptsDrop(entry, drop->mimeData())) {
                 drop->setDropAction(Qt::CopyAction);
                 drop->accept();
-                m_dragList = drop->source() == m_itemsView ? m_itemModel->DragItems(
-                                                                 m_itemsView->selectionModel()->selectedRows())
-                                                           : vtx::ItemAdapterList();
+                // Rows dragged from the item list bring their items, taken when the drag began.
+                const auto* rows = qobject_cast<const ItemDragData*>(drop->mimeData());
+                m_dragList = rows ? rows->Items() : vtx::ItemAdapterList();
                 Drop(entry, drop->mimeData());
                 m_dragList.clear();
             } else {
@@ -452,7 +504,7 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
         SelectEntry(EntryOf(location.get()));
         // The target may have been current already: its rows changed all the same.
         if (m_currentLocation == location.get())
-            m_itemModel->Reload();
+            ReloadRows();
     }
     return added;
 }
@@ -464,7 +516,7 @@ bool LocationsExplorer::AddNewConfig()
     const vtx::LocationItemAdapterPtr item = m_currentLocation->Add(vtx::SETTINGS_FILE);
     if (!item)
         return false;
-    m_itemModel->Reload();
+    ReloadRows();
     int index = m_itemModel->Count();
     for (int row = 0; row < m_itemModel->Count(); ++row) {
         if (m_itemModel->AdapterAt(row)->Equals(*item)) {
@@ -482,24 +534,34 @@ void LocationsExplorer::DeleteSelectedItems()
 {
     if (!m_currentLocation)
         return;
-    const int count = m_itemModel->Count();
-    std::set<int, std::greater<>> rows;
+    // The items the user chose, with the rows they stand in now. An adapter
+    // that is no row of the location stands for nothing and is passed over.
+    std::vector<std::pair<int, vtx::LocationItemAdapterPtr>> chosen;
+    std::set<const vtx::LocationItemAdapter*> seen;
+    const auto choose = [&](vtx::LocationItemAdapterPtr item) {
+        if (item && seen.insert(item.get()).second)
+            chosen.emplace_back(m_currentLocation->IndexOf(item.get()), std::move(item));
+    };
     for (const QModelIndex& row : m_itemsView->selectionModel()->selectedRows())
-        rows.insert(row.row());
-    for (const vtx::LocationItemAdapterPtr& item : m_currentItemList) {
-        if (const int row = m_currentLocation->IndexOf(item.get()); row < count)
-            rows.insert(row);
-    }
+        choose(m_itemModel->AdapterAt(row.row()));
+    for (const vtx::LocationItemAdapterPtr& item : m_currentItemList)
+        choose(item);
+
+    // Nothing stays chosen; the details of a deleted item go before its files.
     m_currentItem.reset();
     m_currentItemList.clear();
+    m_selecting = true;
     m_itemsView->clearSelection();
-    for (const int row : rows)
-        m_currentLocation->RemoveAt(row);
+    m_selecting = false;
+    if (m_parent)
+        m_parent->ShowDetails(nullptr);
+
+    // From the last row up, so rows inside a node go before the node; each
+    // row is looked up again, as every deletion moves the rows below it.
+    std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [row, item] : chosen)
+        m_currentLocation->RemoveAt(m_currentLocation->IndexOf(item.get()));
     m_itemModel->Reload();
-    if (m_itemModel->Count() > 0) {
-        m_currentItem = m_itemModel->AdapterAt(0);
-        m_currentItemList = {m_currentItem};
-    }
 }
 
 bool LocationsExplorer::AddConfigStore()
@@ -569,6 +631,9 @@ bool LocationsExplorer::Deploy(const vtx::LocationItemAdapterPtr& item)
     if (!target)
         return false;
     const bool deployed = target->Add(*item);
+    // Even a refused deployment may have changed the target's rows.
+    if (target.get() == m_currentLocation)
+        ReloadRows();
     ReportDeployment(*target, deployed);
     return deployed;
 }
@@ -592,7 +657,7 @@ vtx::LocationAdapterPtr LocationsExplorer::ChooseDeployTarget()
                             QStringLiteral("The SD Drive is not ready for deployment of logger settings.\n"
                                            "Please check that the card reader is connected and\n"
                                            "has a SD card securely inserted.\n\n"
-                                           "Note that the SD card should appear as a drive in Windows Explorer."),
+                                           "Note that the SD card should appear as a drive in the file manager."),
                             QMessageBox::Retry | QMessageBox::Cancel, this);
             answer = box.exec();
             targets = DeployTargets();
@@ -681,7 +746,7 @@ void LocationsExplorer::RefreshCurrentLocation()
         return;
     vtx::WaitCursor wait(this);
     m_currentLocation->Refresh();
-    m_itemModel->Reload();
+    ReloadRows();
 }
 
 void LocationsExplorer::UpdateRows()
@@ -710,6 +775,9 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
         m_currentItemList.clear();
         m_currentItem.reset();
         m_itemModel->Reload();
+        // The details follow the location: a card put in or changed shows its own name.
+        if (m_parent)
+            m_parent->ShowDetails(nullptr);
     } else {
         const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
         m_itemModel->Reload();

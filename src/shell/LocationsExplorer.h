@@ -86,6 +86,14 @@ private:
     void SelectNeighbour(int k);
     void ClearCurrent();
 
+    // The current location's rows changed: the list takes them again. What
+    // the user had chosen stays chosen, and selected, where its item is still
+    // shown; nothing else becomes current.
+    void ReloadRows();
+    // A conversion, run while the window is disabled, may have written files
+    // into data folders: their rows follow the folders' lists.
+    void FollowDataFolders();
+
     void OnLocationSelectionChanged();
     void OnItemSelectionChanged();
     void SelectRow(int row);
@@ -106,7 +114,6 @@ private:
     void StartMonitors();
 
     // Drag out of the item list, drops onto the location list.
-    void StartItemDrag();
     bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
     bool Drop(const QModelIndex& entry, const QMimeData* data);
 

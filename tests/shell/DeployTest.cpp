@@ -3,29 +3,46 @@
 
 #include "../logger/SimulatedLoggers.h"
 
+#include "datalog/DataLog.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
+#include "mkdat/DatFileWriter.h"
 #include "platform/FakeDeviceMonitor.h"
 #include "platform/FakeVolumes.h"
+#include "platform/PathText.h"
+#include "shell/ConversionRunner.h"
+#include "shell/FileExporter.h"
+#include "shell/ItemRowDelegate.h"
 #include "shell/StringConversion.h"
 #include "shell/VolumeMonitor.h"
 
+#include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "ExplorerLists.h"
+#include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 using Tallix::LocationsExplorer;
+using TallixTest::ItemRowsInStep;
 using TallixTest::ModalScript;
 using vtx::test::TempTree;
 
@@ -54,6 +71,7 @@ protected:
         settings.Name("Daily");
         m_tree.Folder("settings");
         ASSERT_TRUE(settings.Save(m_tree.Path("settings/daily.set")));
+        m_tree.Folder("data");
     }
 
     void TearDown() override
@@ -63,11 +81,13 @@ protected:
         SimulatedLoggers::TearDown();
     }
 
-    // Starts the window; withDrive registers the card reader as an SD drive first.
+    // Starts the window over the settings folder and an empty data folder;
+    // withDrive registers the card reader as an SD drive first.
     void Start(bool withDrive)
     {
         vtx::LocationsManager& registry = vtx::LocationsManager::instance();
         registry.Add(std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER));
+        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
         if (withDrive)
             registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
         registry.Save("locations.xml");
@@ -148,8 +168,8 @@ TEST_F(DeployTest, ACardlessDriveIsNaggedForUntilRetryFindsTheCard)
         EXPECT_EQ(script.texts.value(0), QStringLiteral("The SD Drive is not ready for deployment of logger settings.\n"
                                                         "Please check that the card reader is connected and\n"
                                                         "has a SD card securely inserted.\n\n"
-                                                        "Note that the SD card should appear as a drive in Windows "
-                                                        "Explorer."));
+                                                        "Note that the SD card should appear as a drive in the file "
+                                                        "manager."));
         EXPECT_FALSE(std::filesystem::exists(Deployed()));
     }
 
@@ -233,6 +253,256 @@ TEST_F(DeployTest, ACardWhoseSettingsFileCannotBeWrittenIsReportedAsAFailure)
     EXPECT_EQ(script.titles, QStringList{Failed});
     EXPECT_EQ(script.texts.value(0), "Failed to deploy settings to " + DriveName() + ".");
     EXPECT_TRUE(std::filesystem::is_directory(Deployed()));
+}
+
+void WriteDataFile(const std::string& path)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 10;
+    std::string error;
+    ASSERT_TRUE(mkdat::DatFileWriter(description).Write(path, error)) << error;
+}
+
+// The same window with two data files on the card, each with its event file,
+// and one in the data folder. The user's commands run through the window;
+// after each one the item list must show the current location's rows.
+class ExplorerRowsTest : public DeployTest {
+protected:
+    void SetUp() override
+    {
+        DeployTest::SetUp();
+        for (const char* name : {"CARD/log00001", "CARD/log00002"}) {
+            WriteDataFile(m_tree.Path(std::string(name) + ".dat"));
+            m_tree.File(std::string(name) + ".evt", "events");
+        }
+        WriteDataFile(m_tree.Path("data/a.dat"));
+    }
+
+    void TearDown() override
+    {
+        m_lists.reset();
+        DeployTest::TearDown();
+    }
+
+    void StartWindow(bool withDrive)
+    {
+        Start(withDrive);
+        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        m_locations = m_lists->locations;
+        m_items = m_lists->items;
+        ASSERT_TRUE(m_locations && m_items);
+        ASSERT_TRUE(ItemRowsInStep(*m_explorer));
+    }
+
+    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
+    QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
+
+    void Select(const QString& text)
+    {
+        const QModelIndex entry = TallixTest::LocationEntry(*m_locations, text);
+        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
+        m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+    }
+
+    // Clicks the text of the row showing text, as the user selects it.
+    void Click(const QString& text)
+    {
+        const int row = static_cast<int>(Rows().indexOf(text));
+        ASSERT_GE(row, 0) << text.toStdString() << " not in " << Rows().join('|').toStdString();
+        const QModelIndex index = m_items->model()->index(row, 0);
+        m_items->scrollTo(index);
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, QPoint(120, m_items->visualRect(index).center().y()));
+    }
+
+    // Drops data onto the entry showing text, as a drag that ends there does.
+    bool DropOn(const QString& text, const QMimeData& data)
+    {
+        return TallixTest::DropOnEntry(*m_locations, TallixTest::LocationEntry(*m_locations, text), data);
+    }
+
+    // Opens every folder node of the list with a double click, as the user does.
+    void ExpandAll()
+    {
+        for (int row = 0; row < m_items->model()->rowCount(); ++row) {
+            const QModelIndex index = m_items->model()->index(row, 0);
+            if (index.data(Tallix::ItemRowDelegate::TypeRole).toInt() < 0x100 ||
+                index.data(Tallix::ItemRowDelegate::ExpandedRole).toBool())
+                continue;
+            m_items->scrollTo(index);
+            QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {},
+                               QPoint(120, m_items->visualRect(index).center().y()));
+            ASSERT_TRUE(index.data(Tallix::ItemRowDelegate::ExpandedRole).toBool()) << row;
+        }
+    }
+
+    bool OnCard(const char* leaf) const { return std::filesystem::exists(m_card + "/" + leaf); }
+
+    // The settings file of the settings folder goes out through the window's Deploy.
+    void DeploySettings(ModalScript& script)
+    {
+        Select(QStringLiteral("Logger Settings"));
+        Click(QStringLiteral("Daily (daily.set)"));
+        ASSERT_TRUE(Command("deployToolStripButton")->isEnabled());
+        Command("deployToolStripButton")->trigger();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.titles.value(script.titles.size() - 1), Successful);
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+        EXPECT_TRUE(std::filesystem::is_regular_file(Deployed()));
+    }
+
+    // On the card, the user selects one data file and presses Delete: that file
+    // and its event file go, nothing else. A second press, with nothing
+    // selected, deletes nothing.
+    void DeleteOneDataFileOfTheCard()
+    {
+        if (m_explorer->CurrentLocation()->Path() != QString::fromStdString(m_card))
+            Select(DriveName());
+        ASSERT_TRUE(ItemRowsInStep(*m_explorer));
+        ASSERT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat/.evt", "log00001.dat/.evt"}));
+        Click(QStringLiteral("log00001.dat/.evt"));
+        ASSERT_TRUE(m_explorer->CurrentItem());
+        EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("log00001.dat/.evt"));
+
+        m_items->setFocus();
+        QTest::keyClick(m_items, Qt::Key_Delete);
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+        EXPECT_FALSE(OnCard("log00001.dat"));
+        EXPECT_FALSE(OnCard("log00001.evt"));
+        EXPECT_TRUE(OnCard("log00002.dat"));
+        EXPECT_TRUE(OnCard("log00002.evt"));
+        EXPECT_TRUE(OnCard("log_cfg.set"));
+        const QStringList after{"Daily (log_cfg.set)", "log00002.dat/.evt"};
+        EXPECT_EQ(Rows(), after);
+
+        // Nothing is chosen now, and Delete, on the toolbar or the key, has nothing to act on.
+        EXPECT_FALSE(m_explorer->CurrentItem());
+        EXPECT_TRUE(m_explorer->CurrentItemList().empty());
+        EXPECT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
+        EXPECT_FALSE(Command("deleteItemToolStripButton")->isEnabled());
+        QTest::keyClick(m_items, Qt::Key_Delete);
+        EXPECT_EQ(Rows(), after);
+        EXPECT_TRUE(OnCard("log00002.dat"));
+        EXPECT_TRUE(OnCard("log00002.evt"));
+        EXPECT_TRUE(OnCard("log_cfg.set"));
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    }
+
+    QTreeView* m_locations = nullptr;
+    QTreeView* m_items = nullptr;
+    std::unique_ptr<TallixTest::WatchedLists> m_lists;
+};
+
+TEST_F(ExplorerRowsTest, DeployWithoutATargetThenDeleteOneFileOfTheNewDrive)
+{
+    StartWindow(false);
+    ModalScript script;
+    script.Then([](QWidget* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    DeploySettings(script);
+    EXPECT_EQ(script.titles.value(0), QStringLiteral("SD Drive Selection"));
+    // The new drive is current and its list shows the settings just written.
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Path(), QString::fromStdString(m_card));
+    DeleteOneDataFileOfTheCard();
+}
+
+TEST_F(ExplorerRowsTest, DeployToTheOnlyTargetThenDeleteOneFileOfIt)
+{
+    StartWindow(true);
+    // The drive's rows were read before the deployment changed them.
+    Select(DriveName());
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    DeploySettings(script);
+    EXPECT_EQ(script.titles.size(), 1);
+    DeleteOneDataFileOfTheCard();
+}
+
+TEST_F(ExplorerRowsTest, DeployToAChosenTargetThenDeleteOneFileOfIt)
+{
+    Attach("alpha", 239, "SN-0002");
+    StartWindow(true);
+    ModalScript script;
+    script.Then([](QWidget* dialog) {
+        auto* view = dialog->findChild<QTreeWidget*>(QStringLiteral("TargetsView"));
+        view->setCurrentItem(view->topLevelItem(1)->child(0));
+        dialog->findChild<QPushButton*>(QStringLiteral("DeployBtn"))->click();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    DeploySettings(script);
+    EXPECT_EQ(script.titles.value(0), QStringLiteral("Select Settings Target"));
+    DeleteOneDataFileOfTheCard();
+}
+
+TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshReadListsIt)
+{
+    m_tree.Folder("CARD/20100507");
+    WriteDataFile(m_tree.Path("CARD/20100507/log00003.dat"));
+    m_tree.File("CARD/20100507/log00003.evt", "events");
+    StartWindow(true);
+    Select(DriveName());
+    ExpandAll();
+    Click(QStringLiteral("  log00003.dat/.evt"));
+    const QModelIndexList dragged = m_items->selectionModel()->selectedRows();
+    ASSERT_EQ(dragged.size(), 1);
+    const std::unique_ptr<QMimeData> data(m_items->model()->mimeData(dragged));
+
+    // Dragged onto the data folder: copied there, which becomes current.
+    ASSERT_TRUE(DropOn(QStringLiteral("Data"), *data));
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    EXPECT_TRUE(OnCard("20100507/log00003.dat"));
+    ExpandAll();
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    const QStringList collected = Rows();
+    const auto copy = std::find_if(collected.begin(), collected.end(), [](const QString& row) {
+        return row.trimmed() == QStringLiteral("log00003.dat/.evt");
+    });
+    ASSERT_NE(copy, collected.end()) << collected.join('|').toStdString();
+    EXPECT_TRUE(copy->startsWith(QStringLiteral("  "))) << collected.join('|').toStdString();
+
+    // A fresh read of the folder lists it just so.
+    Command("refreshLocationButton")->trigger();
+    EXPECT_EQ(Rows(), collected);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// Stands in for the conversion engine: writes the CSV file beside its data file.
+class CsvBeside final : public Tallix::FileExporter {
+public:
+    Outcome Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor&) override
+    {
+        std::ofstream(vtx::PathText::ReplaceExtension(log.FilePath(), "csv")) << "csv\n";
+        return Outcome::Converted;
+    }
+};
+
+TEST_F(ExplorerRowsTest, AfterAConversionTheDataFolderListsTheNewFileAndKeepsTheSelection)
+{
+    StartWindow(false);
+    vtx::test::ScopedPrompter prompter;
+    Tallix::ConversionRunner* runner = Tallix::ConversionRunner::Install(
+        *m_form, std::make_shared<CsvBeside>(), {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    Select(QStringLiteral("Data"));
+    Click(QStringLiteral("a.dat"));
+    ASSERT_TRUE(Command("convertToolStripButton")->isEnabled());
+
+    QSignalSpy finished(runner, &Tallix::ConversionRunner::Finished);
+    Command("convertToolStripButton")->trigger();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(std::filesystem::exists(m_tree.Path("data/a.csv")));
+    EXPECT_EQ(Rows(), QStringList({"a.dat", "a.csv"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    // The file converted is still the one chosen, and shows so.
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("a.dat"));
+    const QModelIndexList selected = m_items->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), QStringLiteral("a.dat"));
+    EXPECT_TRUE(prompter->shown().empty());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "shell/DefaultDetailsView.h"
 #include "shell/ExplorerDialogs.h"
 #include "shell/LocationView.h"
-#include "shell/ItemRowDelegate.h"
 #include "shell/StringConversion.h"
 #include "shell/TallixViewForm.h"
 
@@ -18,16 +17,18 @@
 
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "ExplorerLists.h"
+#include "ItemRowsInStep.h"
 #include "ModalWindow.h"
 #include "OpenedUrls.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 
 using Tallix::LocationsExplorer;
 using Tallix::TallixViewForm;
+using TallixTest::ItemRowsInStep;
 using vtx::test::TempTree;
 
 namespace {
@@ -68,17 +70,15 @@ protected:
         m_form->show();
         m_explorer = m_form->Explorer();
         ASSERT_TRUE(m_explorer);
-        m_locations = m_explorer->findChild<QTreeView*>(QStringLiteral("locationsView"));
-        m_items = m_explorer->findChild<QTreeView*>(QStringLiteral("itemsView"));
+        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        m_locations = m_lists->locations;
+        m_items = m_lists->items;
         ASSERT_TRUE(m_locations && m_items);
-        m_locationTester = std::make_unique<QAbstractItemModelTester>(m_locations->model());
-        m_itemTester = std::make_unique<QAbstractItemModelTester>(m_items->model());
     }
 
     void TearDown() override
     {
-        m_itemTester.reset();
-        m_locationTester.reset();
+        m_lists.reset();
         m_form.reset();
         ASSERT_TRUE(vtx::LocationsManager::instance().GetLocations(0).empty());
     }
@@ -93,18 +93,7 @@ protected:
 
     QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
 
-    QModelIndex Entry(const QString& text) const
-    {
-        const QAbstractItemModel* model = m_locations->model();
-        for (int group = 0; group < model->rowCount(); ++group) {
-            for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
-                const QModelIndex entry = model->index(row, 0, model->index(group, 0));
-                if (entry.data().toString() == text)
-                    return entry;
-            }
-        }
-        return {};
-    }
+    QModelIndex Entry(const QString& text) const { return TallixTest::LocationEntry(*m_locations, text); }
 
     void Select(const QString& location)
     {
@@ -113,14 +102,7 @@ protected:
         m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
     }
 
-    QStringList Rows() const
-    {
-        QStringList rows;
-        for (int row = 0; row < m_items->model()->rowCount(); ++row)
-            rows.append(QString(2 * m_items->model()->index(row, 0).data(Tallix::ItemRowDelegate::LevelRole).toInt(), ' ') +
-                        m_items->model()->index(row, 0).data().toString());
-        return rows;
-    }
+    QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
 
     int RowOf(const QString& text) const { return static_cast<int>(Rows().indexOf(text)); }
 
@@ -136,8 +118,7 @@ protected:
     LocationsExplorer* m_explorer = nullptr;
     QTreeView* m_locations = nullptr;
     QTreeView* m_items = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> m_locationTester;
-    std::unique_ptr<QAbstractItemModelTester> m_itemTester;
+    std::unique_ptr<TallixTest::WatchedLists> m_lists;
 };
 
 TEST_F(LocationsExplorerTest, StartsOnTheFirstReadyLocationWithItsFirstRow)
@@ -198,8 +179,10 @@ TEST_F(LocationsExplorerTest, NodesToggleOnTheirGlyphOrADoubleClick)
     EXPECT_EQ(Rows().at(node + 1).trimmed().left(5), QStringLiteral("c.dat"));
     EXPECT_TRUE(Rows().at(node + 1).startsWith(QStringLiteral("  ")));
 
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
     EXPECT_EQ(Rows(), collapsed);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 
 TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
@@ -208,6 +191,7 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     m_items->setFocus();
     m_items->selectAll();
     QTest::keyClick(m_items, Qt::Key_Delete);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/daily.set")));
     EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/weekly.set")));
@@ -224,7 +208,9 @@ TEST_F(LocationsExplorerTest, RemovingALocationSelectsItsNeighbourAndTheLastClea
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("data/a.dat")));
     EXPECT_EQ(vtx::LocationsManager::instance().GetLocations(0).size(), 1u);
 
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     m_explorer->RemoveSelectedLocation();
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_FALSE(m_explorer->CurrentLocation());
     EXPECT_FALSE(m_explorer->CurrentItem());
     EXPECT_TRUE(Rows().isEmpty());
@@ -241,12 +227,11 @@ TEST_F(LocationsExplorerTest, ARegisteredFolderRemovedIsGreyedAndRestoredWhenBac
 {
     const QModelIndex data = Entry(QStringLiteral("Data"));
     const QColor normal = data.data(Qt::ForegroundRole).value<QBrush>().color();
+    const auto colour = [&] { return Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color(); };
     std::filesystem::rename(m_tree.Path("data"), m_tree.Path("moved"));
-    QTRY_VERIFY_WITH_TIMEOUT(Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal,
-                             2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() != normal; }, 2000));
     std::filesystem::rename(m_tree.Path("moved"), m_tree.Path("data"));
-    QTRY_VERIFY_WITH_TIMEOUT(Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() == normal,
-                             2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == normal; }, 2000));
 }
 
 TEST_F(LocationsExplorerTest, CommandKeysRunTheirCommandOnce)
@@ -304,6 +289,7 @@ TEST_F(LocationsExplorerTest, DraggedRowsCarryTheirFilesAndANodeHidesItsRows)
     m_tree.File("data/a.evt");
     Select(QStringLiteral("Data"));
     m_explorer->RefreshCurrentLocation();
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     const int node = RowOf(QStringLiteral("run"));
     QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 8));
     QAbstractItemModel* model = m_items->model();
@@ -326,16 +312,7 @@ TEST_F(LocationsExplorerTest, SettingsFilesDroppedOnASettingsFolderAreCopiedInAn
     const auto drop = [&](const QModelIndex& entry, const std::string& file) {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-        const QPoint at = m_locations->visualRect(entry).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(m_locations->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(m_locations->viewport(), &move);
-        if (!move.isAccepted())
-            return false;
-        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(m_locations->viewport(), &dropped);
-        return dropped.isAccepted();
+        return TallixTest::DropOnEntry(*m_locations, entry, mime);
     };
     // A settings file is no data; a data folder takes none.
     EXPECT_FALSE(drop(data, m_tree.Path("outside/field.set")));
@@ -345,6 +322,11 @@ TEST_F(LocationsExplorerTest, SettingsFilesDroppedOnASettingsFolderAreCopiedInAn
     EXPECT_TRUE(drop(settings, m_tree.Path("outside/field.set")));
     EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
     EXPECT_EQ(Rows().size(), 3);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    // Onto the current location again: its list follows.
+    EXPECT_TRUE(drop(settings, m_tree.Path("outside/field.set")));
+    EXPECT_EQ(Rows().size(), 4);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("outside/field.set")));
 }
 
@@ -448,6 +430,22 @@ TEST_F(LocationsExplorerTest, AFatCardInsertedBecomesAnSdDriveGreyedWhenTakenOut
     monitor->Rescan();
     EXPECT_EQ(m_explorer->FindLocations(vtx::SD_DRIVE).size(), 1u);
     EXPECT_EQ(Entry(drive->Name()).data(Qt::ForegroundRole).value<QBrush>().color(), normal);
+
+    // Another card in the selected drive: its entry, whose tooltip holds the
+    // whole text the pane may cut, and its details show the new name.
+    Select(drive->Name());
+    cards->SetLabel(card, "FIELD");
+    monitor->Rescan();
+    const QString renamed = drive->Name();
+    ASSERT_TRUE(renamed.startsWith(QStringLiteral("FIELD["))) << renamed.toStdString();
+    const QModelIndex relabelled = Entry(renamed);
+    ASSERT_TRUE(relabelled.isValid());
+    EXPECT_EQ(relabelled.data(Qt::ToolTipRole).toString(), renamed);
+    auto* name = m_form->findChild<QLabel*>(QStringLiteral("lblLocationName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), renamed);
+    EXPECT_FALSE(m_explorer->CurrentItem());
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 
 } // namespace
@@ -492,8 +490,9 @@ TEST_F(LocationsExplorerTest, AnAddedFolderIsListedAndSelectedOnceAndWatched)
     // Watched like the others: gone from disk, it is greyed.
     const QColor normal = Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color();
     std::filesystem::rename(m_tree.Path("field data"), m_tree.Path("moved"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal, 2000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal; },
+        2000));
 }
 
 } // namespace

@@ -98,13 +98,13 @@ TEST_F(TallixViewFormStartTest, LoggersAttachedAtStartAndLaterAreListedAndDetach
     EXPECT_EQ(explorer->CurrentLocation()->Type(), vtx::LOGGER_DEVICE);
 
     vtx::SimulatedLogger beta = Attach("beta", 239, "SN-0003");
-    QTRY_COMPARE_WITH_TIMEOUT(explorer->FindLocations(vtx::LOGGER_DEVICE).size(), std::size_t(2), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->FindLocations(vtx::LOGGER_DEVICE).size() == 2u; }, 3000));
     ASSERT_TRUE(explorer->CurrentLocation());
     EXPECT_EQ(explorer->CurrentLocation()->SerialNo(), QStringLiteral("SN-0003"));
     EXPECT_EQ(Entries(*form).size(), 4);
 
     Change(beta, "attached", "0");
-    QTRY_COMPARE_WITH_TIMEOUT(explorer->FindLocations(vtx::LOGGER_DEVICE).size(), std::size_t(1), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->FindLocations(vtx::LOGGER_DEVICE).size() == 1u; }, 3000));
     ASSERT_TRUE(explorer->CurrentLocation());
     EXPECT_EQ(explorer->CurrentLocation()->SerialNo(), QStringLiteral("SN-0002"));
     EXPECT_EQ(Entries(*form).size(), 3);
