@@ -11,6 +11,7 @@
 #include "shell/LocationView.h"
 #include "shell/LocationsExplorer.h"
 #include "shell/SplashForm.h"
+#include "shell/StringConversion.h"
 #include "shell/USB2440QRTDataLogView.h"
 #include "shell/USB2440QRTDeviceView.h"
 #include "shell/WaitCursor.h"
@@ -22,6 +23,7 @@
 #include "locations/eFileType.h"
 #include "logger/USB2440QRTDevice.h"
 #include "platform/DeviceMonitor.h"
+#include "platform/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -538,7 +540,14 @@ void TallixViewForm::SaveCopyAs()
     dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    item->SaveCopyAs(dialog.selectedFiles().constFirst());
+    const QString target = dialog.selectedFiles().constFirst();
+    if (!item->SaveCopyAs(target))
+        return;
+    // A copy written into the current location is one of its files: the list shows it.
+    const vtx::LocationAdapter* location = m_explorer->CurrentLocation();
+    if (location && location->Type() != vtx::LOGGER_DEVICE &&
+        vtx::PathText::IsInside(vtx::StlString(target), vtx::StlString(location->Path())))
+        m_explorer->RefreshCurrentLocation();
 }
 
 void TallixViewForm::Locate()

@@ -497,11 +497,7 @@ TEST_F(ExplorerRowsTest, AfterAConversionTheDataFolderListsTheNewFileAndKeepsThe
     EXPECT_EQ(Rows(), QStringList({"a.dat", "a.csv"}));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     // The file converted is still the one chosen, and shows so.
-    ASSERT_TRUE(m_explorer->CurrentItem());
-    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("a.dat"));
-    const QModelIndexList selected = m_items->selectionModel()->selectedRows();
-    ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected[0].data().toString(), QStringLiteral("a.dat"));
+    EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
     EXPECT_TRUE(prompter->shown().empty());
 }
 

@@ -37,4 +37,17 @@ inline ::testing::AssertionResult ItemRowsInStep(const Tallix::LocationsExplorer
     return ::testing::AssertionSuccess();
 }
 
+// The current item is the row showing text, and that row alone is selected:
+// the user sees what the commands act on.
+inline ::testing::AssertionResult ChosenAndShown(const Tallix::LocationsExplorer& explorer, const QString& text)
+{
+    if (!explorer.CurrentItem() || explorer.CurrentItem()->DisplayName() != text)
+        return ::testing::AssertionFailure() << "the current item is not " << text.toStdString();
+    const auto* view = explorer.findChild<QTreeView*>(QStringLiteral("itemsView"));
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    if (selected.size() != 1 || selected[0].data().toString() != text)
+        return ::testing::AssertionFailure() << selected.size() << " rows are selected, not " << text.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace TallixTest

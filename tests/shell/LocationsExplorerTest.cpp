@@ -198,6 +198,25 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("settings")));
 }
 
+TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOriginalStaysChosen)
+{
+    Select(QStringLiteral("Data"));
+    m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("a.dat")), 0),
+                                      QItemSelectionModel::ClearAndSelect);
+    const std::string copy = m_tree.Path("data/b.dat");
+    TallixTest::OnNextModalWindow([&](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(QString::fromStdString(copy));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Command("saveAsToolStripMenuItem")->trigger();
+    EXPECT_TRUE(std::filesystem::is_regular_file(copy));
+    EXPECT_TRUE(Rows().contains(QStringLiteral("b.dat"))) << Rows().join('|').toStdString();
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
+}
+
 TEST_F(LocationsExplorerTest, RemovingALocationSelectsItsNeighbourAndTheLastClearsThePane)
 {
     Select(QStringLiteral("Data"));
