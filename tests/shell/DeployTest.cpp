@@ -7,11 +7,11 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "platform/FakeDeviceMonitor.h"
-#include "platform/FakeVolumes.h"
 #include "shell/StringConversion.h"
 #include "shell/VolumeMonitor.h"
 
+#include "../support/FakeDeviceMonitor.h"
+#include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 #include "ModalScript.h"
 #include "TempHome.h"

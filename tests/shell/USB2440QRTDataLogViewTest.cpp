@@ -4,11 +4,12 @@
 #include "datalog/CSVExport.h"
 #include "TempHome.h"
 #include "locations/PathBuilder.h"
-#include "platform/FakeDeviceMonitor.h"
 #include "shell/ElidedLabel.h"
 #include "shell/LocationAdapter.h"
 #include "shell/SettingsPage.h"
 #include "shell/TallixViewForm.h"
+
+#include "../support/FakeDeviceMonitor.h"
 
 #include <QComboBox>
 #include <QLabel>
