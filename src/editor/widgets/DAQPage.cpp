@@ -4,6 +4,7 @@
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
 #include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/GridRowError.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/NumberText.h"
 #include "logger/EnumeratorText.h"
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,7 +73,6 @@ int RateDecimals(eDAQPacing unit)
 
 DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     : QWidget(parent)
-    , m_config(config)
     , m_adapter(std::make_unique<DAQAdapter>(config))
 {
     setObjectName(QStringLiteral("DAQPage"));
@@ -85,7 +84,7 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     m_analogTrigPanel = new AnalogTrigPanel(*m_adapter, deviceType, this);
     if (deviceType != vtx::QRT_7725) {
         m_patternTrigPanel = new DigPatternTrigPanel(*m_adapter, this);
-        m_mctPanel = new MCTPanel(config, this);
+        m_mctPanel = new MCTPanel(*m_adapter, config, this);
     }
     for (QWidget* panel : {static_cast<QWidget*>(m_digTrigPanel), static_cast<QWidget*>(m_analogTrigPanel),
                            static_cast<QWidget*>(m_patternTrigPanel), static_cast<QWidget*>(m_mctPanel)}) {
@@ -136,6 +135,7 @@ QWidget* DAQPage::BuildScanning()
     }
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    m_rowError = new GridRowError(m_grid, group);
 
     m_outputPacer = new QCheckBox(QStringLiteral("Output Internal Pacer"), group);
     m_outputPacer->setObjectName(QStringLiteral("chkOutputPacer"));
@@ -163,6 +163,7 @@ QWidget* DAQPage::BuildScanning()
     edge->addStretch(1);
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(m_grid, 1);
+    inner->addWidget(m_rowError);
     inner->addLayout(pacing);
     inner->addLayout(edge);
 
@@ -296,13 +297,13 @@ void DAQPage::Load()
 
     for (const vtx::TimeStampType& entry : vtx::TimeStampType::TimeStampTypes())
         m_timeStamps->addItem(QString::fromStdString(entry.Name()), static_cast<int>(entry.Code()));
-    const eTimeStampType stamp = m_config.TimeStamp();
+    const eTimeStampType stamp = m_adapter->TimeStamp();
     m_timeStamps->setCurrentIndex(m_timeStamps->findData(static_cast<int>(stamp)));
     m_includeTimeStamps->setChecked(stamp != eTimeStampType::None);
     m_includeTimeStamps->setEnabled(!external);
     m_timeStamps->setEnabled(!external && stamp != eTimeStampType::None);
 
-    if (m_config.RisingEdgeExtClock())
+    if (m_adapter->RisingEdgeExtClock())
         m_rising->setChecked(true);
     else
         m_falling->setChecked(true);
@@ -350,7 +351,7 @@ void DAQPage::AttachHandlers()
     connect(m_includeTimeStamps, &QCheckBox::toggled, this, &DAQPage::IncludeTimeStampsToggled);
     connect(m_timeStamps, &QComboBox::currentIndexChanged, this, &DAQPage::TimeStampChosen);
     connect(m_rising, &QRadioButton::toggled, this,
-            [this](bool checked) { m_config.RisingEdgeExtClock(checked); });
+            [this](bool checked) { m_adapter->RisingEdgeExtClock(checked); });
     connect(m_triggerList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             SetTrigType(static_cast<eTrigType>(m_triggerList->itemData(index).toInt()));
@@ -359,15 +360,7 @@ void DAQPage::AttachHandlers()
 
 QString DAQPage::RowErrorText(int row) const
 {
-    const QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    return header ? header->toolTip() : QString();
-}
-
-void DAQPage::SetRowError(int row, const QString& text)
-{
-    QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    header->setToolTip(text);
-    header->setIcon(text.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    return m_rowError->Text(row);
 }
 
 QWidget* DAQPage::ShownPanel() const
@@ -392,7 +385,7 @@ QString DAQPage::ValidateRate(int row, const QString& text, QVariant& value)
     } else {
         value = *number;
     }
-    SetRowError(row, error);
+    m_rowError->Set(row, error);
     return error;
 }
 
@@ -407,7 +400,7 @@ void DAQPage::EditEnded(int row, int column)
         }
         SetCell(row, Duration, row == PreTrigger ? m_adapter->PreTrigLength() : m_adapter->PostTrigLength());
     }
-    SetRowError(row, QString());
+    m_rowError->Set(row, QString());
 }
 
 void DAQPage::CellCommitted(int row, int column, const QVariant& value)
@@ -545,10 +538,9 @@ void DAQPage::IncludeTimeStampsToggled(bool checked)
     if (checked) {
         m_timeStamps->setEnabled(true);
         SelectTimeStamp(eTimeStampType::TimeOfDay);
-        m_config.TimeStamp(eTimeStampType::TimeOfDay);
+        m_adapter->TimeStamp(eTimeStampType::TimeOfDay);
     } else {
-        if (m_config.TimeStamp() != eTimeStampType::None)
-            m_config.TimeStamp(eTimeStampType::None);
+        m_adapter->TimeStamp(eTimeStampType::None);
         m_timeStamps->setEnabled(false);
         SelectTimeStamp(eTimeStampType::None);
     }
@@ -559,7 +551,7 @@ void DAQPage::TimeStampChosen(int index)
     if (index < 0)
         return;
     const auto type = static_cast<eTimeStampType>(m_timeStamps->itemData(index).toInt());
-    m_config.TimeStamp(type);
+    m_adapter->TimeStamp(type);
     if (type == eTimeStampType::None) {
         m_includeTimeStamps->setChecked(false);
         m_timeStamps->setEnabled(false);

@@ -22,6 +22,7 @@ class AnalogTrigPanel;
 class DigPatternTrigPanel;
 class DigTrigPanel;
 class GridCellDelegate;
+class GridRowError;
 class MCTPanel;
 
 // The "Acquisition" page: scan lengths and rates, pacer output, time stamps,
@@ -71,7 +72,6 @@ private:
     void ReloadRateCells();
     void ReloadLengthCells();
     void SetReadOnly(int row, int column, bool readOnly);
-    void SetRowError(int row, const QString& text);
     QString ValidateRate(int row, const QString& text, QVariant& value);
     void EditEnded(int row, int column);
 
@@ -82,7 +82,6 @@ private:
     void TimeStampChosen(int index);
     void SelectTimeStamp(vtx::eTimeStampType type);
 
-    vtx::qrt7700::USB2440QRTConfig& m_config;
     std::unique_ptr<vtx::qrt7700::DAQAdapter> m_adapter;
     DigTrigPanel* m_digTrigPanel = nullptr;
     AnalogTrigPanel* m_analogTrigPanel = nullptr;
@@ -92,6 +91,7 @@ private:
 
     QTableWidget* m_grid = nullptr;
     GridCellDelegate* m_delegate = nullptr;
+    GridRowError* m_rowError = nullptr;
     QCheckBox* m_outputPacer = nullptr;
     QCheckBox* m_includeTimeStamps = nullptr;
     QComboBox* m_timeStamps = nullptr;

@@ -24,8 +24,9 @@ constexpr int MaxTextLength = 8;
 
 } // namespace
 
-MCTPanel::MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
+MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     : QWidget(parent)
+    , m_adapter(adapter)
     , m_config(config)
     , m_types(MCTAdapter::MCTTypes())
 {
@@ -78,6 +79,16 @@ void MCTPanel::showEvent(QShowEvent* event)
         m_bound = true;
         Bind();
     }
+    ShowSettings();
+}
+
+void MCTPanel::ShowSettings()
+{
+    m_showing = true;
+    (m_adapter.MCTLogic() == eMCTLogic::AND ? m_and : m_or)->setChecked(true);
+    m_showing = false;
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        ShowRow(row);
 }
 
 void MCTPanel::Bind()
@@ -89,9 +100,7 @@ void MCTPanel::Bind()
             m_grid->setItem(row, column, new QTableWidgetItem);
         m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        ShowRow(row);
     }
-    (m_config.DAQTrig()->mctLogic == eMCTLogic::AND ? m_and : m_or)->setChecked(true);
 
     m_delegate->choices = [this](const QModelIndex& index) {
         GridCellDelegate::Choices list;
@@ -111,9 +120,9 @@ void MCTPanel::Bind()
         if (!m_showing && item->column() == Apply)
             Commit(item->row(), Apply, item->checkState() == Qt::Checked);
     });
-    // The logic is a choice of the trigger that leaves the settings clean.
     connect(m_and, &QRadioButton::toggled, this, [this](bool checked) {
-        m_config.DAQTrig()->mctLogic = checked ? eMCTLogic::AND : eMCTLogic::OR;
+        if (!m_showing)
+            m_adapter.MCTLogic(checked ? eMCTLogic::AND : eMCTLogic::OR);
     });
 }
 

@@ -220,7 +220,7 @@ TEST(DAQPageTest, AnEmptiedLengthStoresNothingAndSaysSo)
             told = message->windowTitle() + QLatin1Char('|') + message->text();
     });
     EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Duration, QString()), nullptr);
-    QTRY_VERIFY(!told.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }));
     EXPECT_EQ(told, QStringLiteral("Invalid Entry|Please enter a valid number."));
     EXPECT_EQ(record.DAQScan()->postScanCount, 10000);
     EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10,000"));
@@ -241,7 +241,7 @@ TEST(DAQPageTest, NumbersFollowTheUsersDecimalPoint)
     EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 2.5);
 }
 
-TEST(DAQPageTest, TimeStampsAndClockEdgeLeaveTheSettingsCleanThePacerMarksThem)
+TEST(DAQPageTest, TimeStampsClockEdgeAndPacerMarkTheSettingsUnitsDoNot)
 {
     USB2440QRTConfig record(USB2440QRT);
     record.DAQScan()->pacerUnits = eDAQPacing::External;
@@ -250,15 +250,26 @@ TEST(DAQPageTest, TimeStampsAndClockEdgeLeaveTheSettingsCleanThePacerMarksThem)
     EXPECT_FALSE(p.rising->isChecked());
     p.rising->setChecked(true);
     EXPECT_EQ(record.DAQScan()->pacerEdge, eDAQEdge::Rising);
+    EXPECT_TRUE(record.IsDirty());
+    record.SetDirty(false);
     p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::Hz));
+    EXPECT_TRUE(record.IsDirty()) << "the logger no longer follows the external clock";
+
+    record.SetDirty(false);
+    p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::msec));
+    p.Commit(DAQPage::Units, DAQPage::Duration, static_cast<int>(eDAQDuration::min));
+    EXPECT_FALSE(record.IsDirty()) << "display units only";
 
     p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::DateAndTime)));
     EXPECT_EQ(record.TimeStamp(), eTimeStampType::DateAndTime);
+    EXPECT_TRUE(record.IsDirty());
+    record.SetDirty(false);
     p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::None)));
     EXPECT_FALSE(p.stamps->isChecked());
     EXPECT_FALSE(p.stampList->isEnabled());
-    EXPECT_FALSE(record.IsDirty());
+    EXPECT_TRUE(record.IsDirty());
 
+    record.SetDirty(false);
     p.pacer->setChecked(true);
     EXPECT_TRUE(record.DAQScan()->sourcePacer);
     EXPECT_TRUE(record.IsDirty());
