@@ -21,6 +21,11 @@ ChannelGrid::ChannelGrid(QWidget* parent)
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
+    // A drop-down cell opens on the first click, whether or not it was current.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.data(ChannelGridDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))
+            edit(index);
+    });
 }
 
 void ChannelGrid::setModel(QAbstractItemModel* model)
