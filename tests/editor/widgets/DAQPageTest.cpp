@@ -274,3 +274,17 @@ TEST(DAQPageTest, TimeStampsClockEdgeAndPacerMarkTheSettingsUnitsDoNot)
     EXPECT_TRUE(record.DAQScan()->sourcePacer);
     EXPECT_TRUE(record.IsDirty());
 }
+
+TEST(DAQPageTest, OneClickOpensAUnitList)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    Page p(record);
+    const QModelIndex cell = p.grid->model()->index(DAQPage::Units, DAQPage::Rate);
+    QTest::mouseClick(p.grid->viewport(), Qt::LeftButton, {}, p.grid->visualRect(cell).center());
+    ASSERT_TRUE(QTest::qWaitFor([&p] {
+        auto* box = p.grid->viewport()->findChild<QComboBox*>();
+        return box && box->view()->isVisible();
+    }));
+    EXPECT_EQ(p.grid->viewport()->findChild<QComboBox*>()->currentText(), QStringLiteral("Hz"));
+    EXPECT_EQ(record.DAQScan()->pacerUnits, eDAQPacing::Hz);
+}
