@@ -18,6 +18,13 @@ public:
     void ShowColumns(std::initializer_list<int> columns);
     // The height that shows the header and every row.
     int FullHeight() const;
+    // The width that shows every shown column without cutting its text.
+    int FullWidth() const;
+
+protected:
+    // A drop-down column is as wide as its widest choice in a drop-down box,
+    // so the list being edited shows its text whole.
+    int sizeHintForColumn(int column) const override;
 };
 
 } // namespace Tallix::qrt7700
