@@ -1,5 +1,6 @@
 #include "editor/widgets/AnalogTrigPanel.h"
 
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/GridRowError.h"
 #include "editor/widgets/NumberText.h"
@@ -60,6 +61,10 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setVerticalHeaderLabels({QStringLiteral("Threshold Level(Volts)"), QStringLiteral("Hysteresis Size(Volts)")});
     m_grid->verticalHeader()->setFixedWidth(200);
+    ChannelGrid::CompactRows(*m_grid);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(2 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     for (int row = 0; row < 2; ++row)
@@ -68,10 +73,10 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_grid->setItemDelegate(m_delegate);
     m_rowError = new GridRowError(m_grid, this);
 
-    auto* sensitivity = new QHBoxLayout;
+    auto* sensitivity = new QVBoxLayout;
     sensitivity->addWidget(m_edge);
     sensitivity->addWidget(m_level);
-    auto* polarity = new QHBoxLayout;
+    auto* polarity = new QVBoxLayout;
     polarity->addWidget(m_rising);
     polarity->addWidget(m_falling);
     auto* range = new QHBoxLayout;
@@ -84,10 +89,15 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     levels->addWidget(m_rowError);
     levels->addLayout(range);
 
+    // Sensitivity and polarity side by side, so the panel fits the page.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(Group(QStringLiteral("Edge/Level"), this, sensitivity), 1);
+    choices->addWidget(Group(QStringLiteral("Polarity"), this, polarity), 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Group(QStringLiteral("Edge/Level"), this, sensitivity));
-    layout->addWidget(Group(QStringLiteral("Polarity"), this, polarity));
-    layout->addWidget(Group(QStringLiteral("Threshold/Hysteresis"), this, levels), 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(choices);
+    layout->addWidget(Group(QStringLiteral("Threshold/Hysteresis"), this, levels));
+    layout->addStretch(1);
 }
 
 QString AnalogTrigPanel::CellErrorText(int row) const

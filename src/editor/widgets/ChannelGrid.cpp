@@ -16,9 +16,7 @@ ChannelGrid::ChannelGrid(QWidget* parent)
     setItemDelegate(new ChannelGridDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Rows as high as their text and a check box need, so that a page shows
-    // its grids whole where the style's taller rows would make it scroll.
-    verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height() + 8, 22));
+    CompactRows(*this);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -31,6 +29,11 @@ ChannelGrid::ChannelGrid(QWidget* parent)
         if (index.data(ChannelGridDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))
             edit(index);
     });
+}
+
+void ChannelGrid::CompactRows(QTableView& grid)
+{
+    grid.verticalHeader()->setDefaultSectionSize(std::max(grid.fontMetrics().height() + 8, 22));
 }
 
 void ChannelGrid::setModel(QAbstractItemModel* model)

@@ -11,6 +11,10 @@ class ChannelGrid : public QTableView {
 public:
     explicit ChannelGrid(QWidget* parent = nullptr);
 
+    // Rows as high as their text and a check box need; the style's own rows
+    // are taller and would make the pages scroll. For every editor grid.
+    static void CompactRows(QTableView& grid);
+
     void setModel(QAbstractItemModel* model) override;
     // The column that takes the spare width.
     void StretchColumn(int column);

@@ -1,6 +1,7 @@
 #include "editor/widgets/DAQPage.h"
 
 #include "editor/widgets/AnalogTrigPanel.h"
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
 #include "editor/widgets/GridCellDelegate.h"
@@ -39,8 +40,6 @@ using vtx::qrt7700::DAQAdapter;
 using vtx::qrt7700::ValueLists;
 
 namespace {
-
-constexpr int ScanningHeight = 216;
 
 QString UnitName(eDAQDuration unit)
 {
@@ -95,8 +94,10 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 0, 5, 0);
+    // The scanning group keeps the height its rows need; the trigger panel
+    // takes the rest.
     QWidget* scanning = BuildScanning();
-    scanning->setFixedHeight(ScanningHeight);
+    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(scanning);
     layout->addWidget(BuildTriggering(), 1);
 }
@@ -133,6 +134,11 @@ QWidget* DAQPage::BuildScanning()
         for (int column = 0; column < 2; ++column)
             m_grid->setItem(row, column, new QTableWidgetItem);
     }
+    ChannelGrid::CompactRows(*m_grid);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
+                           + 3 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
     m_rowError = new GridRowError(m_grid, group);
@@ -162,7 +168,7 @@ QWidget* DAQPage::BuildScanning()
     edge->addWidget(m_rising);
     edge->addStretch(1);
     auto* inner = new QVBoxLayout(group);
-    inner->addWidget(m_grid, 1);
+    inner->addWidget(m_grid);
     inner->addWidget(m_rowError);
     inner->addLayout(pacing);
     inner->addLayout(edge);
@@ -207,6 +213,25 @@ void DAQPage::showEvent(QShowEvent* event)
     }
     // The channel pages may have changed the limits since the page was last seen.
     ReloadRateCells();
+    FitTriggerPanel();
+}
+
+void DAQPage::hideEvent(QHideEvent* event)
+{
+    m_growth.Restore();
+    QWidget::hideEvent(event);
+}
+
+void DAQPage::FitTriggerPanel()
+{
+    // Once the layout has given the trigger area its height.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* panel = m_triggerArea->widget();
+        if (!isVisible())
+            return;
+        const int missing = panel ? panel->sizeHint().height() - m_triggerArea->viewport()->height() : 0;
+        m_growth.Grow(this, std::max(m_growth.Grown() + missing, 0));
+    });
 }
 
 bool DAQPage::External() const
@@ -587,6 +612,7 @@ void DAQPage::SetTrigType(eTrigType type)
         m_triggerArea->setWidget(panel);
         panel->show();
     }
+    FitTriggerPanel();
 }
 
 } // namespace Tallix::qrt7700

@@ -1,5 +1,6 @@
 #include "editor/widgets/MCTPanel.h"
 
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/NumberText.h"
 
@@ -43,6 +44,7 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
                                        QStringLiteral("Threshold"), QStringLiteral("Hysteresis")});
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ChannelGrid::CompactRows(*m_grid);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setMinimumSectionSize(50);
     header->setSectionResizeMode(Chan, QHeaderView::Fixed);
@@ -69,7 +71,8 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     logic->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(logic);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_grid);
+    layout->addStretch(1);
 }
 
 void MCTPanel::showEvent(QShowEvent* event)
@@ -101,6 +104,11 @@ void MCTPanel::Bind()
         m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     }
+    // Every row shown: where the window cannot give the room, the trigger area scrolls the panel.
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
+                           + m_grid->rowCount() * m_grid->verticalHeader()->defaultSectionSize()
+                           + 2 * m_grid->frameWidth());
 
     m_delegate->choices = [this](const QModelIndex& index) {
         GridCellDelegate::Choices list;

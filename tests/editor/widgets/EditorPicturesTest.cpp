@@ -32,7 +32,9 @@ TEST(EditorPicturesTest, RendersTheEditorAndTheWizardToPngFiles)
     const QDir folder(QStringLiteral(TALLIX_SCREENSHOT_DIR));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     const auto save = [&](QWidget& widget, const QString& name) {
-        QCoreApplication::processEvents();
+        // A page may resize its window once laid out; that takes a second round.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         const QString path = folder.filePath(name);
         EXPECT_TRUE(widget.grab().save(path, "PNG")) << path.toStdString();
     };
