@@ -229,7 +229,8 @@ void DAQPage::FitTriggerPanel()
         const QWidget* panel = m_triggerArea->widget();
         if (!isVisible())
             return;
-        const int missing = panel ? panel->sizeHint().height() - m_triggerArea->viewport()->height() : 0;
+        const int missing = panel ? panel->sizeHint().height() - m_triggerArea->viewport()->height()
+                                  : -m_growth.Grown();
         m_growth.Grow(this, std::max(m_growth.Grown() + missing, 0));
     });
 }

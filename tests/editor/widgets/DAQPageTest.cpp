@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vtx;
 using Tallix::qrt7700::DAQPage;
@@ -287,4 +289,32 @@ TEST(DAQPageTest, OneClickOpensAUnitList)
     }));
     EXPECT_EQ(p.grid->viewport()->findChild<QComboBox*>()->currentText(), QStringLiteral("Hz"));
     EXPECT_EQ(record.DAQScan()->pacerUnits, eDAQPacing::Hz);
+}
+
+TEST(DAQPageTest, TheWindowLendsTheTriggerPanelItsHeightAndGetsItBack)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    QWidget window;
+    auto* page = new DAQPage(record, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    window.resize(630, 450);
+    window.show();
+    auto* triggers = page->findChild<QComboBox*>(QStringLiteral("cbTriggerType"));
+    auto* area = page->findChild<QScrollArea*>(QStringLiteral("TriggerArea"));
+    const auto choose = [&](eTrigType type) {
+        triggers->setCurrentIndex(triggers->findData(static_cast<int>(type)));
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+
+    choose(eTrigType::SingleAnalog);
+    EXPECT_GT(window.height(), 450);
+    EXPECT_GE(area->viewport()->height(), page->ShownPanel()->sizeHint().height());
+    choose(eTrigType::Immediate);
+    EXPECT_EQ(window.height(), 450);
+    choose(eTrigType::MultiChannelAnalog);
+    EXPECT_GT(window.height(), 450);
+    delete page;
+    EXPECT_EQ(window.height(), 450);
 }
