@@ -239,7 +239,35 @@ eDAQPacing DAQAdapter::PacingUnit() const
 
 void DAQAdapter::PacingUnit(eDAQPacing unit)
 {
+    // The file knows only whether the logger follows an external clock; the
+    // rate and period units are the user's view of the same rates.
+    const bool external = unit == eDAQPacing::External;
+    if (external != (m_scan->pacerUnits == eDAQPacing::External))
+        m_config.SetDirty(true);
     m_scan->pacerUnits = unit;
+}
+
+bool DAQAdapter::RisingEdgeExtClock() const
+{
+    return m_scan->pacerEdge == eDAQEdge::Rising;
+}
+
+void DAQAdapter::RisingEdgeExtClock(bool rising)
+{
+    StoreChange(m_config, m_scan->pacerEdge, rising ? eDAQEdge::Rising : eDAQEdge::Falling);
+}
+
+eTimeStampType DAQAdapter::TimeStamp() const
+{
+    return m_config.TimeStamp();
+}
+
+void DAQAdapter::TimeStamp(eTimeStampType type)
+{
+    if (type == m_config.TimeStamp())
+        return;
+    m_config.SetDirty(true);
+    m_config.TimeStamp(type);
 }
 
 eTrigType DAQAdapter::TriggerType() const
@@ -335,6 +363,16 @@ bool DAQAdapter::AnalogEdgeSensitive() const
 void DAQAdapter::AnalogEdgeSensitive(bool edgeSensitive)
 {
     StoreChange(m_config, m_trig->satChan.level, !edgeSensitive);
+}
+
+eMCTLogic DAQAdapter::MCTLogic() const
+{
+    return m_trig->mctLogic;
+}
+
+void DAQAdapter::MCTLogic(eMCTLogic logic)
+{
+    StoreChange(m_config, m_trig->mctLogic, logic);
 }
 
 bool DAQAdapter::DigitalTrigMatch() const

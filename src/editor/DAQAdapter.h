@@ -12,8 +12,9 @@ namespace vtx::qrt7700 {
 // The scan and trigger settings of one settings record as the editor shows
 // them: lengths and rates in the display units the user chose, rates kept
 // inside what the enabled channels allow, trigger levels in volts. Every
-// setter marks the settings file modified exactly when a stored value changes,
-// except those of the two display units.
+// setter marks the settings file modified exactly when a saved value changes;
+// the display units change nothing saved, apart from the choice between the
+// external clock and a rate of the logger's own.
 class DAQAdapter {
 public:
     static constexpr double MIN_RATE = 2e-05;           // one scan every 50000 s
@@ -56,6 +57,11 @@ public:
     void DurationUnit(eDAQDuration unit);
     eDAQPacing PacingUnit() const;
     void PacingUnit(eDAQPacing unit);
+    bool RisingEdgeExtClock() const;
+    void RisingEdgeExtClock(bool rising);
+    // The time stamps that conversion adds, saved with the settings file.
+    eTimeStampType TimeStamp() const;
+    void TimeStamp(eTimeStampType type);
 
     eTrigType TriggerType() const;
     void TriggerType(eTrigType type);
@@ -74,6 +80,10 @@ public:
     void AnalogTriggerRange(eVRange range);
     bool AnalogEdgeSensitive() const;
     void AnalogEdgeSensitive(bool edgeSensitive);
+
+    // How the multi-channel trigger's conditions combine.
+    eMCTLogic MCTLogic() const;
+    void MCTLogic(eMCTLogic logic);
 
     // Pattern trigger: true triggers when the input equals the pattern.
     bool DigitalTrigMatch() const;

@@ -1,13 +1,12 @@
 #include "logger/KDL.h"
 
 #include "platform/PathText.h"
-#include "platform/StandardFolders.h"
+#include "platform/ProgramFiles.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <limits>
-#include <unistd.h>
 #include <vector>
 
 namespace vtx {
@@ -18,12 +17,9 @@ void* OpenLibrary()
 {
     if (const char* path = std::getenv(KDL::PathVariable); path && *path)
         return ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    const std::string folder = StandardFolders::ProgramFolder();
-    if (!folder.empty()) {
-        const std::string beside = PathText::Join(folder, KDL::LibraryName);
-        if (::access(beside.c_str(), F_OK) == 0)
-            return ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    const std::string folder = ProgramFiles::FolderHolding(KDL::LibraryName, ProgramFiles::Kind::Library);
+    if (!folder.empty())
+        return ::dlopen(PathText::Join(folder, KDL::LibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
     return ::dlopen(KDL::LibraryName, RTLD_NOW | RTLD_LOCAL);
 }
 

@@ -30,7 +30,8 @@ public:
     // missing, or the buffer is larger than the library can take.
     static constexpr std::int32_t NotCalled = -1;
     // Environment variable naming the library file; without it the library is
-    // looked for beside the executable, then on the library search path.
+    // looked for where the program's files are (ProgramFiles), then on the
+    // library search path.
     static constexpr const char* PathVariable = "TALLIX_KDL_PATH";
     static constexpr const char* LibraryName = "libkdw32.so";
 

@@ -57,6 +57,7 @@ constexpr uint8_t kTimeStampCode = 0xB2;
 constexpr uint8_t kGuidKey = 0xB3;
 
 constexpr int kAnalogChannels = 16;
+constexpr std::size_t kPairDistance = 8;  // channel i and i + 8 share a ±30 V input
 constexpr uint32_t kDigitalChannelCode = 8;
 
 // The logger's pacer runs at 50 MHz; a rate is stored as clock periods - 1.
@@ -519,6 +520,7 @@ std::size_t USB2440QRTEncoder::UpdateScanList(Words image, std::size_t p)
     auto& ciList = m_config.CIList();
     auto& diList = m_config.DIList();
 
+    std::vector<bool> carried(aiList.size(), false);
     p += 2;
     // A count larger than the entries present ends the list at the first
     // word that is not a scan-list entry; decoding goes on from there.
@@ -530,6 +532,7 @@ std::size_t USB2440QRTEncoder::UpdateScanList(Words image, std::size_t p)
         if ((word & 0x3) == 0) {
             if (code >= aiList.size())
                 continue;
+            carried[code] = true;
             const auto& ai = aiList[code];
             ai->enabled = Bit(word, 14);
             ai->mct = Bit(word, 13);
@@ -563,7 +566,23 @@ std::size_t USB2440QRTEncoder::UpdateScanList(Words image, std::size_t p)
             }
         }
     }
+    ThirtyVoltPairs(carried);
     return p;
+}
+
+void USB2440QRTEncoder::ThirtyVoltPairs(const std::vector<bool>& carried)
+{
+    // The image holds the ranges of the scanned channels only. A ±30 V input
+    // takes both channels of its pair (i and i + 8), so a partner the image
+    // leaves out is ±30 V as well, as it was when the settings were made.
+    auto& aiList = m_config.AIList();
+    for (std::size_t i = 0; i < kPairDistance && i + kPairDistance < aiList.size(); ++i) {
+        const std::size_t partner = i + kPairDistance;
+        if (carried[i] && !carried[partner] && aiList[i]->range == eVRange::Bip30Volts)
+            aiList[partner]->range = eVRange::Bip30Volts;
+        else if (carried[partner] && !carried[i] && aiList[partner]->range == eVRange::Bip30Volts)
+            aiList[i]->range = eVRange::Bip30Volts;
+    }
 }
 
 void USB2440QRTEncoder::ResetMCTList()

@@ -62,6 +62,7 @@ private:
     // (after the whole scan list for its count entry).
     std::size_t DecodeEntry(Words image, std::size_t p);
     std::size_t UpdateScanList(Words image, std::size_t p);
+    void ThirtyVoltPairs(const std::vector<bool>& carried);
     void ResetMCTList();
     void UpdateMCTList(Words data);
     void UpdateTriggerControl(uint16_t word);

@@ -1,6 +1,6 @@
 #include "shell/CompanyInfo.h"
 
-#include "platform/StandardFolders.h"
+#include "platform/ProgramFiles.h"
 #include "shell/CompanyInfoReader.h"
 #include "shell/StringConversion.h"
 
@@ -16,7 +16,9 @@ CompanyInfo::CompanyInfo(CompanyInfoValues values)
 const CompanyInfo& CompanyInfo::Instance()
 {
     // Initialised once, and only once, even when several threads ask first.
-    static const CompanyInfo instance(CompanyInfoReader::Read(vtx::NetString(vtx::StandardFolders::ProgramFolder())));
+    static const CompanyInfo instance(CompanyInfoReader::Read(vtx::NetString(
+        vtx::ProgramFiles::FolderHolding(vtx::StlString(CompanyInfoReader::FileName.toString()),
+                                         vtx::ProgramFiles::Kind::Data))));
     return instance;
 }
 

@@ -9,9 +9,10 @@
 namespace Tallix {
 
 // The program's branding, read once per process from "CompanyInfo.resources"
-// beside the program, on first use, and never changed afterwards. Every value
-// may be absent and callers fall back to their own. The pictures are null
-// when absent; they need the running QGuiApplication.
+// among the program's files (ProgramFiles), on first use, and never changed
+// afterwards; its pictures lie in the same folder. Every value may be absent
+// and callers fall back to their own. The pictures are null when absent; they
+// need the running QGuiApplication.
 class CompanyInfo {
 public:
     static const CompanyInfo& Instance();

@@ -1,5 +1,6 @@
 #include "shell/HelpTopics.h"
 
+#include "platform/ProgramFiles.h"
 #include "platform/StandardFolders.h"
 #include "shell/StringConversion.h"
 
@@ -13,8 +14,12 @@ namespace Tallix {
 
 QString HelpTopics::Path()
 {
-    const QString folder = vtx::NetString(vtx::StandardFolders::ProgramFolder());
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(FileName.toString());
+    const std::string name = vtx::StlString(FileName.toString());
+    std::string folder = vtx::ProgramFiles::FolderHolding(name, vtx::ProgramFiles::Kind::Data);
+    // When the page is nowhere, the message that it is missing names the place beside the program.
+    if (folder.empty())
+        folder = vtx::StandardFolders::ProgramFolder();
+    return folder.empty() ? QString() : QDir(vtx::NetString(folder)).filePath(FileName.toString());
 }
 
 bool HelpTopics::Show(const QString& path, QWidget* owner)

@@ -6,13 +6,13 @@ class QWidget;
 
 namespace Tallix {
 
-// The program's help: an HTML page beside the program, shown by the desktop's
-// browser.
+// The program's help: an HTML page among the program's files (ProgramFiles),
+// shown by the desktop's browser.
 class HelpTopics {
 public:
     static constexpr QStringView FileName = u"TallixHelp.html";
 
-    // The help page beside the running program.
+    // The help page of the running program; beside it when the page is nowhere.
     static QString Path();
 
     // Opens the page at path; tells the user in a message box over owner when

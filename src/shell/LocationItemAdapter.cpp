@@ -110,8 +110,14 @@ QString LocationItemAdapter::Description() const
 
 void LocationItemAdapter::Description(const QString& description)
 {
-    if (_item)
-        _item->Description(StlString(description));
+    if (!_item)
+        return;
+    // The notes are saved with the item, so a changed note is an unsaved change.
+    const std::string notes = StlString(description);
+    if (notes == _item->Description())
+        return;
+    _item->SetDirty(true);
+    _item->Description(notes);
 }
 
 QString LocationItemAdapter::Path() const

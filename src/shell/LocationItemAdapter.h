@@ -35,7 +35,7 @@ public:
     QString FullFileName() const;
     QString LocationName() const;
     QString Description() const;
-    // Notes do not make the item modified.
+    // Changed notes mark the item modified, as they are saved with it.
     void Description(const QString& description);
     QString Path() const;
     QString RelativePath() const;

@@ -120,7 +120,8 @@ void SettingsPage::BuildLayout()
     m_scanGridView->setPalette(rows);
     m_scanGridView->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     m_scanGridView->setColumnWidth(colChan, 80);
-    m_scanGridView->setColumnWidth(colMode, 80);
+    // As wide as its longest mode ("Single Ended" and the counter modes).
+    m_scanGridView->horizontalHeader()->setSectionResizeMode(colMode, QHeaderView::ResizeToContents);
     m_unitsDelegate = new GridCellDelegate(m_scanGridView);
     m_scanGridView->setItemDelegateForColumn(colUnits, m_unitsDelegate);
     m_scanGridView->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace vtx;
 using vtx::qrt7700::DAQAdapter;
@@ -167,12 +170,37 @@ TEST_F(DAQAdapterTest, DivisorPacerAndTriggerTypeMarkOnlyRealChanges)
     EXPECT_TRUE(config.IsDirty());
 
     config.SetDirty(false);
-    adapter.DurationUnit(eDAQDuration::hr);
-    adapter.PacingUnit(eDAQPacing::External);
-    EXPECT_FALSE(config.IsDirty());
     adapter.TriggerType(eTrigType::DigitalPattern);
     EXPECT_EQ(config.DAQTrig()->trigType, eTrigType::DigitalPattern);
     EXPECT_TRUE(config.IsDirty());
+}
+
+TEST_F(DAQAdapterTest, EveryChoiceThatReachesTheFileMarksItModified)
+{
+    // Display units alone leave the file clean.
+    adapter.DurationUnit(eDAQDuration::hr);
+    adapter.PacingUnit(eDAQPacing::msec);
+    adapter.PacingUnit(eDAQPacing::Hz);
+    adapter.RisingEdgeExtClock(adapter.RisingEdgeExtClock());
+    adapter.TimeStamp(adapter.TimeStamp());
+    adapter.MCTLogic(adapter.MCTLogic());
+    EXPECT_FALSE(config.IsDirty());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> edits{
+        {"external clock", [&] { adapter.PacingUnit(eDAQPacing::External); }},
+        {"own rate again", [&] { adapter.PacingUnit(eDAQPacing::kHz); }},
+        {"clock edge", [&] { adapter.RisingEdgeExtClock(!adapter.RisingEdgeExtClock()); }},
+        {"time stamps", [&] { adapter.TimeStamp(eTimeStampType::SortableDateAndTime); }},
+        {"logic", [&] { adapter.MCTLogic(eMCTLogic::AND); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        config.SetDirty(false);
+        edit();
+        EXPECT_TRUE(config.IsDirty()) << what;
+    }
+    EXPECT_EQ(config.DAQScan()->pacerUnits, eDAQPacing::kHz);
+    EXPECT_EQ(config.TimeStamp(), eTimeStampType::SortableDateAndTime);
+    EXPECT_EQ(config.DAQTrig()->mctLogic, eMCTLogic::AND);
 }
 
 TEST_F(DAQAdapterTest, AnalogThresholdAndHysteresisInTwelveBitCounts)

@@ -2,8 +2,8 @@
 
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
-#include "platform/FakeVolumes.h"
 
+#include "../support/FakeVolumes.h"
 #include "../support/ItemTree.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"

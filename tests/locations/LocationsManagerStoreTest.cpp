@@ -6,9 +6,9 @@
 #include "logger/KDL.h"
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
-#include "platform/FakeVolumes.h"
 #include "platform/SimulatedLogger.h"
 
+#include "../support/FakeVolumes.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 

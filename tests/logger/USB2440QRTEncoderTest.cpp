@@ -999,6 +999,33 @@ TEST(USB2440QRTEncoderTest, WhatTheImageCannotCarryComesBackNormalised)
     EXPECT_DOUBLE_EQ(c.DAQScan()->prePacerRate, 10000.0);
 }
 
+TEST(USB2440QRTEncoderTest, AnUnscannedPartnerOfAThirtyVoltChannelComesBackThirtyVolt)
+{
+    USB2440QRTConfig source(USB2440QRT);
+    auto& ai = source.AIList();
+    for (const auto& channel : ai)
+        channel->enabled = false;
+    // Pair 3/11 scanned on the low side, pair 6/14 on the high side; pair
+    // 1/9 scans both at different ranges, pair 2/10 neither.
+    for (int chan : {3, 11, 6, 14, 2, 10})
+        ai[chan]->range = eVRange::Bip30Volts;
+    ai[3]->enabled = true;
+    ai[14]->enabled = true;
+    ai[1]->enabled = ai[9]->enabled = true;
+    ai[1]->range = eVRange::Bip30Volts;
+    ai[9]->range = eVRange::Bip5Volts;
+
+    USB2440QRTConfig c(USB2440QRT);
+    USB2440QRTEncoder(c).Decode(USB2440QRTEncoder(source).Image());
+    const auto& back = c.AIList();
+    for (int chan : {3, 11, 6, 14, 1})
+        EXPECT_EQ(back[chan]->range, eVRange::Bip30Volts) << chan;
+    EXPECT_EQ(back[9]->range, eVRange::Bip5Volts);
+    EXPECT_EQ(back[2]->range, eVRange::Bip10Volts);
+    EXPECT_EQ(back[10]->range, eVRange::Bip10Volts);
+    EXPECT_EQ(EncodeWords(c), EncodeWords(source));
+}
+
 TEST(USB2440QRTEncoderTest, RandomRecordsReachAFixedPointAfterOneRound)
 {
     std::mt19937 rng(7);

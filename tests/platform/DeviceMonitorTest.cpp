@@ -1,6 +1,7 @@
-#include "platform/FakeDeviceMonitor.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/SimulatedLogger.h"
+
+#include "../support/FakeDeviceMonitor.h"
 
 #include <gtest/gtest.h>
 

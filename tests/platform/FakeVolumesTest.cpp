@@ -1,5 +1,6 @@
-#include "platform/FakeVolumes.h"
 #include "platform/LinuxVolumes.h"
+
+#include "../support/FakeVolumes.h"
 
 #include <gtest/gtest.h>
 

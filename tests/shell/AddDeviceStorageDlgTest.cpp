@@ -4,8 +4,8 @@
 
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
-#include "platform/FakeVolumes.h"
 
+#include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 #include "ModalScript.h"
 #include "TempHome.h"

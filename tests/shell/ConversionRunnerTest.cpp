@@ -1,5 +1,6 @@
 #include "shell/ConversionRunner.h"
 
+#include "../support/FakeDeviceMonitor.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 #include "TempHome.h"
@@ -10,7 +11,6 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "platform/FakeDeviceMonitor.h"
 #include "shell/LocationsExplorer.h"
 #include "shell/ProgressDialog.h"
 #include "shell/TallixViewForm.h"

@@ -9,8 +9,6 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "platform/FakeDeviceMonitor.h"
-#include "platform/FakeVolumes.h"
 #include "platform/PathText.h"
 #include "shell/ConversionRunner.h"
 #include "shell/FileExporter.h"
@@ -18,6 +16,8 @@
 #include "shell/StringConversion.h"
 #include "shell/VolumeMonitor.h"
 
+#include "../support/FakeDeviceMonitor.h"
+#include "../support/FakeVolumes.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 #include "ExplorerLists.h"

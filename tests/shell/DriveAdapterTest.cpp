@@ -4,10 +4,10 @@
 #include "locations/DeviceStorage.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "platform/FakeVolumes.h"
 #include "shell/ConfigCreator.h"
 #include "shell/StringConversion.h"
 
+#include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -119,7 +119,7 @@ TEST_F(ItemAdapterTest, TextsPassThroughAndADisposedAdapterHasNone)
     EXPECT_FALSE(adapter.Save());
 }
 
-TEST_F(ItemAdapterTest, RenamingMarksModifiedAndAnnouncesTheNewRowText)
+TEST_F(ItemAdapterTest, RenamingAndNotesMarkModifiedRenamingAnnouncesTheNewRowText)
 {
     const auto settings = Settings(m_settingsFolder, "settings/a.set", "Daily");
     LocationItemAdapter adapter(settings);
@@ -130,9 +130,13 @@ TEST_F(ItemAdapterTest, RenamingMarksModifiedAndAnnouncesTheNewRowText)
     EXPECT_EQ(spy.count(), 0);
     EXPECT_FALSE(settings->IsDirty());
 
+    adapter.Description(QString());
+    EXPECT_FALSE(settings->IsDirty()) << "the same notes again change nothing";
     adapter.Description(QStringLiteral("Only notes"));
     EXPECT_EQ(settings->Description(), "Only notes");
-    EXPECT_FALSE(settings->IsDirty()) << "notes do not mark the file modified";
+    EXPECT_TRUE(settings->IsDirty()) << "the notes are saved with the file";
+    EXPECT_EQ(spy.count(), 0);
+    settings->SetDirty(false);
 
     adapter.Name(QStringLiteral("daily"));
     ASSERT_EQ(spy.count(), 1);

@@ -11,10 +11,10 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "platform/FakeDeviceMonitor.h"
-#include "platform/FakeVolumes.h"
 #include "shell/VolumeMonitor.h"
 
+#include "../support/FakeDeviceMonitor.h"
+#include "../support/FakeVolumes.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 #include "ExplorerLists.h"

@@ -1,6 +1,6 @@
 #include "shell/LoggerMonitor.h"
 
-#include "platform/FakeDeviceMonitor.h"
+#include "../support/FakeDeviceMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,12 @@
 #include "datalog/CSVExport.h"
 #include "TempHome.h"
 #include "locations/PathBuilder.h"
-#include "platform/FakeDeviceMonitor.h"
 #include "shell/ElidedLabel.h"
 #include "shell/LocationAdapter.h"
 #include "shell/SettingsPage.h"
 #include "shell/TallixViewForm.h"
+
+#include "../support/FakeDeviceMonitor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -281,6 +282,10 @@ TEST_F(DataLogViewTest, SettingsTabListsTheScannedChannelsAndTheRecordedAcquisit
     EXPECT_EQ(grid->horizontalHeaderItem(Tallix::qrt7700::SettingsPage::colUnits)->text(),
               QStringLiteral("Units/Format"));
     EXPECT_FALSE(grid->item(0, Tallix::qrt7700::SettingsPage::colMode)->flags() & Qt::ItemIsEditable);
+    // The longest mode is shown whole.
+    const auto* view = static_cast<const QAbstractItemView*>(grid);
+    EXPECT_GE(grid->columnWidth(Tallix::qrt7700::SettingsPage::colMode),
+              view->sizeHintForColumn(Tallix::qrt7700::SettingsPage::colMode));
     EXPECT_EQ(UnitChoices(0), QStringList({"Counts", "Volts", "mVolts"}));
     EXPECT_EQ(UnitChoices(2), QStringList({"Decimal", "Hexadecimal"}));
     EXPECT_EQ(UnitChoices(5), QStringList({"Decimal", "Hexadecimal", "Binary", "Bitwise"}));

@@ -1,7 +1,6 @@
 #include "shell/VolumeMonitor.h"
 
-#include "platform/FakeVolumes.h"
-
+#include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #include "editor/widgets/AnalogTrigPanel.h"
 
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/GridRowError.h"
 #include "editor/widgets/NumberText.h"
 
 #include <QGroupBox>
@@ -59,17 +61,22 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setVerticalHeaderLabels({QStringLiteral("Threshold Level(Volts)"), QStringLiteral("Hysteresis Size(Volts)")});
     m_grid->verticalHeader()->setFixedWidth(200);
+    ChannelGrid::CompactRows(*m_grid);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(2 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     for (int row = 0; row < 2; ++row)
         m_grid->setItem(row, 0, new QTableWidgetItem);
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    m_rowError = new GridRowError(m_grid, this);
 
-    auto* sensitivity = new QHBoxLayout;
+    auto* sensitivity = new QVBoxLayout;
     sensitivity->addWidget(m_edge);
     sensitivity->addWidget(m_level);
-    auto* polarity = new QHBoxLayout;
+    auto* polarity = new QVBoxLayout;
     polarity->addWidget(m_rising);
     polarity->addWidget(m_falling);
     auto* range = new QHBoxLayout;
@@ -79,27 +86,33 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     range->addStretch(1);
     auto* levels = new QVBoxLayout;
     levels->addWidget(m_grid);
+    levels->addWidget(m_rowError);
     levels->addLayout(range);
 
+    // Sensitivity and polarity side by side, so the panel fits the page.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(Group(QStringLiteral("Edge/Level"), this, sensitivity), 1);
+    choices->addWidget(Group(QStringLiteral("Polarity"), this, polarity), 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Group(QStringLiteral("Edge/Level"), this, sensitivity));
-    layout->addWidget(Group(QStringLiteral("Polarity"), this, polarity));
-    layout->addWidget(Group(QStringLiteral("Threshold/Hysteresis"), this, levels), 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(choices);
+    layout->addWidget(Group(QStringLiteral("Threshold/Hysteresis"), this, levels));
+    layout->addStretch(1);
 }
 
 QString AnalogTrigPanel::CellErrorText(int row) const
 {
-    return m_grid->item(row, 0)->toolTip();
+    return m_rowError->Text(row);
 }
 
 void AnalogTrigPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    Load();
-    AttachHandlers();
+    if (!m_handlersAttached) {
+        m_handlersAttached = true;
+        AttachHandlers();
+    }
+    ShowSettings();
 }
 
 double AnalogTrigPanel::CellValue(int row) const
@@ -114,13 +127,20 @@ void AnalogTrigPanel::ShowCell(int row, double value)
     item->setText(NumberText::Format(locale(), value, Decimals));
 }
 
+void AnalogTrigPanel::ShowLevels()
+{
+    ShowCell(Threshold, m_adapter.AnalogThreshold());
+    ShowCell(Hysteresis, m_adapter.AnalogHysteresis());
+}
+
 void AnalogTrigPanel::SetCell(int row, double value)
 {
-    ShowCell(row, value);
     if (row == Threshold)
         m_adapter.AnalogThreshold(value);
     else
         m_adapter.AnalogHysteresis(value);
+    // A threshold may cut the hysteresis, a hysteresis may be cut itself.
+    ShowLevels();
 }
 
 void AnalogTrigPanel::SetHysteresisEditable(bool editable)
@@ -130,15 +150,22 @@ void AnalogTrigPanel::SetHysteresisEditable(bool editable)
     item->setForeground(palette().color(editable ? QPalette::Active : QPalette::Disabled, QPalette::Text));
 }
 
-void AnalogTrigPanel::Load()
+void AnalogTrigPanel::ShowSettings()
 {
+    m_showing = true;
     (m_adapter.TriggerEdge() == eTrigEdge::Rising ? m_rising : m_falling)->setChecked(true);
-    ShowCell(Threshold, m_adapter.AnalogThreshold());
-    ShowCell(Hysteresis, m_adapter.AnalogHysteresis());
+    ShowLevels();
     const bool edge = m_adapter.AnalogEdgeSensitive();
     SetHysteresisEditable(edge);
     (m_adapter.AnalogTriggerRange() == eVRange::Bip30Volts ? m_range30 : m_range10)->setChecked(true);
     (edge ? m_edge : m_level)->setChecked(true);
+    m_showing = false;
+}
+
+void AnalogTrigPanel::PolarityChosen(eTrigEdge edge)
+{
+    m_adapter.TriggerEdge(edge);
+    ShowLevels();
 }
 
 void AnalogTrigPanel::AttachHandlers()
@@ -152,43 +179,28 @@ void AnalogTrigPanel::AttachHandlers()
         if (value.typeId() == QMetaType::Double)
             SetCell(index.row(), value.toDouble());
     };
-    m_delegate->editEnded = [this](const QModelIndex& index) { m_grid->item(index.row(), 0)->setToolTip(QString()); };
+    m_delegate->editEnded = [this](const QModelIndex& index) { m_rowError->Set(index.row(), QString()); };
 
-    const auto polarity = [this](eTrigEdge edge) {
-        m_adapter.TriggerEdge(edge);
-        if (m_adapter.AnalogEdgeSensitive())
-            ShowCell(Hysteresis, m_adapter.AnalogHysteresis());
+    const auto chosen = [this](QRadioButton* button, auto&& choose) {
+        connect(button, &QRadioButton::toggled, this, [this, choose](bool checked) {
+            if (checked && !m_showing)
+                choose();
+        });
     };
-    connect(m_rising, &QRadioButton::toggled, this, [polarity](bool checked) {
-        if (checked)
-            polarity(eTrigEdge::Rising);
-    });
-    connect(m_falling, &QRadioButton::toggled, this, [polarity](bool checked) {
-        if (checked)
-            polarity(eTrigEdge::Falling);
-    });
-    connect(m_edge, &QRadioButton::toggled, this, [this](bool checked) {
-        if (!checked)
-            return;
+    chosen(m_rising, [this] { PolarityChosen(eTrigEdge::Rising); });
+    chosen(m_falling, [this] { PolarityChosen(eTrigEdge::Falling); });
+    chosen(m_edge, [this] {
         m_adapter.AnalogEdgeSensitive(true);
         SetHysteresisEditable(true);
     });
-    connect(m_level, &QRadioButton::toggled, this, [this](bool checked) {
-        if (!checked)
-            return;
+    chosen(m_level, [this] {
         m_adapter.AnalogEdgeSensitive(false);
         SetHysteresisEditable(false);
         // A level-sensitive trigger has no hysteresis: the level equals the threshold.
         SetCell(Hysteresis, 0.0);
     });
-    connect(m_range30, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            RangeChosen(eVRange::Bip30Volts);
-    });
-    connect(m_range10, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            RangeChosen(eVRange::Bip10Volts);
-    });
+    chosen(m_range30, [this] { RangeChosen(eVRange::Bip30Volts); });
+    chosen(m_range10, [this] { RangeChosen(eVRange::Bip10Volts); });
 }
 
 QString AnalogTrigPanel::Validate(int row, const QString& text, QVariant& value)
@@ -204,22 +216,23 @@ QString AnalogTrigPanel::Validate(int row, const QString& text, QVariant& value)
                      : QStringLiteral("Value must be between -10.0 and +10.0 volts.");
     else
         value = *number;
-    m_grid->item(row, 0)->setToolTip(error);
+    m_rowError->Set(row, error);
     return error;
 }
 
 void AnalogTrigPanel::RangeChosen(eVRange range)
 {
+    const double threshold = CellValue(Threshold);
+    const double hysteresis = CellValue(Hysteresis);
     m_adapter.AnalogTriggerRange(range);
     // The volts shown stay where the new range holds them; elsewhere the
     // count stays and the cell shows what it now means.
-    for (int row : {Threshold, Hysteresis}) {
-        const double shown = CellValue(row);
-        if (range == eVRange::Bip30Volts || (shown > -10.0 && shown < 10.0))
-            SetCell(row, shown);
-        else
-            ShowCell(row, row == Threshold ? m_adapter.AnalogThreshold() : m_adapter.AnalogHysteresis());
-    }
+    const auto holds = [range](double volts) { return range == eVRange::Bip30Volts || (volts > -10.0 && volts < 10.0); };
+    if (holds(threshold))
+        m_adapter.AnalogThreshold(threshold);
+    if (holds(hysteresis))
+        m_adapter.AnalogHysteresis(hysteresis);
+    ShowLevels();
 }
 
 } // namespace Tallix::qrt7700

@@ -11,9 +11,13 @@ class QTableWidget;
 namespace Tallix::qrt7700 {
 
 class GridCellDelegate;
+class GridRowError;
 
 // The single analog trigger: sensitivity, polarity, threshold and hysteresis
-// in volts, and the input range, which the reduced model cannot change.
+// in volts, and the input range, which the reduced model cannot change. The
+// edge and the sensitivity are shared with the other trigger panels, and an
+// entry may be stored cut to what the range allows: the panel shows the
+// stored settings whenever it is shown and after every edit.
 class AnalogTrigPanel : public QWidget {
     Q_OBJECT
 public:
@@ -23,18 +27,20 @@ public:
     AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDeviceType deviceType, QWidget* parent = nullptr);
 
     QTableWidget* Grid() const { return m_grid; }
-    // The error text of a grid cell, empty when it has none.
+    // The error text of a grid row, empty when it has none.
     QString CellErrorText(int row) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Load();
+    void ShowSettings();
+    void ShowLevels();
     void AttachHandlers();
     double CellValue(int row) const;
     void ShowCell(int row, double value);
     void SetCell(int row, double value);
+    void PolarityChosen(vtx::eTrigEdge edge);
     void SetHysteresisEditable(bool editable);
     QString Validate(int row, const QString& text, QVariant& value);
     void RangeChosen(vtx::eVRange range);
@@ -48,7 +54,9 @@ private:
     QRadioButton* m_range30 = nullptr;
     QTableWidget* m_grid = nullptr;
     GridCellDelegate* m_delegate = nullptr;
-    bool m_loaded = false;
+    GridRowError* m_rowError = nullptr;
+    bool m_handlersAttached = false;
+    bool m_showing = false;
 };
 
 } // namespace Tallix::qrt7700

@@ -90,7 +90,11 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
     auto* inputLayout = new QVBoxLayout(m_inputBox);
     inputLayout->addWidget(m_debounceGrid);
 
+    // The group boxes frame the grids already; no margin around them.
     auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    for (QVBoxLayout* inner : {settingsLayout, inputLayout})
+        inner->setContentsMargins(6, 4, 6, 6);
     contentLayout->addWidget(m_settingsBox);
     contentLayout->addWidget(m_inputBox);
     contentLayout->addStretch();
@@ -136,7 +140,11 @@ void CIPage::resizeEvent(QResizeEvent* event)
 
 void CIPage::FitGroups()
 {
-    const int width = std::clamp(m_scroll->viewport()->width(), MinGroupWidth, MaxGroupWidth);
+    // Never so narrow that a grid cuts a column: the page scrolls instead.
+    const QMargins margins = m_settingsBox->layout()->contentsMargins();
+    const int grids = std::max({m_modeGrid->FullWidth(), m_indexGrid->FullWidth(), m_debounceGrid->FullWidth()});
+    const int needed = grids + margins.left() + margins.right() + 2;
+    const int width = std::max(needed, std::clamp(m_scroll->viewport()->width(), MinGroupWidth, MaxGroupWidth));
     m_settingsBox->setFixedWidth(width);
     m_inputBox->setFixedWidth(width);
 }

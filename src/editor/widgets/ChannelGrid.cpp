@@ -3,6 +3,8 @@
 #include "editor/widgets/ChannelGridDelegate.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -14,6 +16,7 @@ ChannelGrid::ChannelGrid(QWidget* parent)
     setItemDelegate(new ChannelGridDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    CompactRows(*this);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -21,6 +24,16 @@ ChannelGrid::ChannelGrid(QWidget* parent)
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
+    // A drop-down cell opens on the first click, whether or not it was current.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.data(ChannelGridDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))
+            edit(index);
+    });
+}
+
+void ChannelGrid::CompactRows(QTableView& grid)
+{
+    grid.verticalHeader()->setDefaultSectionSize(std::max(grid.fontMetrics().height() + 8, 22));
 }
 
 void ChannelGrid::setModel(QAbstractItemModel* model)
@@ -40,6 +53,38 @@ void ChannelGrid::ShowColumns(std::initializer_list<int> columns)
         return;
     for (int column = 0; column < model()->columnCount(); ++column)
         setColumnHidden(column, std::find(columns.begin(), columns.end(), column) == columns.end());
+}
+
+int ChannelGrid::sizeHintForColumn(int column) const
+{
+    const int hint = QTableView::sizeHintForColumn(column);
+    if (!model() || model()->rowCount() == 0
+        || !model()->index(0, column).data(ChannelGridDelegate::ChoiceCodesRole).isValid())
+        return hint;
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QModelIndex index = model()->index(row, column);
+        const QStringList names = index.data(ChannelGridDelegate::ChoiceNamesRole).toStringList();
+        for (const QString& name : names)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+        widest = std::max(widest, fontMetrics().horizontalAdvance(index.data().toString()));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = false;
+    const QSize box = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                QSize(widest, fontMetrics().height()), this);
+    return std::max(hint, box.width());
+}
+
+int ChannelGrid::FullWidth() const
+{
+    int width = 2 * frameWidth();
+    for (int column = 0; model() && column < model()->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+    }
+    return width;
 }
 
 int ChannelGrid::FullHeight() const

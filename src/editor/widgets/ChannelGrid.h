@@ -11,6 +11,10 @@ class ChannelGrid : public QTableView {
 public:
     explicit ChannelGrid(QWidget* parent = nullptr);
 
+    // Rows as high as their text and a check box need; the style's own rows
+    // are taller and would make the pages scroll. For every editor grid.
+    static void CompactRows(QTableView& grid);
+
     void setModel(QAbstractItemModel* model) override;
     // The column that takes the spare width.
     void StretchColumn(int column);
@@ -18,6 +22,13 @@ public:
     void ShowColumns(std::initializer_list<int> columns);
     // The height that shows the header and every row.
     int FullHeight() const;
+    // The width that shows every shown column without cutting its text.
+    int FullWidth() const;
+
+protected:
+    // A drop-down column is as wide as its widest choice in a drop-down box,
+    // so the list being edited shows its text whole.
+    int sizeHintForColumn(int column) const override;
 };
 
 } // namespace Tallix::qrt7700

@@ -3,7 +3,9 @@
 #include "editor/widgets/ModuloNValidator.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace Tallix::qrt7700 {
 
@@ -17,6 +19,7 @@ QWidget* ChannelGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
             emit self->commitData(combo);
             emit self->closeEditor(combo);
         });
+        m_dropDown.Opened(combo, index);
         return combo;
     }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -61,6 +64,35 @@ void ChannelGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
     if (combo->currentIndex() >= 0)
         model->setData(index, combo->currentData(), Qt::EditRole);
+}
+
+bool ChannelGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index)
+{
+    m_dropDown.Seen(event, index);
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ChannelGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && line->validator() && !line->hasAcceptableInput()) {
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                return true;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut && line->isVisible()) {
+            QTimer::singleShot(0, line, [line] { line->setFocus(); });
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace Tallix::qrt7700

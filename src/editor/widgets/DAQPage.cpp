@@ -1,9 +1,11 @@
 #include "editor/widgets/DAQPage.h"
 
 #include "editor/widgets/AnalogTrigPanel.h"
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
 #include "editor/widgets/GridCellDelegate.h"
+#include "editor/widgets/GridRowError.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/NumberText.h"
 #include "logger/EnumeratorText.h"
@@ -20,7 +22,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,8 +40,6 @@ using vtx::qrt7700::DAQAdapter;
 using vtx::qrt7700::ValueLists;
 
 namespace {
-
-constexpr int ScanningHeight = 216;
 
 QString UnitName(eDAQDuration unit)
 {
@@ -73,7 +72,6 @@ int RateDecimals(eDAQPacing unit)
 
 DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     : QWidget(parent)
-    , m_config(config)
     , m_adapter(std::make_unique<DAQAdapter>(config))
 {
     setObjectName(QStringLiteral("DAQPage"));
@@ -85,7 +83,7 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     m_analogTrigPanel = new AnalogTrigPanel(*m_adapter, deviceType, this);
     if (deviceType != vtx::QRT_7725) {
         m_patternTrigPanel = new DigPatternTrigPanel(*m_adapter, this);
-        m_mctPanel = new MCTPanel(config, this);
+        m_mctPanel = new MCTPanel(*m_adapter, config, this);
     }
     for (QWidget* panel : {static_cast<QWidget*>(m_digTrigPanel), static_cast<QWidget*>(m_analogTrigPanel),
                            static_cast<QWidget*>(m_patternTrigPanel), static_cast<QWidget*>(m_mctPanel)}) {
@@ -96,8 +94,10 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 0, 5, 0);
+    // The scanning group keeps the height its rows need; the trigger panel
+    // takes the rest.
     QWidget* scanning = BuildScanning();
-    scanning->setFixedHeight(ScanningHeight);
+    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(scanning);
     layout->addWidget(BuildTriggering(), 1);
 }
@@ -134,8 +134,14 @@ QWidget* DAQPage::BuildScanning()
         for (int column = 0; column < 2; ++column)
             m_grid->setItem(row, column, new QTableWidgetItem);
     }
+    ChannelGrid::CompactRows(*m_grid);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
+                           + 3 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    m_rowError = new GridRowError(m_grid, group);
 
     m_outputPacer = new QCheckBox(QStringLiteral("Output Internal Pacer"), group);
     m_outputPacer->setObjectName(QStringLiteral("chkOutputPacer"));
@@ -162,7 +168,8 @@ QWidget* DAQPage::BuildScanning()
     edge->addWidget(m_rising);
     edge->addStretch(1);
     auto* inner = new QVBoxLayout(group);
-    inner->addWidget(m_grid, 1);
+    inner->addWidget(m_grid);
+    inner->addWidget(m_rowError);
     inner->addLayout(pacing);
     inner->addLayout(edge);
 
@@ -206,6 +213,26 @@ void DAQPage::showEvent(QShowEvent* event)
     }
     // The channel pages may have changed the limits since the page was last seen.
     ReloadRateCells();
+    FitTriggerPanel();
+}
+
+void DAQPage::hideEvent(QHideEvent* event)
+{
+    m_growth.Restore();
+    QWidget::hideEvent(event);
+}
+
+void DAQPage::FitTriggerPanel()
+{
+    // Once the layout has given the trigger area its height.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* panel = m_triggerArea->widget();
+        if (!isVisible())
+            return;
+        const int missing = panel ? panel->sizeHint().height() - m_triggerArea->viewport()->height()
+                                  : -m_growth.Grown();
+        m_growth.Grow(this, std::max(m_growth.Grown() + missing, 0));
+    });
 }
 
 bool DAQPage::External() const
@@ -296,13 +323,13 @@ void DAQPage::Load()
 
     for (const vtx::TimeStampType& entry : vtx::TimeStampType::TimeStampTypes())
         m_timeStamps->addItem(QString::fromStdString(entry.Name()), static_cast<int>(entry.Code()));
-    const eTimeStampType stamp = m_config.TimeStamp();
+    const eTimeStampType stamp = m_adapter->TimeStamp();
     m_timeStamps->setCurrentIndex(m_timeStamps->findData(static_cast<int>(stamp)));
     m_includeTimeStamps->setChecked(stamp != eTimeStampType::None);
     m_includeTimeStamps->setEnabled(!external);
     m_timeStamps->setEnabled(!external && stamp != eTimeStampType::None);
 
-    if (m_config.RisingEdgeExtClock())
+    if (m_adapter->RisingEdgeExtClock())
         m_rising->setChecked(true);
     else
         m_falling->setChecked(true);
@@ -350,7 +377,7 @@ void DAQPage::AttachHandlers()
     connect(m_includeTimeStamps, &QCheckBox::toggled, this, &DAQPage::IncludeTimeStampsToggled);
     connect(m_timeStamps, &QComboBox::currentIndexChanged, this, &DAQPage::TimeStampChosen);
     connect(m_rising, &QRadioButton::toggled, this,
-            [this](bool checked) { m_config.RisingEdgeExtClock(checked); });
+            [this](bool checked) { m_adapter->RisingEdgeExtClock(checked); });
     connect(m_triggerList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             SetTrigType(static_cast<eTrigType>(m_triggerList->itemData(index).toInt()));
@@ -359,15 +386,7 @@ void DAQPage::AttachHandlers()
 
 QString DAQPage::RowErrorText(int row) const
 {
-    const QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    return header ? header->toolTip() : QString();
-}
-
-void DAQPage::SetRowError(int row, const QString& text)
-{
-    QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    header->setToolTip(text);
-    header->setIcon(text.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    return m_rowError->Text(row);
 }
 
 QWidget* DAQPage::ShownPanel() const
@@ -392,7 +411,7 @@ QString DAQPage::ValidateRate(int row, const QString& text, QVariant& value)
     } else {
         value = *number;
     }
-    SetRowError(row, error);
+    m_rowError->Set(row, error);
     return error;
 }
 
@@ -407,7 +426,7 @@ void DAQPage::EditEnded(int row, int column)
         }
         SetCell(row, Duration, row == PreTrigger ? m_adapter->PreTrigLength() : m_adapter->PostTrigLength());
     }
-    SetRowError(row, QString());
+    m_rowError->Set(row, QString());
 }
 
 void DAQPage::CellCommitted(int row, int column, const QVariant& value)
@@ -545,10 +564,9 @@ void DAQPage::IncludeTimeStampsToggled(bool checked)
     if (checked) {
         m_timeStamps->setEnabled(true);
         SelectTimeStamp(eTimeStampType::TimeOfDay);
-        m_config.TimeStamp(eTimeStampType::TimeOfDay);
+        m_adapter->TimeStamp(eTimeStampType::TimeOfDay);
     } else {
-        if (m_config.TimeStamp() != eTimeStampType::None)
-            m_config.TimeStamp(eTimeStampType::None);
+        m_adapter->TimeStamp(eTimeStampType::None);
         m_timeStamps->setEnabled(false);
         SelectTimeStamp(eTimeStampType::None);
     }
@@ -559,7 +577,7 @@ void DAQPage::TimeStampChosen(int index)
     if (index < 0)
         return;
     const auto type = static_cast<eTimeStampType>(m_timeStamps->itemData(index).toInt());
-    m_config.TimeStamp(type);
+    m_adapter->TimeStamp(type);
     if (type == eTimeStampType::None) {
         m_includeTimeStamps->setChecked(false);
         m_timeStamps->setEnabled(false);
@@ -595,6 +613,7 @@ void DAQPage::SetTrigType(eTrigType type)
         m_triggerArea->setWidget(panel);
         panel->show();
     }
+    FitTriggerPanel();
 }
 
 } // namespace Tallix::qrt7700

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DAQAdapter.h"
+#include "editor/widgets/WindowGrowth.h"
 #include "logger/CodeEntries.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class AnalogTrigPanel;
 class DigPatternTrigPanel;
 class DigTrigPanel;
 class GridCellDelegate;
+class GridRowError;
 class MCTPanel;
 
 // The "Acquisition" page: scan lengths and rates, pacer output, time stamps,
@@ -48,12 +50,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* BuildScanning();
     QWidget* BuildTriggering();
     void Load();
     void AttachHandlers();
+    // Lends the window the height the shown trigger panel needs.
+    void FitTriggerPanel();
 
     // Number of decimals of the cells' formats, from the current units.
     int ScanCountFormat() const;
@@ -71,7 +76,6 @@ private:
     void ReloadRateCells();
     void ReloadLengthCells();
     void SetReadOnly(int row, int column, bool readOnly);
-    void SetRowError(int row, const QString& text);
     QString ValidateRate(int row, const QString& text, QVariant& value);
     void EditEnded(int row, int column);
 
@@ -82,7 +86,6 @@ private:
     void TimeStampChosen(int index);
     void SelectTimeStamp(vtx::eTimeStampType type);
 
-    vtx::qrt7700::USB2440QRTConfig& m_config;
     std::unique_ptr<vtx::qrt7700::DAQAdapter> m_adapter;
     DigTrigPanel* m_digTrigPanel = nullptr;
     AnalogTrigPanel* m_analogTrigPanel = nullptr;
@@ -92,6 +95,7 @@ private:
 
     QTableWidget* m_grid = nullptr;
     GridCellDelegate* m_delegate = nullptr;
+    GridRowError* m_rowError = nullptr;
     QCheckBox* m_outputPacer = nullptr;
     QCheckBox* m_includeTimeStamps = nullptr;
     QComboBox* m_timeStamps = nullptr;
@@ -101,6 +105,7 @@ private:
     QScrollArea* m_triggerArea = nullptr;
     bool m_loaded = false;
     bool m_handlersAttached = false;
+    WindowGrowth m_growth;
 };
 
 } // namespace Tallix::qrt7700

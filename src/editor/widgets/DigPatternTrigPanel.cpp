@@ -29,23 +29,41 @@ DigPatternTrigPanel::DigPatternTrigPanel(vtx::qrt7700::DAQAdapter& adapter, QWid
     layout->setColumnStretch(3, 1);
     layout->setRowStretch(2, 1);
 
+    ShowSettings();
+
+    connect(m_equal, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!m_showing)
+            m_adapter.DigitalTrigMatch(checked);
+    });
+    connect(m_bits, &PatternBitsBox::BitChanged, this, &DigPatternTrigPanel::StoreBit);
+}
+
+void DigPatternTrigPanel::showEvent(QShowEvent* event)
+{
+    ShowSettings();
+    QWidget::showEvent(event);
+}
+
+void DigPatternTrigPanel::ShowSettings()
+{
+    m_showing = true;
     (m_adapter.DigitalTrigMatch() ? m_equal : m_differ)->setChecked(true);
-    const auto word = [&adapter](bool mask) {
+    const auto word = [this](bool mask) {
         std::uint16_t value = 0;
         for (int bit = 0; bit < PatternBitsBox::BitCount; ++bit) {
-            if (mask ? adapter.DigitalTrigMaskBit(bit) : adapter.DigitalTrigPatternBit(bit))
+            if (mask ? m_adapter.DigitalTrigMaskBit(bit) : m_adapter.DigitalTrigPatternBit(bit))
                 value = static_cast<std::uint16_t>(value | (1u << bit));
         }
         return value;
     };
     m_bits->SetWords(word(true), word(false));
-
-    connect(m_equal, &QRadioButton::toggled, this, [this](bool checked) { m_adapter.DigitalTrigMatch(checked); });
-    connect(m_bits, &PatternBitsBox::BitChanged, this, &DigPatternTrigPanel::StoreBit);
+    m_showing = false;
 }
 
 void DigPatternTrigPanel::StoreBit(int bit, Qt::CheckState state)
 {
+    if (m_showing)
+        return;
     const bool inMask = PatternBitsBox::InMask(state);
     m_adapter.DigitalTrigMaskBit(bit, inMask);
     if (inMask)

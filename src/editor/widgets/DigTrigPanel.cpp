@@ -33,19 +33,34 @@ DigTrigPanel::DigTrigPanel(vtx::qrt7700::DAQAdapter& adapter, QWidget* parent)
     layout->addWidget(m_edgeSensitive);
     layout->addStretch(1);
 
-    (m_adapter.TriggerEdge() == eTrigEdge::Rising ? m_rising : m_falling)->setChecked(true);
-    m_edgeSensitive->setChecked(m_adapter.AnalogEdgeSensitive());
+    ShowSettings();
 
     connect(m_rising, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
+        if (checked && !m_showing)
             m_adapter.TriggerEdge(eTrigEdge::Rising);
     });
     connect(m_falling, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
+        if (checked && !m_showing)
             m_adapter.TriggerEdge(eTrigEdge::Falling);
     });
-    connect(m_edgeSensitive, &QCheckBox::toggled, this,
-            [this](bool checked) { m_adapter.AnalogEdgeSensitive(checked); });
+    connect(m_edgeSensitive, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_showing)
+            m_adapter.AnalogEdgeSensitive(checked);
+    });
+}
+
+void DigTrigPanel::showEvent(QShowEvent* event)
+{
+    ShowSettings();
+    QWidget::showEvent(event);
+}
+
+void DigTrigPanel::ShowSettings()
+{
+    m_showing = true;
+    (m_adapter.TriggerEdge() == eTrigEdge::Rising ? m_rising : m_falling)->setChecked(true);
+    m_edgeSensitive->setChecked(m_adapter.AnalogEdgeSensitive());
+    m_showing = false;
 }
 
 } // namespace Tallix::qrt7700

@@ -35,6 +35,7 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             auto* self = const_cast<GridCellDelegate*>(this);
             emit self->commitData(box);
         });
+        m_dropDown.Opened(box, index);
         return box;
     }
     auto* line = new QLineEdit(parent);
@@ -79,6 +80,13 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
         if (verdict.error.isEmpty())
             commit(index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
     }
+}
+
+bool GridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    m_dropDown.Seen(event, index);
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 bool GridCellDelegate::Accepts(QWidget* editor)

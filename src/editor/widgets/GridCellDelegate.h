@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/DropDownOnClick.h"
+
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -44,6 +46,8 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -52,6 +56,7 @@ private:
     bool Accepts(QWidget* editor);
 
     mutable QPersistentModelIndex m_editing;
+    mutable DropDownOnClick m_dropDown;
 };
 
 } // namespace Tallix::qrt7700

@@ -1,5 +1,6 @@
 #include "editor/widgets/MCTPanel.h"
 
+#include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/NumberText.h"
 
@@ -24,8 +25,9 @@ constexpr int MaxTextLength = 8;
 
 } // namespace
 
-MCTPanel::MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
+MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     : QWidget(parent)
+    , m_adapter(adapter)
     , m_config(config)
     , m_types(MCTAdapter::MCTTypes())
 {
@@ -42,6 +44,7 @@ MCTPanel::MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
                                        QStringLiteral("Threshold"), QStringLiteral("Hysteresis")});
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ChannelGrid::CompactRows(*m_grid);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setMinimumSectionSize(50);
     header->setSectionResizeMode(Chan, QHeaderView::Fixed);
@@ -68,7 +71,8 @@ MCTPanel::MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     logic->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(logic);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_grid);
+    layout->addStretch(1);
 }
 
 void MCTPanel::showEvent(QShowEvent* event)
@@ -78,6 +82,16 @@ void MCTPanel::showEvent(QShowEvent* event)
         m_bound = true;
         Bind();
     }
+    ShowSettings();
+}
+
+void MCTPanel::ShowSettings()
+{
+    m_showing = true;
+    (m_adapter.MCTLogic() == eMCTLogic::AND ? m_and : m_or)->setChecked(true);
+    m_showing = false;
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        ShowRow(row);
 }
 
 void MCTPanel::Bind()
@@ -89,9 +103,12 @@ void MCTPanel::Bind()
             m_grid->setItem(row, column, new QTableWidgetItem);
         m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        ShowRow(row);
     }
-    (m_config.DAQTrig()->mctLogic == eMCTLogic::AND ? m_and : m_or)->setChecked(true);
+    // Every row shown: where the window cannot give the room, the trigger area scrolls the panel.
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
+                           + m_grid->rowCount() * m_grid->verticalHeader()->defaultSectionSize()
+                           + 2 * m_grid->frameWidth());
 
     m_delegate->choices = [this](const QModelIndex& index) {
         GridCellDelegate::Choices list;
@@ -111,9 +128,9 @@ void MCTPanel::Bind()
         if (!m_showing && item->column() == Apply)
             Commit(item->row(), Apply, item->checkState() == Qt::Checked);
     });
-    // The logic is a choice of the trigger that leaves the settings clean.
     connect(m_and, &QRadioButton::toggled, this, [this](bool checked) {
-        m_config.DAQTrig()->mctLogic = checked ? eMCTLogic::AND : eMCTLogic::OR;
+        if (!m_showing)
+            m_adapter.MCTLogic(checked ? eMCTLogic::AND : eMCTLogic::OR);
     });
 }
 

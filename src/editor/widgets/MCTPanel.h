@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DAQAdapter.h"
 #include "editor/MCTAdapter.h"
 
 #include <QWidget>
@@ -15,14 +16,16 @@ namespace Tallix::qrt7700 {
 class GridCellDelegate;
 
 // The multi-channel trigger: how the conditions combine, and one grid row
-// per analog channel with its condition, threshold and hysteresis.
+// per analog channel with its condition, threshold and hysteresis. Shown
+// afresh from the record each time, as a range changed on the channel page
+// moves the volts its counts stand for.
 class MCTPanel : public QWidget {
     Q_OBJECT
 public:
     enum Column { Chan = 0, Apply = 1, Type = 2, Threshold = 3, Hysteresis = 4 };
 
-    // The record must outlive the panel.
-    explicit MCTPanel(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent = nullptr);
+    // The adapter and the record must outlive the panel.
+    MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent = nullptr);
 
     QTableWidget* Grid() const { return m_grid; }
 
@@ -31,9 +34,11 @@ protected:
 
 private:
     void Bind();
+    void ShowSettings();
     void ShowRow(int row);
     void Commit(int row, int column, const QVariant& value);
 
+    vtx::qrt7700::DAQAdapter& m_adapter;
     vtx::qrt7700::USB2440QRTConfig& m_config;
     std::vector<std::shared_ptr<vtx::qrt7700::MCTAdapter>> m_rows;
     std::vector<vtx::MCTType> m_types;

@@ -12,7 +12,9 @@ NewConfigPage::NewConfigPage(QWidget* mainPanel, const QString& title, QWidget* 
     setObjectName(QStringLiteral("NewConfigPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
-    layout->addWidget(m_mainPanel);
+    layout->addWidget(m_mainPanel, 1);
+    // A panel of fixed height stands at the top, not in the middle.
+    layout->addStretch(0);
 }
 
 } // namespace Tallix

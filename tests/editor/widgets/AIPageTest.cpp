@@ -169,3 +169,29 @@ TEST_F(AIPageTest, ARecordWithoutSixteenAnalogChannelsGetsNoPage)
 }
 
 } // namespace
+
+namespace {
+
+// A click on a drop-down cell shows its list: the first click, not a second one.
+TEST_F(AIPageTest, OneClickOpensADropDownCellsList)
+{
+    Build();
+    Tallix::qrt7700::ChannelGrid* grid = m_page->Grid();
+    for (int row : {2, 2, 5}) {
+        QApplication::processEvents();
+        const QModelIndex cell = m_model->index(row, AIGridModel::RangeColumn);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([grid] {
+            auto* box = grid->viewport()->findChild<QComboBox*>();
+            return box && box->view()->isVisible();
+        })) << row;
+        auto* box = grid->viewport()->findChild<QComboBox*>();
+        EXPECT_EQ(box->currentText(), Shown(row, AIGridModel::RangeColumn));
+        box->hidePopup();
+        grid->closePersistentEditor(cell);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace

@@ -144,6 +144,35 @@ TEST_F(CIPageTest, AModuloCellKeepsEditingUntilItsTextIsACount)
     EXPECT_EQ(m_config->CIList()[1]->moduloN, 0x1Au);
 }
 
+TEST_F(CIPageTest, AModuloBeyondTheLargestCountIsRefusedNotCut)
+{
+    Build();
+    m_config->CIList()[2]->moduloN = 1000;
+    m_page->show();
+    Tallix::qrt7700::ChannelGrid* grid = m_page->IndexGrid();
+    const QModelIndex cell = Cell(2, CIGridModel::ModuloNColumn);
+    const std::uint32_t stored = 1000;
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* line = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("4294967296"));
+    EXPECT_EQ(line->text(), QStringLiteral("4294967296"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(line, key);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
+        EXPECT_EQ(m_config->CIList()[2]->moduloN, stored);
+    }
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClick(line, Qt::Key_5);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_config->CIList()[2]->moduloN, 4294967295u);
+}
+
 TEST_F(CIPageTest, TheThreeGridsShareTheCurrentCounter)
 {
     Build();

@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vtx;
 using Tallix::qrt7700::DAQPage;
@@ -220,7 +222,7 @@ TEST(DAQPageTest, AnEmptiedLengthStoresNothingAndSaysSo)
             told = message->windowTitle() + QLatin1Char('|') + message->text();
     });
     EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Duration, QString()), nullptr);
-    QTRY_VERIFY(!told.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }));
     EXPECT_EQ(told, QStringLiteral("Invalid Entry|Please enter a valid number."));
     EXPECT_EQ(record.DAQScan()->postScanCount, 10000);
     EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10,000"));
@@ -241,7 +243,7 @@ TEST(DAQPageTest, NumbersFollowTheUsersDecimalPoint)
     EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 2.5);
 }
 
-TEST(DAQPageTest, TimeStampsAndClockEdgeLeaveTheSettingsCleanThePacerMarksThem)
+TEST(DAQPageTest, TimeStampsClockEdgeAndPacerMarkTheSettingsUnitsDoNot)
 {
     USB2440QRTConfig record(USB2440QRT);
     record.DAQScan()->pacerUnits = eDAQPacing::External;
@@ -250,16 +252,69 @@ TEST(DAQPageTest, TimeStampsAndClockEdgeLeaveTheSettingsCleanThePacerMarksThem)
     EXPECT_FALSE(p.rising->isChecked());
     p.rising->setChecked(true);
     EXPECT_EQ(record.DAQScan()->pacerEdge, eDAQEdge::Rising);
+    EXPECT_TRUE(record.IsDirty());
+    record.SetDirty(false);
     p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::Hz));
+    EXPECT_TRUE(record.IsDirty()) << "the logger no longer follows the external clock";
+
+    record.SetDirty(false);
+    p.Commit(DAQPage::Units, DAQPage::Rate, static_cast<int>(eDAQPacing::msec));
+    p.Commit(DAQPage::Units, DAQPage::Duration, static_cast<int>(eDAQDuration::min));
+    EXPECT_FALSE(record.IsDirty()) << "display units only";
 
     p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::DateAndTime)));
     EXPECT_EQ(record.TimeStamp(), eTimeStampType::DateAndTime);
+    EXPECT_TRUE(record.IsDirty());
+    record.SetDirty(false);
     p.stampList->setCurrentIndex(p.stampList->findData(static_cast<int>(eTimeStampType::None)));
     EXPECT_FALSE(p.stamps->isChecked());
     EXPECT_FALSE(p.stampList->isEnabled());
-    EXPECT_FALSE(record.IsDirty());
+    EXPECT_TRUE(record.IsDirty());
 
+    record.SetDirty(false);
     p.pacer->setChecked(true);
     EXPECT_TRUE(record.DAQScan()->sourcePacer);
     EXPECT_TRUE(record.IsDirty());
+}
+
+TEST(DAQPageTest, OneClickOpensAUnitList)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    Page p(record);
+    const QModelIndex cell = p.grid->model()->index(DAQPage::Units, DAQPage::Rate);
+    QTest::mouseClick(p.grid->viewport(), Qt::LeftButton, {}, p.grid->visualRect(cell).center());
+    ASSERT_TRUE(QTest::qWaitFor([&p] {
+        auto* box = p.grid->viewport()->findChild<QComboBox*>();
+        return box && box->view()->isVisible();
+    }));
+    EXPECT_EQ(p.grid->viewport()->findChild<QComboBox*>()->currentText(), QStringLiteral("Hz"));
+    EXPECT_EQ(record.DAQScan()->pacerUnits, eDAQPacing::Hz);
+}
+
+TEST(DAQPageTest, TheWindowLendsTheTriggerPanelItsHeightAndGetsItBack)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    QWidget window;
+    auto* page = new DAQPage(record, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    window.resize(630, 450);
+    window.show();
+    auto* triggers = page->findChild<QComboBox*>(QStringLiteral("cbTriggerType"));
+    auto* area = page->findChild<QScrollArea*>(QStringLiteral("TriggerArea"));
+    const auto choose = [&](eTrigType type) {
+        triggers->setCurrentIndex(triggers->findData(static_cast<int>(type)));
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+
+    choose(eTrigType::SingleAnalog);
+    EXPECT_GT(window.height(), 450);
+    EXPECT_GE(area->viewport()->height(), page->ShownPanel()->sizeHint().height());
+    choose(eTrigType::Immediate);
+    EXPECT_EQ(window.height(), 450);
+    choose(eTrigType::MultiChannelAnalog);
+    EXPECT_GT(window.height(), 450);
+    delete page;
+    EXPECT_EQ(window.height(), 450);
 }

@@ -5,16 +5,24 @@
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "locations/Location.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "locations/LocationType.h"
+
+#include "../../support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
+
+#include <functional>
 
 using vtx::qrt7700::USB2440QRTConfig;
 
@@ -101,16 +109,83 @@ TEST_F(DetailsViewTest, LogSetupShowsTheFileAndWritesEditsBack)
         EXPECT_TRUE(m_config->IsDirty());  // changed back, still a change
     }
 
-    // The name is announced as it is typed; notes change without marking the file.
+    // The name is announced as it is typed; notes are saved with the file too.
     m_config->SetDirty(false);
     QSignalSpy renamed(m_item.get(), &vtx::LocationItemAdapter::OnDisplayNameChanged);
     notes->setPlainText(QStringLiteral("south shaft\n\tpump 2"));
     EXPECT_EQ(m_config->Description(), "south shaft\n\tpump 2");
-    EXPECT_FALSE(m_config->IsDirty());
+    EXPECT_TRUE(m_config->IsDirty());
+    EXPECT_EQ(renamed.count(), 0);
+    m_config->SetDirty(false);
     name->setText(QStringLiteral("Pumps 2"));
     EXPECT_EQ(m_config->Name(), "Pumps 2");
     EXPECT_TRUE(m_config->IsDirty());
     EXPECT_EQ(renamed.count(), 1);
+}
+
+// Each edit on a saved file marks it modified, and saving it keeps the edit.
+TEST(DetailsViewSaveTest, EveryEditReachesTheSavedFile)
+{
+    using vtx::eTimeStampType;
+    vtx::test::TempTree tree;
+    const std::string path = tree.Folder("settings") + "/pumps.set";
+    {
+        USB2440QRTConfig made(vtx::QRT_7729);
+        made.DAQTrig()->trigType = vtx::eTrigType::MultiChannelAnalog;
+        made.DAQTrig()->mctLogic = vtx::eMCTLogic::OR;
+        ASSERT_TRUE(made.Save(path));
+    }
+    const std::shared_ptr<USB2440QRTConfig> record = vtx::Config::Open(path);
+    ASSERT_TRUE(record);
+    auto item = std::make_shared<vtx::LocationItemAdapter>(record);
+    Tallix::qrt7700::DetailsView view(item);
+    view.show();
+    auto* tabs = view.findChild<QTabWidget*>();
+    auto* notes = view.findChild<QPlainTextEdit*>(QStringLiteral("txtNotes"));
+    tabs->setCurrentIndex(2);
+    auto* page = view.findChild<Tallix::qrt7700::DAQPage*>();
+    ASSERT_TRUE(notes && page);
+    const auto choosePacing = [page](vtx::eDAQPacing unit) {
+        auto* delegate = static_cast<Tallix::qrt7700::GridCellDelegate*>(page->Grid()->itemDelegate());
+        delegate->commit(page->Grid()->model()->index(Tallix::qrt7700::DAQPage::Units, Tallix::qrt7700::DAQPage::Rate),
+                         static_cast<int>(unit));
+    };
+    const auto radio = [&view](const char* name) { return view.findChild<QRadioButton*>(QLatin1String(name)); };
+
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        std::function<bool(USB2440QRTConfig&)> found;
+    };
+    const Edit edits[] = {
+        {"notes", [&] { notes->setPlainText(QStringLiteral("north shaft")); },
+         [](USB2440QRTConfig& c) { return c.Description() == "north shaft"; }},
+        {"time stamps",
+         [&] {
+             auto* list = view.findChild<QComboBox*>(QStringLiteral("cbTimeStamps"));
+             list->setCurrentIndex(list->findData(static_cast<int>(eTimeStampType::SortableDateAndTime)));
+         },
+         [](USB2440QRTConfig& c) { return c.TimeStamp() == eTimeStampType::SortableDateAndTime; }},
+        {"multi-channel logic", [&] { radio("rbAnd")->click(); },
+         [](USB2440QRTConfig& c) { return c.DAQTrig()->mctLogic == vtx::eMCTLogic::AND; }},
+        {"external clock", [&] { choosePacing(vtx::eDAQPacing::External); },
+         [](USB2440QRTConfig& c) { return c.DAQScan()->pacerUnits == vtx::eDAQPacing::External; }},
+        {"clock edge", [&] { radio("rbClockRising")->click(); },
+         [](USB2440QRTConfig& c) { return c.DAQScan()->pacerEdge == vtx::eDAQEdge::Rising; }},
+        {"own clock again", [&] { choosePacing(vtx::eDAQPacing::Hz); },
+         [](USB2440QRTConfig& c) { return c.DAQScan()->pacerUnits != vtx::eDAQPacing::External; }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_FALSE(record->IsDirty());
+        edit.edit();
+        EXPECT_TRUE(item->Dirty());
+        ASSERT_TRUE(record->Save());
+        EXPECT_FALSE(record->IsDirty());
+        const std::shared_ptr<USB2440QRTConfig> reopened = vtx::Config::Open(path);
+        ASSERT_TRUE(reopened);
+        EXPECT_TRUE(edit.found(*reopened));
+    }
 }
 
 TEST_F(DetailsViewTest, ModelWithoutNameShowsItsCode)

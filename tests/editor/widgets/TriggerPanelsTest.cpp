@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -54,10 +55,16 @@ TEST(AnalogTrigPanelTest, ThresholdEntriesInsideTheRangeOnly)
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(p.panel.CellErrorText(AnalogTrigPanel::Threshold),
               QStringLiteral("Value must be between -10.0 and +10.0 volts."));
+    // Seen without hovering: the text stands on a line below the grid.
+    auto* error = p.panel.findChild<QLabel*>(QStringLiteral("lblError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Value must be between -10.0 and +10.0 volts."));
     EXPECT_NE(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("x")), nullptr);
     EXPECT_EQ(p.panel.CellErrorText(AnalogTrigPanel::Threshold), QStringLiteral("Entry requires a valid numeric value."));
     EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("-9.999")), nullptr);
     EXPECT_TRUE(p.panel.CellErrorText(AnalogTrigPanel::Threshold).isEmpty());
+    EXPECT_FALSE(error->isVisible());
     EXPECT_EQ(record.DAQTrig()->satChan.trigB, 0);  // -9.999 V is below the first count step
     EXPECT_TRUE(record.IsDirty());
 
@@ -122,10 +129,11 @@ TEST(DigPatternTrigPanelTest, AllSetsEveryBit)
     EXPECT_EQ(trig->trigEdge, eTrigEdge::Falling);
 }
 
-TEST(MCTPanelTest, RowsEditTheEntriesAndLogicLeavesTheSettingsClean)
+TEST(MCTPanelTest, RowsEditTheEntriesAndTheLogic)
 {
     USB2440QRTConfig record(USB2440QRT);
-    MCTPanel panel(record);
+    DAQAdapter adapter(record);
+    MCTPanel panel(adapter, record);
     panel.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     panel.show();
     QTableWidget* grid = panel.Grid();
@@ -133,9 +141,11 @@ TEST(MCTPanelTest, RowsEditTheEntriesAndLogicLeavesTheSettingsClean)
     EXPECT_EQ(grid->item(2, MCTPanel::Chan)->text(), QStringLiteral("2"));
     EXPECT_TRUE(Radio(panel, "rbOr")->isChecked());
 
+    EXPECT_FALSE(record.IsDirty());
     Radio(panel, "rbAnd")->setChecked(true);
     EXPECT_EQ(record.DAQTrig()->mctLogic, eMCTLogic::AND);
-    EXPECT_FALSE(record.IsDirty());
+    EXPECT_TRUE(record.IsDirty());
+    record.SetDirty(false);
 
     grid->item(2, MCTPanel::Apply)->setCheckState(Qt::Checked);
     EXPECT_TRUE(record.MCTList()[2]->enabled);
@@ -170,4 +180,77 @@ TEST(DigTrigPanelTest, EdgeAndSensitivity)
     EXPECT_EQ(trig->trigEdge, eTrigEdge::Rising);
     EXPECT_FALSE(trig->satChan.level);
     EXPECT_TRUE(record.IsDirty());
+}
+
+TEST(AnalogTrigPanelTest, CellsShowWhatIsStoredAfterEveryEdit)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    AnalogPanel p(record);
+    Radio(p.panel, "rbFalling")->setChecked(true);
+    EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("5")), nullptr);
+    // 6 V above a 5 V threshold leaves the range: stored cut.
+    EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Hysteresis, 0, QStringLiteral("6")), nullptr);
+    EXPECT_EQ(record.DAQTrig()->satChan.trigA, 4095);
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Hysteresis), QStringLiteral("4.995"));
+
+    // A higher threshold leaves less room above it: the hysteresis shown follows the cut.
+    EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Hysteresis, 0, QStringLiteral("2")), nullptr);
+    EXPECT_EQ(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("9")), nullptr);
+    EXPECT_DOUBLE_EQ(p.panel.Grid()->item(AnalogTrigPanel::Hysteresis, 0)->data(Qt::UserRole).toDouble(),
+                     p.adapter.AnalogHysteresis());
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Hysteresis), QStringLiteral("0.996"));
+    EXPECT_EQ(p.Text(AnalogTrigPanel::Threshold), QStringLiteral("8.999"));
+}
+
+TEST(TriggerPanelsTest, EachPanelShowsTheSharedEdgeAndSensitivityWhenShown)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    DAQAdapter adapter(record);
+    DigTrigPanel digital(adapter);
+    DigPatternTrigPanel pattern(adapter);
+    AnalogTrigPanel analog(adapter, record.DeviceType());
+    for (QWidget* panel : {static_cast<QWidget*>(&digital), static_cast<QWidget*>(&pattern)}) {
+        panel->show();
+        panel->hide();
+    }
+    analog.show();
+    Radio(analog, "rbFalling")->setChecked(true);
+    Radio(analog, "rbLevel")->setChecked(true);
+    analog.hide();
+    EXPECT_EQ(record.DAQTrig()->trigEdge, eTrigEdge::Falling);
+
+    digital.show();
+    EXPECT_TRUE(Radio(digital, "rbFalling")->isChecked());
+    EXPECT_FALSE(digital.findChild<QCheckBox*>(QStringLiteral("chkEdgeSensitive"))->isChecked());
+    pattern.show();
+    EXPECT_TRUE(Radio(pattern, "rbDiffer")->isChecked());
+
+    // The edge shown is the edge stored, so choosing the other one stores it.
+    Radio(digital, "rbRising")->setChecked(true);
+    EXPECT_EQ(record.DAQTrig()->trigEdge, eTrigEdge::Rising);
+    digital.hide();
+    analog.show();
+    EXPECT_TRUE(Radio(analog, "rbRising")->isChecked());
+    EXPECT_TRUE(Radio(analog, "rbLevel")->isChecked());
+}
+
+TEST(MCTPanelTest, RowsAreDrawnFromTheRecordWhenShown)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    record.AIList()[4]->range = eVRange::Bip10Volts;
+    record.MCTList()[4]->thresh = 40960;  // 2.5 V on ±10 V
+    DAQAdapter adapter(record);
+    MCTPanel panel(adapter, record);
+    panel.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    panel.show();
+    EXPECT_EQ(panel.Grid()->item(4, MCTPanel::Threshold)->text(), QStringLiteral("2.5000"));
+    panel.hide();
+
+    // The range changes on the channel page while the panel is away.
+    record.AIList()[4]->range = eVRange::Bip1Volts;
+    record.DAQTrig()->mctLogic = eMCTLogic::AND;
+    panel.show();
+    EXPECT_EQ(panel.Grid()->item(4, MCTPanel::Threshold)->text(), QStringLiteral("0.2500"));
+    EXPECT_TRUE(Radio(panel, "rbAnd")->isChecked());
+    EXPECT_FALSE(record.IsDirty());
 }

@@ -1,4 +1,4 @@
-#include "platform/FakeDeviceMonitor.h"
+#include "FakeDeviceMonitor.h"
 
 #include <cstdint>
 #include <sys/eventfd.h>
