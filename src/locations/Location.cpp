@@ -4,15 +4,18 @@
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
 #include "locations/NoCase.h"
+#include "platform/EventFile.h"
 #include "platform/FileCopy.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -102,9 +105,10 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
 {
     if (!IsRegularFile(source))
         return false;
-    const std::string events = WithExtension(source, "evt");
+    // The event file keeps its own spelling of the extension ("LOG00005.EVT").
+    const std::string events = EventFile::Of(source);
     const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
-    const std::string eventTarget = WithExtension(target, "evt");
+    const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
     std::error_code error;
     if (withEvents && fs::symlink_status(eventTarget, error).type() != fs::file_type::not_found)
         return false;
@@ -141,7 +145,9 @@ const ItemList& Location::EmptyList()
 
 bool Location::operator==(const Location& other) const
 {
-    return m_path == other.m_path && m_locType == other.m_locType;
+    // "/t/s/" and "/t/s" are one folder.
+    return m_locType == other.m_locType
+        && PathText::TrimTrailingSeparators(m_path) == PathText::TrimTrailingSeparators(other.m_path);
 }
 
 std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, std::int32_t type, int level)

@@ -31,6 +31,27 @@ unsigned MaxVersion(Class type)
 // What an element holds at its place in the layout.
 enum class Kind { Root, Manager, List, Map, Pair, Text, LocationPointer, LocationPx, Location, RulesPointer, RulesPx };
 
+// The class of an object stored in place of this kind.
+Class ObjectClass(Kind kind)
+{
+    switch (kind) {
+    case Kind::Manager:
+        return Class::Manager;
+    case Kind::List:
+        return Class::List;
+    case Kind::Map:
+        return Class::Map;
+    case Kind::Pair:
+        return Class::Pair;
+    case Kind::LocationPointer:
+        return Class::LocationPointer;
+    case Kind::RulesPointer:
+        return Class::RulesPointer;
+    default:
+        return Class::Location;
+    }
+}
+
 struct Attributes {
     std::optional<int> classId;
     std::optional<std::uint32_t> objectId;
@@ -323,39 +344,10 @@ private:
         if (a.other)
             return false;
         switch (frame.kind) {
+        case Kind::Root:
+            return false;
         case Kind::Text:
             if (a.classId || a.objectId || a.tracking || a.version)
-                return false;
-            break;
-        case Kind::Manager:
-            if (!Object(Class::Manager, a, frame))
-                return false;
-            // The registry names its two kinds of location before anything else.
-            Register(Class::Repository);
-            Register(Class::DeviceStorage);
-            break;
-        case Kind::List:
-            if (!Object(Class::List, a, frame))
-                return false;
-            break;
-        case Kind::Map:
-            if (!Object(Class::Map, a, frame))
-                return false;
-            break;
-        case Kind::Pair:
-            if (!Object(Class::Pair, a, frame))
-                return false;
-            break;
-        case Kind::LocationPointer:
-            if (!Object(Class::LocationPointer, a, frame))
-                return false;
-            break;
-        case Kind::RulesPointer:
-            if (!Object(Class::RulesPointer, a, frame))
-                return false;
-            break;
-        case Kind::Location:
-            if (!Object(Class::Location, a, frame))
                 return false;
             break;
         case Kind::LocationPx:
@@ -366,8 +358,15 @@ private:
             if (!Pointer(Class::Rules, {Class::Rules}, a, frame))
                 return false;
             break;
-        case Kind::Root:
-            return false;
+        default:
+            if (!Object(ObjectClass(frame.kind), a, frame))
+                return false;
+            // The registry names its two kinds of location before anything else.
+            if (frame.kind == Kind::Manager) {
+                Register(Class::Repository);
+                Register(Class::DeviceStorage);
+            }
+            break;
         }
         m_stack.push_back(frame);
         return true;

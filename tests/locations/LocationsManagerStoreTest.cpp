@@ -443,6 +443,44 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
     }
 }
 
+TEST_F(LocationsManagerStoreTest, AnyOneDigitChangedStartsWithSoundEntries)
+{
+    registry().Add("card", m_home.Folder("card"), SD_DRIVE);
+    registry().Add("one", m_home.Folder("one"), DATA_FOLDER);
+    registry().Add("two", m_home.Folder("two"), SETTINGS_FOLDER);
+    registry().DefaultDataLogDestination("123456789012", registry().GetLocations(DATA_FOLDER).front());
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+
+    // Every digit of the file, the archive's numbers among them, set to a
+    // few other values: each start keeps only whole locations.
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        if (whole[at] < '0' || whole[at] > '9')
+            continue;
+        for (const char digit : {'0', '1', '2', '5', '9'}) {
+            if (digit == whole[at])
+                continue;
+            std::string text = whole;
+            text[at] = digit;
+            std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+            LocationsManager& restored = Reopened();
+            {
+                [[maybe_unused]] DamagedFileLoad damaged;
+                restored.Restore("locations.xml");
+            }
+            const LocationList list = restored.GetLocations(0);
+            for (const auto& location : list) {
+                ASSERT_TRUE(location);
+                EXPECT_TRUE(std::dynamic_pointer_cast<DeviceStorage>(location)
+                    || std::dynamic_pointer_cast<Repository>(location)) << "digit " << at << " set to " << digit;
+                EXPECT_TRUE(location->PathBuilder());
+            }
+            const auto target = restored.DefaultDataLogDestination("123456789012");
+            EXPECT_TRUE(!target || std::find(list.begin(), list.end(), target) != list.end());
+        }
+    }
+}
+
 TEST_F(LocationsManagerStoreTest, AFileThatCannotBeReadIsMovedAsideAndNeverBlocksASave)
 {
     // A folder in the file's place cannot be read nor copied, as a file of mode 000 cannot for a user.
