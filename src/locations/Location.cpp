@@ -121,6 +121,25 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
     return true;
 }
 
+// Sorts the entries of one folder scan by ItemPtrGreaterThan. Their paths
+// are the folder's path and their leaves, and none is a settings file, so the
+// leaves alone decide the order: comparing them spares the long shared folder
+// path, and keys side by side spare following two pointers per comparison.
+void SortScanned(ItemList& items, std::size_t folderLength)
+{
+    struct Keyed {
+        std::string_view leaf;
+        LocationItemPtr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (LocationItemPtr& item : items)
+        keyed.push_back({std::string_view(item->FilePath()).substr(folderLength), std::move(item)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return ItemPathLess(b.leaf, a.leaf); });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        items[i] = std::move(keyed[i].item);
+}
+
 } // namespace
 
 std::string Location::defaultsDirPath;
@@ -204,12 +223,15 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
         const fs::directory_entry& entry = *entries;
         const std::string leaf = entry.path().filename().string();
         const std::string path = PathText::Join(folder, leaf);
+        // The entry's own type comes with the listing; only a link costs a
+        // stat, to learn what it points to.
         std::error_code typeError;
         const bool link = entry.is_symlink(typeError);
-        const fs::file_status status = entry.status(typeError);
+        const bool directory = !typeError && entry.is_directory(typeError);
+        const bool regular = !typeError && !directory && entry.is_regular_file(typeError);
         if (typeError)
             continue;
-        if (fs::is_directory(status)) {
+        if (directory) {
             if (link)
                 continue;
             auto node = AsNode(reuse(path, true, 0));
@@ -221,7 +243,7 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
                 node = MakeNode(path, DATA_FOLDER_NODE, level);
             node->Children() = std::move(children);
             found.push_back(std::move(node));
-        } else if (fs::is_regular_file(status)) {
+        } else if (regular) {
             const std::int32_t kind = ScannedKind(leaf, mask);
             // A name that is all extension cannot be rebuilt from stem and extension.
             if (!kind || PathText::Stem(leaf).empty())
@@ -235,7 +257,8 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
             found.push_back(std::move(item));
         }
     }
-    std::sort(found.begin(), found.end(), ItemPtrGreaterThan);
+    // Every entry's path is PathText::Join(folder, leaf).
+    SortScanned(found, PathText::Join(folder, "-").size() - 1);
     return count;
 }
 
