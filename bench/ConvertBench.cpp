@@ -6,16 +6,13 @@
 // and the converter's peak RSS.
 // Usage: tallix-bench-convert [--dir DIR] [--size SIZE] [--runs N] [--pattern PATTERN]
 
+#include "ChildRun.h"
 #include "ReferenceConverter.h"
 
 #include "datalog/USB2440QRTDataLog.h"
 #include "locations/Location.h"
 #include "platform/FileCreationTime.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,12 +24,13 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
+using bench::ChildRun;
+using bench::Median;
+using bench::Run;
 using Clock = std::chrono::steady_clock;
 constexpr long long kCreated = 1'700'000'000;
 
@@ -61,44 +59,6 @@ std::vector<Workload> Workloads(const std::string& size, const std::string& patt
     for (Workload* w : {&volts, &mix})
         w->mkdatOptions.insert(w->mkdatOptions.begin(), common.begin(), common.end());
     return {volts, mix};
-}
-
-struct ChildRun {
-    int status = -1;
-    double seconds = 0;
-    long maxRssKiB = 0;
-};
-
-// Runs a program without a shell, its standard output into a file when given.
-ChildRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = {})
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!stdoutPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ChildRun run;
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.maxRssKiB = usage.ru_maxrss;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 std::string FirstLineEndingIn(const std::string& path, const std::string& suffix)

@@ -1,6 +1,9 @@
 #include "editor/widgets/NewConfigCreator.h"
 #include "locations/AppFolders.h"
+#include "locations/Location.h"
+#include "locations/StandardPaths.h"
 #include "locations/Prompter.h"
+#include "platform/PathText.h"
 #include "shell/CompanyInfo.h"
 #include "shell/ConversionRunner.h"
 #include "shell/DataLogExporter.h"
@@ -26,6 +29,8 @@ int main(int argc, char* argv[])
     const QString appFolder = Tallix::CompanyInfo::AppFolder().value_or(QString());
     if (!vtx::AppFolders::Set(vtx::StlString(companyFolder), vtx::StlString(appFolder)))
         qWarning("CompanyInfo.resources: folder names that are not plain folder names are ignored");
+    // Relative location paths are completed against the folder of the registry file.
+    vtx::Location::defaultsDirPath = vtx::PathText::Parent(vtx::DefaultsPath());
 
     // The program takes no arguments; any it is given are ignored.
     int status = 0;

@@ -6,6 +6,7 @@
 #include "locations/PathBuilder.h"
 #include "logger/Config.h"
 #include "logger/DeviceType.h"
+#include "platform/EventFile.h"
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
@@ -76,7 +77,7 @@ bool DataLog::DeleteFiles()
 
 std::string DataLog::EventFilePath() const
 {
-    return PathText::ReplaceExtension(FilePath(), "evt");
+    return EventFile::Of(FilePath());
 }
 
 std::shared_ptr<vtx::Config> DataLog::GetConfig()

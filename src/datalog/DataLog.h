@@ -38,7 +38,8 @@ public:
     // deleted when the second deletion fails.
     bool DeleteFiles() override;
 
-    // The event file beside the data file: same path, extension "evt".
+    // The event file beside the data file: same path, extension "evt" in any
+    // letter case (EventFile::Of).
     std::string EventFilePath() const;
 
     // Converts the file; nothing to convert here.

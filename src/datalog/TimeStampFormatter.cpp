@@ -21,11 +21,6 @@ int64_t FloorDiv(int64_t value, int64_t divisor)
 
 } // namespace
 
-TimeStampFormatter::TimeStampFormatter()
-{
-    tzset();
-}
-
 bool TimeStampFormatter::HasField(int32_t type)
 {
     return type == kRelativeToStart || type == kTimeOfDay || type == kDateAndTime
@@ -101,6 +96,12 @@ const TimeStampFormatter::LocalTime& TimeStampFormatter::Local(int64_t secondsSi
 {
     if (m_cached && secondsSince1601 == m_cachedSecond)
         return m_cachedLocal;
+    // Read here, not when made: every data-file item holds a formatter, and
+    // reading the zone stats /etc/localtime each time.
+    if (!m_zoneRead) {
+        tzset();
+        m_zoneRead = true;
+    }
     const time_t unixSeconds = static_cast<time_t>(secondsSince1601 - kEpochDifference);
     // A 64-bit time_t holds every count of 100 ns, and years up to 30000 fit
     // tm_year; the zeroed fallback only keeps the text defined.

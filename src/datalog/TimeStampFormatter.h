@@ -13,6 +13,8 @@ namespace vtx {
 //
 // The local time of the last whole second is kept, so a fast recording converts
 // each second once, not each scan. One object serves one conversion at a time.
+// It reads the time zone again (tzset) before its first local time, so a
+// changed TZ counts from there on.
 class TimeStampFormatter {
 public:
     // Time-stamp type codes; any other code writes no field.
@@ -25,9 +27,6 @@ public:
     // Upper bounds of what WriteField and WriteEventTime write.
     static constexpr std::size_t kMaxFieldLength = 48;
     static constexpr std::size_t kMaxEventTimeLength = 32;
-
-    // Reads the time zone again (tzset), so a changed TZ counts from here on.
-    TimeStampFormatter();
 
     // Whether the type writes a time-stamp field (and so a "Scan Time" column).
     static bool HasField(int32_t type);
@@ -64,6 +63,7 @@ private:
     static char* WriteSortableDate(char* text, const LocalTime& local);
     static char* WriteClock(char* text, const LocalTime& local);
 
+    bool m_zoneRead = false;
     bool m_cached = false;
     int64_t m_cachedSecond = 0;
     LocalTime m_cachedLocal;

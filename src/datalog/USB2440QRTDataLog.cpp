@@ -207,8 +207,14 @@ std::string USB2440QRTDataLog::Name() const
 {
     // Decoding on first display is a cache fill: items are always held by
     // non-const shared pointers, so the cast changes no const object.
-    if (LocationItem::Name().empty() && !m_configExtracted)
-        const_cast<USB2440QRTDataLog*>(this)->ExtractConfig();
+    if (LocationItem::Name().empty() && !m_configExtracted) {
+        auto* self = const_cast<USB2440QRTDataLog*>(this);
+        auto settings = self->ExtractConfig();
+        // Kept, so the device name, which names the folder a collected copy
+        // goes to, is known once the header was read, as after GetConfig.
+        if (!Config())
+            self->Config(std::move(settings));
+    }
     return LocationItem::Name();
 }
 
@@ -406,7 +412,9 @@ bool USB2440QRTDataLog::IsUsableOutput(const std::string& path) const
 
 std::string USB2440QRTDataLog::EventDestPath()
 {
-    const std::string events = EventFilePath();
+    // Named as ".evt" whatever the letter case on the card: the rules give
+    // the event base name to an "evt" extension only.
+    const std::string events = PathText::ReplaceExtension(EventFilePath(), "evt");
     const std::string relative = PathText::Join(PathText::Parent(RelativePath()), PathText::Leaf(events));
     const std::string named = BuildDestPath(relative);
     const std::string csv = DestPath();

@@ -4,7 +4,7 @@
 
 namespace vtx {
 
-bool ItemPathLess(const std::string& a, const std::string& b)
+bool ItemPathLess(std::string_view a, std::string_view b)
 {
     if (nocase_less_than(a, b))
         return true;

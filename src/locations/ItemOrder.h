@@ -2,14 +2,14 @@
 
 #include "locations/LocationItem.h"
 
-#include <string>
+#include <string_view>
 
 namespace vtx {
 
 // Path order of item lists: case-insensitive (a-z folded), and paths that
 // differ only in letter case compare exactly, so "A.dat" and "a.dat" each keep
 // a fixed place.
-bool ItemPathLess(const std::string& a, const std::string& b);
+bool ItemPathLess(std::string_view a, std::string_view b);
 
 // Order of every item list: settings files first, then all other items, folder
 // nodes included, by descending full path (ItemPathLess).

@@ -4,15 +4,18 @@
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
 #include "locations/NoCase.h"
+#include "platform/EventFile.h"
 #include "platform/FileCopy.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -102,9 +105,10 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
 {
     if (!IsRegularFile(source))
         return false;
-    const std::string events = WithExtension(source, "evt");
+    // The event file keeps its own spelling of the extension ("LOG00005.EVT").
+    const std::string events = EventFile::Of(source);
     const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
-    const std::string eventTarget = WithExtension(target, "evt");
+    const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
     std::error_code error;
     if (withEvents && fs::symlink_status(eventTarget, error).type() != fs::file_type::not_found)
         return false;
@@ -115,6 +119,25 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
         return false;
     }
     return true;
+}
+
+// Sorts the entries of one folder scan by ItemPtrGreaterThan. Their paths
+// are the folder's path and their leaves, and none is a settings file, so the
+// leaves alone decide the order: comparing them spares the long shared folder
+// path, and keys side by side spare following two pointers per comparison.
+void SortScanned(ItemList& items, std::size_t folderLength)
+{
+    struct Keyed {
+        std::string_view leaf;
+        LocationItemPtr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (LocationItemPtr& item : items)
+        keyed.push_back({std::string_view(item->FilePath()).substr(folderLength), std::move(item)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return ItemPathLess(b.leaf, a.leaf); });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        items[i] = std::move(keyed[i].item);
 }
 
 } // namespace
@@ -141,7 +164,9 @@ const ItemList& Location::EmptyList()
 
 bool Location::operator==(const Location& other) const
 {
-    return m_path == other.m_path && m_locType == other.m_locType;
+    // "/t/s/" and "/t/s" are one folder.
+    return m_locType == other.m_locType
+        && PathText::TrimTrailingSeparators(m_path) == PathText::TrimTrailingSeparators(other.m_path);
 }
 
 std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, std::int32_t type, int level)
@@ -198,12 +223,15 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
         const fs::directory_entry& entry = *entries;
         const std::string leaf = entry.path().filename().string();
         const std::string path = PathText::Join(folder, leaf);
+        // The entry's own type comes with the listing; only a link costs a
+        // stat, to learn what it points to.
         std::error_code typeError;
         const bool link = entry.is_symlink(typeError);
-        const fs::file_status status = entry.status(typeError);
+        const bool directory = !typeError && entry.is_directory(typeError);
+        const bool regular = !typeError && !directory && entry.is_regular_file(typeError);
         if (typeError)
             continue;
-        if (fs::is_directory(status)) {
+        if (directory) {
             if (link)
                 continue;
             auto node = AsNode(reuse(path, true, 0));
@@ -215,7 +243,7 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
                 node = MakeNode(path, DATA_FOLDER_NODE, level);
             node->Children() = std::move(children);
             found.push_back(std::move(node));
-        } else if (fs::is_regular_file(status)) {
+        } else if (regular) {
             const std::int32_t kind = ScannedKind(leaf, mask);
             // A name that is all extension cannot be rebuilt from stem and extension.
             if (!kind || PathText::Stem(leaf).empty())
@@ -229,7 +257,8 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
             found.push_back(std::move(item));
         }
     }
-    std::sort(found.begin(), found.end(), ItemPtrGreaterThan);
+    // Every entry's path is PathText::Join(folder, leaf).
+    SortScanned(found, PathText::Join(folder, "-").size() - 1);
     return count;
 }
 

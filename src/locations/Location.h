@@ -99,7 +99,8 @@ public:
     // The location's own rules, shared: changes through it change the location.
     std::shared_ptr<vtx::PathBuilder> PathBuilder() const { return m_pather; }
 
-    // The same location: the same path, exactly, and the same type.
+    // The same location: the same path, exactly but for trailing separators,
+    // and the same type.
     bool operator==(const Location& other) const;
 
 private:

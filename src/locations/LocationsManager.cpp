@@ -3,6 +3,7 @@
 #include "locations/DeviceStorage.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
+#include "locations/LocationsFileCheck.h"
 #include "locations/Repository.h"
 #include "locations/StandardPaths.h"
 #include "logger/AtomicFile.h"
@@ -135,12 +136,22 @@ bool LocationsManager::ReadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    in.imbue(std::locale::classic());
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return false;
+    const std::string text = content.str();
+    // The archive reads only the part whose class ids and object references
+    // name what they must; at the first unsound one it stops, as it does at a
+    // file's end, keeping the entries read before.
+    const std::size_t sound = LocationsFileCheck::SoundLength(text);
+    std::istringstream stream(text.substr(0, sound));
+    stream.imbue(std::locale::classic());
     bool whole = false;
     try {
-        boost::archive::xml_iarchive archive(in);
+        boost::archive::xml_iarchive archive(stream);
         archive >> boost::serialization::make_nvp("LocationsManager", *this);
-        whole = true;
+        whole = sound == text.size();
     } catch (...) {
         // What was read before the damage stays.
     }
@@ -200,7 +211,11 @@ bool LocationsManager::Save(const std::string& file)
         return false;
     }
     if (!m_damagedFile.empty() && fs::exists(m_damagedFile, error)) {
+        // A file that cannot even be read cannot be copied: it is moved aside
+        // instead, so that it never blocks the registry from being saved.
         fs::copy_file(m_damagedFile, m_damagedFile + ".bad", fs::copy_options::overwrite_existing, error);
+        if (error)
+            fs::rename(m_damagedFile, m_damagedFile + ".bad", error);
         if (error)
             return false;
     }

@@ -35,7 +35,9 @@ public:
     LocationsManager& operator=(const LocationsManager&) = delete;
 
     // Loads the registry file (relative paths are completed against the store
-    // folder; without a store folder they name no file). Entries read before any damage are kept; with none, or without
+    // folder; without a store folder they name no file). Its class ids and
+    // object references are checked first (LocationsFileCheck). Entries read
+    // before any damage are kept; with none, or without
     // a file, the default folders "Logger Settings" and "Data" are made below
     // the documents folder. The attached loggers are then appended. True when
     // the file was read whole.
@@ -43,7 +45,8 @@ public:
     // Lets every location save its settings files (their prompts), drops the
     // attached loggers, and writes the registry file in one piece: it is
     // replaced only when the new content is complete. A file that could not be
-    // read whole at Restore is first kept beside it with ".bad" appended.
+    // read whole at Restore is first kept beside it with ".bad" appended:
+    // copied, or moved there when it cannot even be read.
     // True when the file was written; false also for a relative path without
     // a store folder.
     bool Save(const std::string& file);

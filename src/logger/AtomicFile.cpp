@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +50,45 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t byteCount)
     return true;
 }
 
+// The process id in a temporary name as TemporaryName makes it
+// (".NAME.PID-N.tmp"), or 0 for any other name.
+pid_t WriterOf(std::string_view leaf)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (leaf.size() <= suffix.size() || leaf.front() != '.' || !leaf.ends_with(suffix))
+        return 0;
+    const std::string_view rest = leaf.substr(0, leaf.size() - suffix.size());
+    const std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == rest.size()
+        || rest.find_first_not_of("0123456789", dash + 1) != std::string_view::npos)
+        return 0;
+    const std::size_t dot = rest.rfind('.', dash);
+    if (dot == std::string_view::npos || dot < 2)
+        return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data() + dot + 1, rest.data() + dash, pid);
+    return error == std::errc() && end == rest.data() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the temporary files that saves into this folder left when their
+// process was killed: on a card they would pile up for good. A file whose
+// process still runs may be a save in progress and stays.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
 } // namespace
 
 bool AtomicFile::Write(const std::string& requested, const std::uint8_t* bytes, std::size_t byteCount)
@@ -66,6 +109,7 @@ bool AtomicFile::Write(const std::string& requested, const std::uint8_t* bytes, 
     if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(path).empty())
         return false;
 
+    RemoveStaleTemporaries(PathText::Parent(path));
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -77,9 +121,11 @@ bool AtomicFile::Write(const std::string& requested, const std::uint8_t* bytes, 
     if (fd < 0)
         return false;
 
-    // A replaced file keeps its permissions; a new one gets the umask's.
-    bool ok = !exists || ::fchmod(fd, target.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes, byteCount) && ::fsync(fd) == 0;
+    // A replaced file keeps its permissions where the file system lets it (a
+    // FAT card through FUSE refuses chmod); a new one gets the umask's.
+    if (exists)
+        (void)::fchmod(fd, target.st_mode & 07777);
+    bool ok = WriteAll(fd, bytes, byteCount) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)

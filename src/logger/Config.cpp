@@ -132,11 +132,15 @@ std::vector<std::shared_ptr<qrt7700::USB2440QRTConfig>> Config::Enumerate(const 
         if (!fs::is_directory(status) || !SortedEntries(path, entries))
             return found;
         for (const fs::directory_entry& entry : entries) {
-            const fs::file_status entryStatus = entry.status(error);
-            if (error)
-                break;
+            // A dangling or looping link hides nothing after it; a linked
+            // folder is not followed, so no item stands for a file elsewhere.
+            std::error_code entryError;
+            const bool link = entry.is_symlink(entryError);
+            const fs::file_status entryStatus = entry.status(entryError);
+            if (entryError)
+                continue;
             // A sub-folder gives its first settings file; deeper folders are not searched.
-            const bool wanted = fs::is_directory(entryStatus)
+            const bool wanted = (fs::is_directory(entryStatus) && !link)
                 || (fs::is_regular_file(entryStatus) && IsSettingsFileName(entry.path()));
             if (!wanted)
                 continue;

@@ -421,8 +421,14 @@ uint32_t USB2440QRTEncoder::Decode(const std::shared_ptr<Config::_Image_>& image
     if (!words.empty() && words[0] == kLeadWord)
         p = 1;
     ResetMCTList();
-    m_config.Description(std::string());
+    m_notes.clear();
+    const uint32_t end = DecodeEntries(words, p);
+    m_config.Description(m_notes);
+    return end;
+}
 
+uint32_t USB2440QRTEncoder::DecodeEntries(Words words, std::size_t p)
+{
     while (p < words.size()) {
         // An entry whose data would run past the image is not decoded.
         if (Low(words[p]) > words.size() - p - 1)
@@ -505,6 +511,10 @@ std::size_t USB2440QRTEncoder::DecodeEntry(Words image, std::size_t p)
 std::size_t USB2440QRTEncoder::UpdateScanList(Words image, std::size_t p)
 {
     const uint16_t count = image[p + 1];
+    // Trigger entries pair with the channels of the list they follow, so a
+    // second list starts the pairing afresh.
+    m_mctChannels.clear();
+    m_mctAssigned = 0;
     auto& scanList = m_config.ScanList();
     scanList.clear();
     for (const auto& ai : m_config.AIList()) {
@@ -807,7 +817,7 @@ void USB2440QRTEncoder::ParseComment(Words data)
     if (key >= 0x0101 && key <= 0x01FF) {
         m_config.Name(text());
     } else if (key >= 0x0201 && key <= 0x02FF) {
-        m_config.Description(m_config.Description() + text());
+        m_notes += text();
     } else if (key >= 0x0301 && key <= 0x52FF) {
         if (const auto ai = at(m_config.AIList(), hi - kAnalogLabelKey))
             ai->label = text();

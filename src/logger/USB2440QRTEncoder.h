@@ -58,6 +58,8 @@ private:
     // Appends one entry: its header word and its data words.
     void Add(std::initializer_list<uint16_t> entry);
 
+    // Decodes the entries from p on; returns Decode's byte count.
+    uint32_t DecodeEntries(Words image, std::size_t p);
     // Decodes the entry whose header is at p; returns the position after it
     // (after the whole scan list for its count entry).
     std::size_t DecodeEntry(Words image, std::size_t p);
@@ -89,6 +91,9 @@ private:
     std::size_t m_mctAssigned = 0;
     std::vector<std::size_t> m_mctChannels;
     uint32_t m_triggerOffset = 0;
+    // The notes' chunks as decoded: the record takes them once at the end, as
+    // setting the whole text at each chunk made decoding quadratic.
+    std::string m_notes;
 };
 
 } // namespace vtx::qrt7700

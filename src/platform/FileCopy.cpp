@@ -109,7 +109,9 @@ bool Publish(const std::string& temporary, const std::string& target)
 
 bool FileCopy::CopyNew(const std::string& source, const std::string& target)
 {
-    const Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a FIFO or a device returns at once and is
+    // refused below instead of waiting for a writer that never comes.
+    const Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat sourceInfo {};
     if (from.get() < 0 || ::fstat(from.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         return false;

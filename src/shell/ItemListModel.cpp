@@ -4,7 +4,7 @@
 #include "shell/ItemRowDelegate.h"
 
 #include "locations/eFileType.h"
-#include "platform/PathText.h"
+#include "platform/EventFile.h"
 
 #include "shell/StringConversion.h"
 
@@ -181,7 +181,7 @@ QMimeData* ItemListModel::mimeData(const QModelIndexList& indexes) const
     for (const vtx::LocationItemAdapterPtr& item : items) {
         files.append(QUrl::fromLocalFile(item->Path()));
         if (item->Type() == vtx::DATA_LOG) {
-            const QString events = vtx::NetString(vtx::PathText::ReplaceExtension(vtx::StlString(item->Path()), "evt"));
+            const QString events = vtx::NetString(vtx::EventFile::Of(vtx::StlString(item->Path())));
             if (QFileInfo(events).isFile())
                 files.append(QUrl::fromLocalFile(events));
         }

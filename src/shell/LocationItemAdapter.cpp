@@ -3,7 +3,7 @@
 #include "locations/ItemOrder.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
-#include "platform/PathText.h"
+#include "platform/EventFile.h"
 #include "shell/StringConversion.h"
 
 #include <filesystem>
@@ -82,7 +82,7 @@ QString LocationItemAdapter::MakeDisplayName() const
         return NetString(_item->DirectoryName());
 
     QString text = FullFileName();
-    if (IsFile(PathText::ReplaceExtension(_item->FilePath(), "evt")))
+    if (IsFile(EventFile::Of(_item->FilePath())))
         text += QStringLiteral("/.evt");
     const QString name = Name();
     if (!name.isEmpty())

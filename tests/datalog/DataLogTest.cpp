@@ -172,6 +172,28 @@ TEST_F(DataLogTest, DeleteFilesRemovesDataAndEventFile)
     EXPECT_FALSE(fs::exists(m_dir + "/other/run.1.dat"));
 }
 
+TEST_F(DataLogTest, TheEventFileIsFoundInAnyLetterCaseTheExactOneFirst)
+{
+    const auto log = std::make_shared<DataLog>();
+    log->FileName(Write("upper/LOG00005.DAT", "scans"));
+    Write("upper/LOG00005.EVT", "events");
+    Write("upper/LOG00006.DAT", "other scans");
+    EXPECT_EQ(log->EventFilePath(), m_dir + "/upper/LOG00005.EVT");
+    EXPECT_TRUE(log->DeleteFiles());
+    EXPECT_EQ(Leaves("upper"), std::vector<std::string>{"LOG00006.DAT"});
+
+    const auto both = std::make_shared<DataLog>();
+    both->FileName(Write("both/run.dat", "scans"));
+    Write("both/run.Evt", "second");
+    EXPECT_EQ(both->EventFilePath(), m_dir + "/both/run.Evt");
+    Write("both/run.evt", "first");
+    EXPECT_EQ(both->EventFilePath(), m_dir + "/both/run.evt");
+    // Without any, the name it would have.
+    const auto alone = std::make_shared<DataLog>();
+    alone->FileName(Write("alone/A.DAT", "scans"));
+    EXPECT_EQ(alone->EventFilePath(), m_dir + "/alone/A.evt");
+}
+
 TEST_F(DataLogTest, DeviceNameNeedsSettingsAndAKnownProductId)
 {
     DataLog log;

@@ -1,9 +1,13 @@
 #include "datalog/USB2440QRTDataLog.h"
 
 #include "locations/ItemFactory.h"
+#include "locations/Location.h"
+#include "locations/LocationType.h"
+#include "locations/PathBuilder.h"
 #include "mkdat/DatFileWriter.h"
 #include "mkdat/HeaderBuilder.h"
 #include "platform/FileCreationTime.h"
+#include "platform/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +392,26 @@ TEST_F(USB2440QRTDataLogTest, TruncatedLastScanIsNotAScan)
     ASSERT_TRUE(recording.log->GetConfig());
     EXPECT_EQ(recording.log->FileSize(), cut);
     EXPECT_EQ(recording.log->ScanCount(cut), 2u);
+}
+
+TEST_F(USB2440QRTDataLogTest, ACollectedFileLandsInTheSameFolderWhetherOpenedBeforeOrNot)
+{
+    const auto card = std::make_shared<vtx::Location>("Card", m_dir, vtx::SD_DRIVE);
+    const auto data = std::make_shared<vtx::Location>("Data", m_dir + "/data", vtx::DATA_FOLDER);
+    data->PathBuilder()->InsertDeviceName(true);
+    std::vector<std::string> folders;
+    for (const bool opened : {false, true}) {
+        const Recording recording = Make([](auto& d) { d.productId = 251; });
+        recording.log->Loc(card);
+        if (opened)
+            recording.log->GetConfig();
+        vtx::ItemList items;
+        const auto copy = data->AddItem(items, recording.log);
+        ASSERT_TRUE(copy);
+        folders.push_back(vtx::PathText::Parent(copy->FilePath()));
+    }
+    EXPECT_EQ(folders[0], folders[1]);
+    EXPECT_NE(folders[0].find("ZT-QRT-7727"), std::string::npos) << folders[0];
 }
 
 TEST_F(USB2440QRTDataLogTest, SettingsAreDecodedWhenFirstNeeded)

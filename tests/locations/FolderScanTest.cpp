@@ -1,4 +1,5 @@
 #include "locations/Location.h"
+#include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
 
 #include "../support/ItemTree.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -69,6 +71,24 @@ TEST_F(FolderScanTest, BuildsASortedTreeOfDataAndCsvFiles)
     EXPECT_EQ(file->Loc().lock(), m_location);
     EXPECT_EQ(items[3]->FileType(), CSV_LOG);
     EXPECT_EQ(items[3]->FileExtension(), "csv");
+}
+
+TEST_F(FolderScanTest, EachLevelIsInTheOrderOfWholePaths)
+{
+    // Names whose order turns on letter case, on characters between the
+    // letters once folded, on bytes above 127, on prefixes, and folders
+    // between files.
+    TempTree tree;
+    for (const char* leaf : {"a.dat", "A.dat", "B.dat", "b.DAT", "_x.dat", "[x.dat", "Zz.csv", "z.csv", "log1.dat",
+             "log10.dat", "log1.dat.dat", "\xc3\xa4.dat", "~.dat", "Ab/x.dat", "ab/x.dat", "a_b/x.dat", "a.d/x.dat"})
+        tree.File(leaf);
+    const auto location = std::make_shared<Location>("Data", tree.Root(), DATA_FOLDER);
+    ItemList items;
+    location->Enumerate(items, tree.Root(), DATA_LOG | CSV_LOG, 0);
+    ASSERT_EQ(items.size(), 17u);
+    ItemList sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), ItemPtrGreaterThan);
+    EXPECT_EQ(items, sorted);
 }
 
 TEST_F(FolderScanTest, MasksMissingFoldersAndFiles)

@@ -99,6 +99,17 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
 }
 
+TEST_F(LocationCopyTest, AnUpperCaseEventFileTravelsWithItsDataFile)
+{
+    const LocationItemPtr source = OnCard("20100507/LOG00005.DAT", DATA_LOG, 1, "scans");
+    m_tree.File("card/20100507/LOG00005.EVT", "events");
+
+    const LocationItemPtr copy = m_data->AddItem(m_items, source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".DAT"), "scans");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".EVT"), "events");
+}
+
 TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
 {
     const LocationItemPtr source = OnCard("20100507/log00001.dat", DATA_LOG, 1, "scans");

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -355,6 +358,7 @@ TEST_F(LocationsManagerStoreTest, LocationsStoredWithoutPathRulesGetTheDefaultRu
 
 TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
 {
+    registry().Add("card", m_home.Folder("card"), SD_DRIVE);
     for (const char* name : {"one", "two", "three"})
         registry().Add(name, m_home.Folder(name), DATA_FOLDER);
     registry().DefaultDataLogDestination("123456789012", registry().GetLocations(0).back());
@@ -366,14 +370,47 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
         std::string text;
         Names kept;
     };
-    std::string hugeCount = whole;
-    hugeCount.replace(hugeCount.find("<count>3</count>"), 16, "<count>4000000000</count>");
+    // The file with the first `from` after `anchor` replaced by `to`.
+    const auto changed = [&](const std::string& anchor, const std::string& from, const std::string& to) {
+        std::string text = whole;
+        const std::size_t at = text.find(from, text.find(anchor));
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // The pointer to the third folder, its path rules, and the default destination.
+    const std::string third = "<px class_id_reference=\"1\" object_id=\"_9\">";
+    const std::string thirdRules = "<px class_id_reference=\"7\" object_id=\"_11\">";
+    const std::string destination = "<px class_id_reference=\"1\" object_id_reference=\"_9\">";
+    const Names all{"card", "one", "two", "three"};
+    const Names beforeThird{"card", "one", "two"};
     const Damage damages[] = {
-        {"cut inside the third entry", whole.substr(0, whole.find("three</name>") + 2), {"one", "two"}},
-        {"a count beyond the entries", hugeCount, {"one", "two", "three"}},
-        {"cut inside the defaults", whole.substr(0, whole.find("<first>") + 3), {"one", "two", "three"}},
+        {"cut inside the third folder", whole.substr(0, whole.find("three</name>") + 2), beforeThird},
+        {"a count beyond the entries", changed("<locations", "<count>4</count>", "<count>4000000000</count>"), all},
+        {"cut inside the defaults", whole.substr(0, whole.find("<first>") + 3), all},
         {"no archive at all", "<html>not a registry</html>", {"Logger Settings", "Data"}},
         {"empty", "", {"Logger Settings", "Data"}},
+        // Class ids and object references that the archive would follow blindly.
+        {"a class id beyond the table", changed(third, third, "<px class_id_reference=\"99\" object_id=\"_9\">"),
+            beforeThird},
+        {"a negative class id", changed(third, third, "<px class_id_reference=\"-2\" object_id=\"_9\">"), beforeThird},
+        {"the class of the path rules for a folder", changed(third, third, "<px class_id_reference=\"7\" object_id=\"_9\">"),
+            beforeThird},
+        {"the registry's own class for a folder", changed(third, third, "<px class_id_reference=\"0\" object_id=\"_9\">"),
+            beforeThird},
+        {"a new class numbered out of turn", changed("<locations", "<px class_id=\"2\"", "<px class_id=\"12\""),
+            {"Logger Settings", "Data"}},
+        {"a folder that refers to path rules",
+            changed(third, third, "<px class_id_reference=\"1\" object_id_reference=\"_8\">"), beforeThird},
+        {"a card that refers to a folder", changed(third, third, "<px class_id_reference=\"2\" object_id_reference=\"_3\">"),
+            beforeThird},
+        {"a folder that refers to a later object",
+            changed(third, third, "<px class_id_reference=\"1\" object_id_reference=\"_12\">"), beforeThird},
+        {"path rules that refer to a folder",
+            changed(thirdRules, thirdRules, "<px class_id_reference=\"7\" object_id_reference=\"_9\">"), beforeThird},
+        {"a default destination that refers to path rules",
+            changed(destination, destination, "<px class_id_reference=\"1\" object_id_reference=\"_8\">"), all},
+        {"a default destination of an unknown class",
+            changed(destination, destination, "<px class_id_reference=\"42\" object_id_reference=\"_9\">"), all},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -385,12 +422,18 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
             [[maybe_unused]] DamagedFileLoad damaged;
             EXPECT_FALSE(restored.Restore("locations.xml"));
         }
+        const LocationList list = restored.GetLocations(0);
         Names names;
-        for (const auto& location : restored.GetLocations(0)) {
+        for (const auto& location : list) {
             ASSERT_TRUE(location);
-            names.push_back(location->Name());
+            names.push_back(location->Location::Name());
+            // Each kept entry is of the class its type says.
+            EXPECT_EQ(location->Type() == SD_DRIVE, std::dynamic_pointer_cast<DeviceStorage>(location) != nullptr);
+            EXPECT_EQ(location->Type() != SD_DRIVE, std::dynamic_pointer_cast<Repository>(location) != nullptr);
         }
         EXPECT_EQ(names, damage.kept);
+        const auto target = restored.DefaultDataLogDestination("123456789012");
+        EXPECT_TRUE(!target || std::find(list.begin(), list.end(), target) != list.end());
         EXPECT_FALSE(std::filesystem::exists(StoreFile() + ".bad"));
 
         ASSERT_TRUE(restored.Save("locations.xml"));
@@ -398,6 +441,63 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
         EXPECT_TRUE(Reopened().Restore("locations.xml"));
         EXPECT_EQ(registry().GetLocations(0).size(), damage.kept.size());
     }
+}
+
+TEST_F(LocationsManagerStoreTest, AnyOneDigitChangedStartsWithSoundEntries)
+{
+    registry().Add("card", m_home.Folder("card"), SD_DRIVE);
+    registry().Add("one", m_home.Folder("one"), DATA_FOLDER);
+    registry().Add("two", m_home.Folder("two"), SETTINGS_FOLDER);
+    registry().DefaultDataLogDestination("123456789012", registry().GetLocations(DATA_FOLDER).front());
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+
+    // Every digit of the file, the archive's numbers among them, set to a
+    // few other values: each start keeps only whole locations.
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        if (whole[at] < '0' || whole[at] > '9')
+            continue;
+        for (const char digit : {'0', '1', '2', '5', '9'}) {
+            if (digit == whole[at])
+                continue;
+            std::string text = whole;
+            text[at] = digit;
+            std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+            LocationsManager& restored = Reopened();
+            {
+                [[maybe_unused]] DamagedFileLoad damaged;
+                restored.Restore("locations.xml");
+            }
+            const LocationList list = restored.GetLocations(0);
+            for (const auto& location : list) {
+                ASSERT_TRUE(location);
+                EXPECT_TRUE(std::dynamic_pointer_cast<DeviceStorage>(location)
+                    || std::dynamic_pointer_cast<Repository>(location)) << "digit " << at << " set to " << digit;
+                EXPECT_TRUE(location->PathBuilder());
+            }
+            const auto target = restored.DefaultDataLogDestination("123456789012");
+            EXPECT_TRUE(!target || std::find(list.begin(), list.end(), target) != list.end());
+        }
+    }
+}
+
+TEST_F(LocationsManagerStoreTest, AFileThatCannotBeReadIsMovedAsideAndNeverBlocksASave)
+{
+    // A folder in the file's place cannot be read nor copied, as a file of mode 000 cannot for a user.
+    m_home.File(".local/share/Veltrix/Tallix/locations.xml/inside", "old");
+    const bool asUser = ::geteuid() != 0;
+    if (asUser)
+        std::filesystem::permissions(StoreFile(), std::filesystem::perms::none);
+    EXPECT_FALSE(registry().Restore("locations.xml"));
+    const auto added = registry().Add("added", m_home.Folder("added"), DATA_FOLDER);
+    ASSERT_TRUE(added);
+
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    if (asUser)
+        std::filesystem::permissions(StoreFile() + ".bad", std::filesystem::perms::owner_all);
+    EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.bad/inside"), "old");
+    EXPECT_TRUE(Reopened().Restore("locations.xml"));
+    EXPECT_EQ(registry().GetLocations(DATA_FOLDER).back()->Location::Name(), "added");
 }
 
 TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSaveSettings)

@@ -61,12 +61,15 @@ TEST_F(LocationsManagerTest, KeepsTypesInOrderAndRefusesDuplicates)
         {"card", "/media/u/CARD", SD_DRIVE, true},
         {"data2", "/srv/more", DATA_FOLDER, true},
         {"same data", "/srv/data", DATA_FOLDER, false},
+        {"same data with a separator", "/srv/data/", DATA_FOLDER, false},
+        {"same data with separators", "/srv/data//", DATA_FOLDER, false},
         // The same folder may be registered once per kind.
         {"data as settings", "/srv/data", SETTINGS_FOLDER, true},
         // Linux names are case-sensitive: another letter case is another folder.
         {"other case", "/srv/Data", DATA_FOLDER, true},
         {"second card", "/media/u/CARD2", SD_DRIVE, true},
         {"same card", "/media/u/CARD", SD_DRIVE, false},
+        {"same card with a separator", "/media/u/CARD/", SD_DRIVE, false},
     };
     for (const Step& step : steps)
         EXPECT_EQ(registry().Add(Make(step.name, step.path, step.type)), step.added) << step.name;

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace vtx;
 using vtx::test::ScopedPrompter;
 using vtx::test::TempTree;
@@ -146,6 +148,13 @@ TEST_F(RepositoryTest, CopiesComeInUnderFreeNamesWithNewGuids)
     std::filesystem::resize_file(m_tree.File("elsewhere/huge.set"), Config::MaxFileSize + 2);
     EXPECT_EQ(folder->AddConfig(m_tree.Path("elsewhere/huge.set")), nullptr);
     EXPECT_FALSE(m_tree.Exists("settings/huge.set"));
+
+    // A FIFO is refused at once: opening it to read would wait for a writer.
+    const std::string fifo = m_tree.Path("elsewhere/pipe.set");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(folder->AddConfig(fifo), nullptr);
+    EXPECT_FALSE(m_tree.Exists("settings/pipe.set"));
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 3);
 }
 
 TEST_F(RepositoryTest, DeletingNeedsTheRecordsFile)

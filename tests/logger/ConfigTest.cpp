@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vtx::Config;
@@ -118,6 +121,32 @@ TEST(ConfigTest, SaveWritesTheWordsLowByteFirstAndCleansTheItem)
     EXPECT_EQ(item->FileSize(), 6u);
     EXPECT_FALSE(item->IsDirty());
     EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"run.set"});
+}
+
+TEST(ConfigTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    TempFolder folder;
+    // A process that has ended: its save can never finish.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string stale = ".run.set." + std::to_string(ended) + "-0.tmp";
+    const std::string otherStale = ".other.set." + std::to_string(ended) + "-12.tmp";
+    // Saves of running processes, and names a save does not make, stay.
+    const std::vector<std::string> kept{".notes.tmp", ".run.set.1-0.tmp",
+        ".run.set." + std::to_string(::getpid()) + "-7.tmp", "run.set." + std::to_string(ended) + "-0.tmp"};
+    for (const std::string& leaf : kept)
+        WriteFile(folder / leaf, LeadWord);
+    WriteFile(folder / stale, LeadWord);
+    WriteFile(folder / otherStale, LeadWord);
+
+    ASSERT_TRUE(DirtyItem(folder.Path(), "run", LeadWord)->Save());
+    std::vector<std::string> expected = kept;
+    expected.push_back("run.set");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(folder.Path()), expected);
 }
 
 TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
@@ -401,4 +430,22 @@ TEST(ConfigTest, EnumerateTakesFilesAndTheFirstFileOfEachSubFolder)
 
     EXPECT_EQ(Config::Enumerate(folder / "x.set").size(), 1u);
     EXPECT_TRUE(Config::Enumerate(folder / "missing").empty());
+}
+
+TEST(ConfigTest, EnumerateSkipsBrokenLinksAndDoesNotFollowLinkedFolders)
+{
+    TempFolder folder;
+    WriteFile(folder / "elsewhere/outside.set", LeadWord);
+    WriteFile(folder / "settings/z.set", LeadWord);
+    fs::create_symlink(folder / "nothing.set", folder / "settings/a-dangling.set");
+    fs::create_symlink(folder / "settings/b-loop.set", folder / "settings/b-loop.set");
+    fs::create_directory_symlink(folder / "elsewhere", folder / "settings/c-linked");
+    fs::create_symlink(folder / "elsewhere/outside.set", folder / "settings/d-linked.set");
+
+    // Every entry after the broken links is still found; the linked folder
+    // gives nothing, a linked file stands for itself.
+    const auto records = Config::Enumerate(folder / "settings");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->FilePath(), folder / "settings/d-linked.set");
+    EXPECT_EQ(records[1]->FilePath(), folder / "settings/z.set");
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -685,6 +686,19 @@ TEST(USB2440QRTEncoderTest, DecodesScanListsIncludingDamagedOnes)
              EXPECT_EQ(c.CIList()[1]->valueLen, 2);
              EXPECT_TRUE(c.DIList()[0]->enabled);
          }},
+        {"a second scan list pairs trigger entries with its own channels",
+         Join({{0x0001, 0x0001, 1},
+               ScanEntry(AnalogWord(0, true, false, 1) | kMct | kLast),
+               {0x0001, 1},
+               ScanEntry(AnalogWord(2, true, false, 1) | kMct | kLast),
+               {0x0B03, 0x9000, 0x8800, 1}}),
+         kToEnd,
+         [](USB2440QRTConfig& c, const USB2440QRTEncoder&) {
+             ASSERT_EQ(c.ScanList().size(), 1u);
+             EXPECT_FALSE(c.MCTList()[0]->enabled);
+             EXPECT_TRUE(c.MCTList()[2]->enabled);
+             EXPECT_EQ(c.MCTList()[2]->thresh, 0x9000);
+         }},
         {"a count larger than the entries present ends the list at the next entry",
          Join({{0x0001, 0x0001, 5}, ScanEntry(AnalogWord(1, true, true, 3)), {0x0901, 0x0003}}),
          2 * 8 + 2,
@@ -761,6 +775,26 @@ TEST(USB2440QRTEncoderTest, DecodesScanListsIncludingDamagedOnes)
              EXPECT_EQ(c.DAQTrig()->trigType, eTrigType::MultiChannelAnalog);
          }},
     });
+}
+
+TEST(USB2440QRTEncoderTest, LongNotesDecodeInLinearTime)
+{
+    // 16 MiB of notes: about 66,000 chunks, each appended once.
+    USB2440QRTConfig written(USB2440QRT);
+    std::string notes(16 << 20, 'n');
+    for (std::size_t i = 0; i < notes.size(); i += 997)
+        notes[i] = static_cast<char>('a' + i % 26);
+    written.Description(notes);
+    const auto image = USB2440QRTEncoder(written).Image();
+
+    USB2440QRTConfig read(USB2440QRT);
+    const auto start = std::chrono::steady_clock::now();
+    USB2440QRTEncoder(read).Decode(image);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(read.Description() == notes);
+    // Appending chunk by chunk to the whole text took 15 s; linear takes a
+    // small fraction of a second, far below this bound even under sanitizers.
+    EXPECT_LT(seconds, 5.0);
 }
 
 TEST(USB2440QRTEncoderTest, DecodesControlWords)

@@ -20,16 +20,22 @@ std::string Read(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ConvertCommandTest, ConvertsIntoTheFolderTheDefaultRulesName)
+// Five scans and one button press, as a card holds them.
+void WriteRecording(const fs::path& data, const fs::path& events)
 {
-    TempDir dir;
     mkdat::DatDescription description;
     description.scans = 5;
     description.events = {{0, 250, 4}};
-    fs::create_directories(dir.Path() / "card/20100507");
+    fs::create_directories(data.parent_path());
     std::string error;
-    ASSERT_TRUE(mkdat::DatFileWriter(description).Write((dir.Path() / "card/20100507/log00001.dat").string(), error));
-    ASSERT_TRUE(mkdat::EventFileWriter(description).Write((dir.Path() / "card/20100507/log00001.evt").string(), error));
+    ASSERT_TRUE(mkdat::DatFileWriter(description).Write(data.string(), error)) << error;
+    ASSERT_TRUE(mkdat::EventFileWriter(description).Write(events.string(), error)) << error;
+}
+
+TEST(ConvertCommandTest, ConvertsIntoTheFolderTheDefaultRulesName)
+{
+    TempDir dir;
+    WriteRecording(dir.Path() / "card/20100507/log00001.dat", dir.Path() / "card/20100507/log00001.evt");
 
     const std::vector<std::string> args = {"--out-dir", "../data", "--created", "1273219200", "20100507/log00001.dat"};
     const auto run = RunTool("tallix-convert", dir.Path() / "card", args);
@@ -53,6 +59,20 @@ TEST(ConvertCommandTest, ConvertsIntoTheFolderTheDefaultRulesName)
     EXPECT_NE(RunTool("tallix-convert", dir.Path(), {"missing.dat"}).status, 0);
     EXPECT_EQ(RunTool("tallix-convert", dir.Path(), {"--created", "soon", "x.dat"}).status, 2);
     EXPECT_EQ(RunTool("tallix-convert", dir.Path(), {}).status, 2);
+}
+
+TEST(ConvertCommandTest, ConvertsTheEventFileOfAnUpperCasePair)
+{
+    TempDir dir;
+    WriteRecording(dir.Path() / "card/20100507/LOG00005.DAT", dir.Path() / "card/20100507/LOG00005.EVT");
+
+    const auto run = RunTool("tallix-convert", dir.Path() / "card",
+                             {"--out-dir", "../data", "--created", "1273219200", "20100507/LOG00005.DAT"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const fs::path folder = dir.Path() / "data/QRT-00012345/2010-05-07";
+    EXPECT_EQ(run.out, (folder / "evt00005.csv").string() + "\n" + (folder / "log00005.csv").string() + "\n");
+    EXPECT_EQ(Read(folder / "evt00005.csv"),
+              "Event#, Event Time ,Event Type, Value, Scan Index\r\n0, 10:00:00.250, Button Press, ,2500\r\n");
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vtx {
+
+// Checks the text of a registry file before Boost.Serialization reads it.
+//
+// The XML archive trusts the numbers in its attributes: a class id or an
+// object reference that names the wrong thing makes the reader index past its
+// tables or use one object as another class. This check walks the file as
+// the archive will read it, with the registry's own layout, and keeps the
+// archive's class table and object table as the archive will build them. It
+// accepts only the plain form the archive writes (double-quoted decimal
+// attributes, no comments, no empty-element tags), so what it accepts is read
+// the same way by the archive.
+class LocationsFileCheck {
+public:
+    // Length of the leading part of text that the archive may read: the whole
+    // text when nothing is wrong, else the offset of the first tag (or other
+    // markup) that is not sound, a tag cut off by the end of the text included.
+    // The archive stops at the end of that part, keeping what it read before.
+    static std::size_t SoundLength(std::string_view text);
+};
+
+} // namespace vtx
