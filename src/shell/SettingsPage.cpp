@@ -39,15 +39,6 @@ QString EnumName(E value)
     return vtx::NetString(EnumeratorText::Name(value));
 }
 
-template <class E>
-GridCellDelegate::Choices EnumChoices(const std::vector<E>& values)
-{
-    GridCellDelegate::Choices choices;
-    for (const E value : values)
-        choices.emplace_back(EnumName(value), static_cast<int>(value));
-    return choices;
-}
-
 // The name of the entry holding code; empty when no entry does.
 template <class Entry, class Code>
 QString EntryName(const std::vector<Entry>& entries, const Code& code)
@@ -205,42 +196,32 @@ void SettingsPage::AddChannelRow(const QString& chan, const QString& name, const
     m_scanGridView->setItem(row, colUnits, new QTableWidgetItem(UnitsText(static_cast<std::size_t>(row))));
 }
 
-GridCellDelegate::Choices SettingsPage::UnitChoices(int row) const
+GridChoices SettingsPage::UnitChoices(int row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= _chanList.size())
         return {};
     return std::visit(Overloaded{
                           [](const vtx::qrt7700::AIAdapterPtr&) { return EnumChoices(AIAdapter::Units()); },
                           [](const vtx::qrt7700::CIAdapterPtr&) { return EnumChoices(CIAdapter::Formats()); },
-                          [](const vtx::qrt7700::DIAdapterPtr&) {
-                              GridCellDelegate::Choices choices;
-                              for (const vtx::DigitalFormatType& format : DIAdapter::Formats())
-                                  choices.emplace_back(vtx::NetString(format.Name()), static_cast<int>(format.Code()));
-                              return choices;
-                          },
+                          [](const vtx::qrt7700::DIAdapterPtr&) { return EntryChoices(DIAdapter::Formats()); },
                       },
                       _chanList[static_cast<std::size_t>(row)]);
 }
 
-int SettingsPage::CurrentUnits(int row) const
+QVariant SettingsPage::CurrentUnits(int row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= _chanList.size())
-        return -1;
+        return {};
     return std::visit(Overloaded{
-                          [](const vtx::qrt7700::AIAdapterPtr& analog) { return static_cast<int>(analog->Unit()); },
-                          [](const auto& other) { return static_cast<int>(other->Format()); },
+                          [](const vtx::qrt7700::AIAdapterPtr& analog) { return CodeVariant(analog->Unit()); },
+                          [](const auto& other) { return CodeVariant(other->Format()); },
                       },
                       _chanList[static_cast<std::size_t>(row)]);
 }
 
 QString SettingsPage::UnitsText(std::size_t row) const
 {
-    const int code = CurrentUnits(static_cast<int>(row));
-    for (const auto& [label, choice] : UnitChoices(static_cast<int>(row))) {
-        if (choice == code)
-            return label;
-    }
-    return {};
+    return UnitChoices(static_cast<int>(row)).NameOf(CurrentUnits(static_cast<int>(row)));
 }
 
 void SettingsPage::LoadAcquisition()

@@ -49,8 +49,8 @@ private:
     void AddChannelRow(const QString& chan, const QString& name, const QString& mode, const QString& option);
     // The "Units/Format" drop-down of a row: the units of an analog input,
     // the number formats of a counter or a port, as (name, code).
-    GridCellDelegate::Choices UnitChoices(int row) const;
-    int CurrentUnits(int row) const;
+    GridChoices UnitChoices(int row) const;
+    QVariant CurrentUnits(int row) const;
     QString UnitsText(std::size_t row) const;
 
     void TimeStampChanged(int index);

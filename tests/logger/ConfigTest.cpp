@@ -3,6 +3,8 @@
 #include "locations/Location.h"
 #include "logger/USB2440QRTConfig.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,25 +25,6 @@ using vtx::Config;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tallix-config-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    std::string operator/(const std::string& leaf) const { return m_path + "/" + leaf; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
@@ -110,17 +93,17 @@ TEST(ConfigTest, ImageFromBytesPadsAnOddByteAndChecksumsOnlyTheBytesGiven)
 
 TEST(ConfigTest, SaveWritesTheWordsLowByteFirstAndCleansTheItem)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     const Bytes bytes{0x01, 0x00, 0x34, 0x12, 0xFF, 0xEE};
-    auto item = DirtyItem(folder.Path(), "run", bytes);
+    auto item = DirtyItem(folder.Root(), "run", bytes);
 
     ASSERT_TRUE(item->Save());
-    EXPECT_EQ(ReadFile(folder / "run.set"), bytes);
+    EXPECT_EQ(ReadFile(folder.Path("run.set")), bytes);
     EXPECT_EQ(item->FileChecksum(), Crc(bytes));
     EXPECT_EQ(item->Image()->crc, Crc(bytes));
     EXPECT_EQ(item->FileSize(), 6u);
     EXPECT_FALSE(item->IsDirty());
-    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"run.set"});
+    EXPECT_EQ(Listing(folder.Root()), std::vector<std::string>{"run.set"});
 }
 
 TEST(ConfigTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
@@ -151,13 +134,13 @@ TEST(ConfigTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
 
 TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     const Bytes five{0x01, 0x00, 0x02, 0x03, 0x04};
-    WriteFile(folder / "odd.set", five);
+    WriteFile(folder.Path("odd.set"), five);
 
     Config item;
     item.SetDirty(true);
-    item.Load(folder / "odd.set");
+    item.Load(folder.Path("odd.set"));
     ASSERT_EQ(item.Size(), 3u);
     EXPECT_EQ(item.Words()[2], 0x0004);
     EXPECT_EQ(item.FileChecksum(), Crc(five));
@@ -166,96 +149,96 @@ TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
 
     ASSERT_TRUE(item.Save());
     const Bytes six{0x01, 0x00, 0x02, 0x03, 0x04, 0x00};
-    EXPECT_EQ(ReadFile(folder / "odd.set"), six);
+    EXPECT_EQ(ReadFile(folder.Path("odd.set")), six);
     EXPECT_EQ(item.FileChecksum(), Crc(six));
     EXPECT_EQ(item.FileSize(), 6u);
 }
 
 TEST(ConfigTest, ALongNameStillSaves)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     const std::string name(250, 'n');
-    auto item = DirtyItem(folder.Path(), name, LeadWord);
+    auto item = DirtyItem(folder.Root(), name, LeadWord);
     ASSERT_TRUE(item->Save());
-    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{name + ".set"});
+    EXPECT_EQ(Listing(folder.Root()), std::vector<std::string>{name + ".set"});
 }
 
 TEST(ConfigTest, AnImageWithoutWordsIsNotWritten)
 {
-    TempFolder folder;
-    WriteFile(folder / "keep.set", LeadWord);
-    auto item = DirtyItem(folder.Path(), "keep", {});
+    vtx::test::TempTree folder;
+    WriteFile(folder.Path("keep.set"), LeadWord);
+    auto item = DirtyItem(folder.Root(), "keep", {});
 
     EXPECT_FALSE(item->Save());
-    EXPECT_EQ(ReadFile(folder / "keep.set"), LeadWord);
+    EXPECT_EQ(ReadFile(folder.Path("keep.set")), LeadWord);
     EXPECT_TRUE(item->IsDirty());
 }
 
 TEST(ConfigTest, SaveToAPathMovesTheItemAndCreatesTheFolder)
 {
-    TempFolder folder;
-    auto item = DirtyItem(folder / "c", "old", LeadWord);
+    vtx::test::TempTree folder;
+    auto item = DirtyItem(folder.Path("c"), "old", LeadWord);
 
-    ASSERT_TRUE(item->Save(folder / "d/s/new.set"));
-    EXPECT_EQ(ReadFile(folder / "d/s/new.set"), LeadWord);
-    EXPECT_EQ(item->FileDirectory(), folder / "d/s");
+    ASSERT_TRUE(item->Save(folder.Path("d/s/new.set")));
+    EXPECT_EQ(ReadFile(folder.Path("d/s/new.set")), LeadWord);
+    EXPECT_EQ(item->FileDirectory(), folder.Path("d/s"));
     EXPECT_EQ(item->FileName(), "new");
-    EXPECT_FALSE(fs::exists(folder / "c"));
+    EXPECT_FALSE(fs::exists(folder.Path("c")));
 
     // An existing folder keeps the item's name; a dotted name stays whole.
-    auto dotted = DirtyItem(folder / "c", "run.1", LeadWord);
-    ASSERT_TRUE(dotted->Save(folder / "d"));
-    EXPECT_EQ(dotted->FilePath(), folder / "d/run.1.set");
-    EXPECT_TRUE(fs::exists(folder / "d/run.1.set"));
+    auto dotted = DirtyItem(folder.Path("c"), "run.1", LeadWord);
+    ASSERT_TRUE(dotted->Save(folder.Path("d")));
+    EXPECT_EQ(dotted->FilePath(), folder.Path("d/run.1.set"));
+    EXPECT_TRUE(fs::exists(folder.Path("d/run.1.set")));
 
     Config reread;
-    reread.Load(folder / "d/run.1.set");
+    reread.Load(folder.Path("d/run.1.set"));
     EXPECT_EQ(reread.FileName(), "run.1");
     EXPECT_EQ(reread.Size(), 1u);
 }
 
 TEST(ConfigTest, ARelativePathTakesTheLocationsFolder)
 {
-    TempFolder folder;
-    auto location = std::make_shared<vtx::Location>("Settings", folder.Path(), 2);
+    vtx::test::TempTree folder;
+    auto location = std::make_shared<vtx::Location>("Settings", folder.Root(), 2);
     auto item = DirtyItem("", "x", LeadWord);
     item->Loc(location);
 
     ASSERT_TRUE(item->Save("sub/rel.set"));
-    EXPECT_EQ(item->FilePath(), folder / "rel.set");
-    EXPECT_TRUE(fs::exists(folder / "rel.set"));
+    EXPECT_EQ(item->FilePath(), folder.Path("rel.set"));
+    EXPECT_TRUE(fs::exists(folder.Path("rel.set")));
 }
 
 TEST(ConfigTest, SaveAsWritesACopyAndLeavesTheItemAlone)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     const Bytes bytes{0x01, 0x00, 0x05, 0x00};
-    auto item = DirtyItem(folder.Path(), "orig", bytes);
+    auto item = DirtyItem(folder.Root(), "orig", bytes);
     item->FileChecksum(42);
 
-    ASSERT_TRUE(item->SaveAs(folder / "copies/copy.set"));
-    EXPECT_EQ(ReadFile(folder / "copies/copy.set"), bytes);
+    ASSERT_TRUE(item->SaveAs(folder.Path("copies/copy.set")));
+    EXPECT_EQ(ReadFile(folder.Path("copies/copy.set")), bytes);
     ASSERT_TRUE(item->SaveAs("rel.set"));
-    EXPECT_EQ(ReadFile(folder / "rel.set"), bytes);
+    EXPECT_EQ(ReadFile(folder.Path("rel.set")), bytes);
 
-    EXPECT_FALSE(fs::exists(folder / "orig.set"));
-    EXPECT_EQ(item->FilePath(), folder / "orig.set");
+    EXPECT_FALSE(fs::exists(folder.Path("orig.set")));
+    EXPECT_EQ(item->FilePath(), folder.Path("orig.set"));
     EXPECT_EQ(item->FileChecksum(), 42u);
     EXPECT_TRUE(item->IsDirty());
 }
 
 TEST(ConfigTest, DeleteFilesRemovesOnlyTheItemsFile)
 {
-    TempFolder folder;
-    WriteFile(folder / "gone.set", LeadWord);
-    auto item = DirtyItem(folder.Path(), "gone", LeadWord);
+    vtx::test::TempTree folder;
+    WriteFile(folder.Path("gone.set"), LeadWord);
+    auto item = DirtyItem(folder.Root(), "gone", LeadWord);
     EXPECT_TRUE(item->DeleteFiles());
-    EXPECT_FALSE(fs::exists(folder / "gone.set"));
+    EXPECT_FALSE(fs::exists(folder.Path("gone.set")));
     EXPECT_TRUE(item->DeleteFiles());  // nothing left to delete
 
-    fs::create_directory(folder / "dir.set");
-    EXPECT_FALSE(DirtyItem(folder.Path(), "dir", LeadWord)->DeleteFiles());
-    EXPECT_TRUE(fs::exists(folder / "dir.set"));
+    fs::create_directory(folder.Path("dir.set"));
+    EXPECT_FALSE(DirtyItem(folder.Root(), "dir", LeadWord)->DeleteFiles());
+    EXPECT_TRUE(fs::exists(folder.Path("dir.set")));
 }
 
 TEST(ConfigTest, CopyKeepsIdentityAndWordsInItsOwnImage)
@@ -294,23 +277,23 @@ protected:
         }
     }
 
-    TempFolder m_folder;
+    vtx::test::TempTree m_folder;
     const Bytes m_bytes{0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00};
 };
 
 TEST_F(FailedSaveTest, FolderThatCannotBeCreated)
 {
-    WriteFile(m_folder / "plain", LeadWord);
-    auto item = DirtyItem(m_folder.Path(), "x", m_bytes);
+    WriteFile(m_folder.Path("plain"), LeadWord);
+    auto item = DirtyItem(m_folder.Root(), "x", m_bytes);
     item->FileChecksum(42);
-    ExpectFailedSave(*item, item->Save(m_folder / "plain/sub/x.set"), "", {});
-    EXPECT_FALSE(item->SaveAs(m_folder / "plain/sub/y.set"));
+    ExpectFailedSave(*item, item->Save(m_folder.Path("plain/sub/x.set")), "", {});
+    EXPECT_FALSE(item->SaveAs(m_folder.Path("plain/sub/y.set")));
 }
 
 TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)
 {
-    WriteFile(m_folder / "run.set", LeadWord);
-    auto item = DirtyItem(m_folder.Path(), "run", m_bytes);
+    WriteFile(m_folder.Path("run.set"), LeadWord);
+    auto item = DirtyItem(m_folder.Root(), "run", m_bytes);
     item->FileChecksum(42);
 
     // A file size limit makes the write itself fail part way.
@@ -321,61 +304,61 @@ TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)
     small.rlim_cur = 3;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool saved = item->Save();
-    const bool savedAs = item->SaveAs(m_folder / "other.set");
+    const bool savedAs = item->SaveAs(m_folder.Path("other.set"));
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
 
-    ExpectFailedSave(*item, saved, m_folder / "run.set", LeadWord);
+    ExpectFailedSave(*item, saved, m_folder.Path("run.set"), LeadWord);
     EXPECT_FALSE(savedAs);
-    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"run.set"});
+    EXPECT_EQ(Listing(m_folder.Root()), std::vector<std::string>{"run.set"});
 }
 
 TEST_F(FailedSaveTest, TargetThatIsNotARegularFile)
 {
-    fs::create_directory(m_folder / "taken.set");
-    auto folderItem = DirtyItem(m_folder.Path(), "taken", m_bytes);
+    fs::create_directory(m_folder.Path("taken.set"));
+    auto folderItem = DirtyItem(m_folder.Root(), "taken", m_bytes);
     folderItem->FileChecksum(42);
     ExpectFailedSave(*folderItem, folderItem->Save(), "", {});
-    EXPECT_TRUE(fs::is_directory(m_folder / "taken.set"));
+    EXPECT_TRUE(fs::is_directory(m_folder.Path("taken.set")));
 
     auto device = DirtyItem("/dev", "full", m_bytes);
     device->FileExtension("");
     device->FileChecksum(42);
     ExpectFailedSave(*device, device->Save(), "", {});
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"taken.set"});
+    EXPECT_EQ(Listing(m_folder.Root()), std::vector<std::string>{"taken.set"});
 }
 
 TEST_F(FailedSaveTest, FolderThatIsNotWritable)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
-    fs::create_directory(m_folder / "locked");
-    WriteFile(m_folder / "locked/run.set", LeadWord);
-    fs::permissions(m_folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    auto item = DirtyItem(m_folder / "locked", "run", m_bytes);
+    fs::create_directory(m_folder.Path("locked"));
+    WriteFile(m_folder.Path("locked/run.set"), LeadWord);
+    fs::permissions(m_folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    auto item = DirtyItem(m_folder.Path("locked"), "run", m_bytes);
     item->FileChecksum(42);
-    ExpectFailedSave(*item, item->Save(), m_folder / "locked/run.set", LeadWord);
-    fs::permissions(m_folder / "locked", fs::perms::owner_all);
+    ExpectFailedSave(*item, item->Save(), m_folder.Path("locked/run.set"), LeadWord);
+    fs::permissions(m_folder.Path("locked"), fs::perms::owner_all);
 }
 
 TEST(ConfigTest, LoadRefusesWhatIsNoSettingsFile)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     // Larger than any settings image: refused without being read.
     {
-        std::ofstream big(folder / "big.set", std::ios::binary);
+        std::ofstream big(folder.Path("big.set"), std::ios::binary);
     }
-    fs::resize_file(folder / "big.set", Config::MaxFileSize + 1);
+    fs::resize_file(folder.Path("big.set"), Config::MaxFileSize + 1);
     Config item;
     item.SetDirty(true);
-    item.Load(folder / "big.set");
+    item.Load(folder.Path("big.set"));
     EXPECT_FALSE(item.Image());
-    EXPECT_FALSE(Config::Open(folder / "big.set"));
+    EXPECT_FALSE(Config::Open(folder.Path("big.set")));
 
     // An empty file reads as nothing: the settings stay as they were.
-    WriteFile(folder / "empty.set", {});
-    auto empty = Config::Open(folder / "empty.set");
+    WriteFile(folder.Path("empty.set"), {});
+    auto empty = Config::Open(folder.Path("empty.set"));
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->Image());
     EXPECT_FALSE(empty->IsDirty());
@@ -384,52 +367,52 @@ TEST(ConfigTest, LoadRefusesWhatIsNoSettingsFile)
 
 TEST(ConfigTest, OpenTakesTheFirstSettingsFileInNameOrder)
 {
-    TempFolder folder;
-    WriteFile(folder / "one/b.set", LeadWord);
-    WriteFile(folder / "one/a.txt", LeadWord);
-    fs::create_directory(folder / "one/a.set.d");
-    WriteFile(folder / "one/c.set", LeadWord);
-    fs::create_directory(folder / "one/0.set");  // a folder is never the settings file
+    vtx::test::TempTree folder;
+    WriteFile(folder.Path("one/b.set"), LeadWord);
+    WriteFile(folder.Path("one/a.txt"), LeadWord);
+    fs::create_directory(folder.Path("one/a.set.d"));
+    WriteFile(folder.Path("one/c.set"), LeadWord);
+    fs::create_directory(folder.Path("one/0.set"));  // a folder is never the settings file
 
-    auto record = Config::Open(folder / "one");
+    auto record = Config::Open(folder.Path("one"));
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->FilePath(), folder / "one/b.set");
+    EXPECT_EQ(record->FilePath(), folder.Path("one/b.set"));
     EXPECT_EQ(record->FileSize(), 2u);
     EXPECT_EQ(record->FileChecksum(), Crc(LeadWord));
     EXPECT_FALSE(record->IsDirty());
 
-    WriteFile(folder / "case/b.set", LeadWord);
-    WriteFile(folder / "case/B.set", LeadWord);
-    WriteFile(folder / "case/A.set", LeadWord);
-    ASSERT_TRUE(Config::Open(folder / "case"));
-    EXPECT_EQ(Config::Open(folder / "case")->FileName(), "A");
-    fs::remove(folder / "case/A.set");
-    EXPECT_EQ(Config::Open(folder / "case")->FileName(), "B");
+    WriteFile(folder.Path("case/b.set"), LeadWord);
+    WriteFile(folder.Path("case/B.set"), LeadWord);
+    WriteFile(folder.Path("case/A.set"), LeadWord);
+    ASSERT_TRUE(Config::Open(folder.Path("case")));
+    EXPECT_EQ(Config::Open(folder.Path("case"))->FileName(), "A");
+    fs::remove(folder.Path("case/A.set"));
+    EXPECT_EQ(Config::Open(folder.Path("case"))->FileName(), "B");
 
-    WriteFile(folder / "upper/LOG.SET", LeadWord);
-    WriteFile(folder / "none/a.txt", LeadWord);
-    EXPECT_FALSE(Config::Open(folder / "upper"));
-    EXPECT_FALSE(Config::Open(folder / "none"));
-    EXPECT_FALSE(Config::Open(folder / "missing"));
+    WriteFile(folder.Path("upper/LOG.SET"), LeadWord);
+    WriteFile(folder.Path("none/a.txt"), LeadWord);
+    EXPECT_FALSE(Config::Open(folder.Path("upper")));
+    EXPECT_FALSE(Config::Open(folder.Path("none")));
+    EXPECT_FALSE(Config::Open(folder.Path("missing")));
 }
 
 TEST(ConfigTest, EnumerateTakesFilesAndTheFirstFileOfEachSubFolder)
 {
-    TempFolder folder;
-    WriteFile(folder / "x.set", LeadWord);
-    WriteFile(folder / "sub/z.set", LeadWord);
-    WriteFile(folder / "sub/y.set", LeadWord);
-    WriteFile(folder / "sub/deeper/w.set", LeadWord);
-    WriteFile(folder / "notes.txt", LeadWord);
-    fs::create_directory(folder / "empty");
+    vtx::test::TempTree folder;
+    WriteFile(folder.Path("x.set"), LeadWord);
+    WriteFile(folder.Path("sub/z.set"), LeadWord);
+    WriteFile(folder.Path("sub/y.set"), LeadWord);
+    WriteFile(folder.Path("sub/deeper/w.set"), LeadWord);
+    WriteFile(folder.Path("notes.txt"), LeadWord);
+    fs::create_directory(folder.Path("empty"));
 
-    const auto records = Config::Enumerate(folder.Path());
+    const auto records = Config::Enumerate(folder.Root());
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]->FilePath(), folder / "sub/y.set");
-    EXPECT_EQ(records[1]->FilePath(), folder / "x.set");
+    EXPECT_EQ(records[0]->FilePath(), folder.Path("sub/y.set"));
+    EXPECT_EQ(records[1]->FilePath(), folder.Path("x.set"));
 
-    EXPECT_EQ(Config::Enumerate(folder / "x.set").size(), 1u);
-    EXPECT_TRUE(Config::Enumerate(folder / "missing").empty());
+    EXPECT_EQ(Config::Enumerate(folder.Path("x.set")).size(), 1u);
+    EXPECT_TRUE(Config::Enumerate(folder.Path("missing")).empty());
 }
 
 TEST(ConfigTest, EnumerateSkipsBrokenLinksAndDoesNotFollowLinkedFolders)

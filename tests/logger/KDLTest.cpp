@@ -1,12 +1,13 @@
 #include "logger/KDL.h"
 #include "platform/SimulatedLogger.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,9 +26,6 @@ class KDLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kdl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         ::setenv(SimulatedLogger::StateFolderVariable, m_folder.c_str(), 1);
 
         m_alpha = SimulatedLogger::Make("alpha", 239, "SN-0001");
@@ -45,7 +43,6 @@ protected:
         for (std::int32_t board = 0; board < Boards; ++board)
             m_kdl.DeleteBoard(board);
         ::unsetenv(SimulatedLogger::StateFolderVariable);
-        std::filesystem::remove_all(m_folder);
     }
 
     // Binds the board to the first logger of any supported type; the type, or 0.
@@ -74,7 +71,8 @@ protected:
     }
 
     KDL& m_kdl = KDL::Instance();
-    std::string m_folder;
+    vtx::test::TempTree m_tree;
+    const std::string m_folder = m_tree.Root();
     SimulatedLogger m_alpha;
     SimulatedLogger m_beta;
 };

@@ -3,6 +3,8 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTEncoder.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string ReadText(const fs::path& path)
-{
-    const auto bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class SettingsToolTest : public testing::Test {
 protected:
     void SetUp() override
@@ -44,13 +39,6 @@ protected:
         if (!bin)
             GTEST_SKIP() << "TALLIX_BIN_DIR is not set";
         m_tool = fs::path(bin) / "tallix-settings";
-        m_dir = fs::temp_directory_path() / ("tallix-settings-" + std::to_string(std::random_device()()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
     }
 
     // Runs the tool with its standard output in OUT; returns its exit code.
@@ -65,7 +53,7 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string out = (m_dir / "OUT").string();
+        const std::string out = m_dir.Path("OUT");
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
@@ -78,11 +66,11 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
-    std::string Output() const { return ReadText(m_dir / "OUT"); }
+    std::string Path(const char* name) const { return m_dir.Path(name); }
+    std::string Output() const { return m_dir.Read("OUT"); }
 
     fs::path m_tool;
-    fs::path m_dir;
+    vtx::test::TempTree m_dir;
 };
 
 } // namespace

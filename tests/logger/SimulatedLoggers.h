@@ -4,6 +4,8 @@
 #include "logger/USB2440QRTDevice.h"
 #include "platform/SimulatedLogger.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,9 +24,6 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "loggers-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         ::setenv(vtx::SimulatedLogger::StateFolderVariable, m_folder.c_str(), 1);
     }
 
@@ -36,7 +35,6 @@ protected:
         for (std::int32_t board = 0; board < Device::BoardCount; ++board)
             vtx::KDL::Instance().DeleteBoard(board);
         ::unsetenv(vtx::SimulatedLogger::StateFolderVariable);
-        std::filesystem::remove_all(m_folder);
     }
 
     vtx::SimulatedLogger Attach(const char* name, std::uint16_t productId, const char* serialNumber)
@@ -83,5 +81,6 @@ protected:
         ASSERT_TRUE(file.flush());
     }
 
-    std::string m_folder;
+    vtx::test::TempTree m_states;
+    const std::string m_folder = m_states.Root();
 };

@@ -2,6 +2,7 @@
 #include "platform/SimulatedLogger.h"
 
 #include "../support/FakeDeviceMonitor.h"
+#include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,13 @@ class SimulatedDeviceMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "monitor-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         m_alpha = SimulatedLogger::Make("alpha", 239, "1");
         m_beta = SimulatedLogger::Make("beta", 250, "2");
         ASSERT_TRUE(m_alpha.Save(m_folder));
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::string m_folder;
+    vtx::test::TempTree m_tree;
+    const std::string m_folder = m_tree.Root();
     SimulatedLogger m_alpha;
     SimulatedLogger m_beta;
 };

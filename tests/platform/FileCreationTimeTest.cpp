@@ -1,5 +1,7 @@
 #include "platform/FileCreationTime.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,16 +18,9 @@ namespace {
 
 class FileCreationTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tallix-ctime-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
     void TearDown() override
     {
         FileCreationTime::Install(nullptr);
-        fs::remove_all(m_dir);
     }
     std::string Write(const std::string& leaf)
     {
@@ -50,7 +45,8 @@ protected:
         return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME);
     }
 
-    std::string m_dir;
+    vtx::test::TempTree m_tree;
+    const std::string m_dir = m_tree.Root();
 };
 
 TEST(FileCreationTimeConversionTest, CountsHundredNanosecondsSince1601)

@@ -1,5 +1,7 @@
 #include "platform/LinuxVolumes.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -111,19 +113,6 @@ void WriteFat16Image(const fs::path& path, const std::string& label, std::uint32
 // A folder tree standing in for /proc/self/mountinfo, /sys and /run/udev/data.
 class LinuxVolumesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tallix-volumes-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
-
     // A disk in sysfs, with its removable flag, and the folders of its partitions.
     void AddDisk(const std::string& bus, const std::string& disk, bool removable)
     {
@@ -182,7 +171,8 @@ protected:
         return info;
     }
 
-    fs::path m_root;
+    vtx::test::TempTree m_tree;
+    const fs::path m_root = m_tree.Root();
     std::string m_mountInfo;
     int m_mountId = 20;
 };

@@ -1,5 +1,7 @@
 #include "platform/SimulatedLogger.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,20 +13,13 @@ namespace {
 
 class SimulatedLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "simlogger-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     void Write(const std::string& file, const std::string& text)
     {
         std::ofstream(std::filesystem::path(m_folder) / file) << text;
     }
 
-    std::string m_folder;
+    vtx::test::TempTree m_tree;
+    const std::string m_folder = m_tree.Root();
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/StandardFolders.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,9 +19,6 @@ class StandardFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tallix-home-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_home = pattern;
         Set("HOME", m_home);
         for (const char* name : {"XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
             Set(name, std::nullopt);
@@ -28,7 +27,6 @@ protected:
     {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
             Apply(it->first, it->second);
-        fs::remove_all(m_home);
     }
     void Set(const std::string& name, const std::optional<std::string>& value)
     {
@@ -49,7 +47,8 @@ protected:
         std::ofstream(folder + "/user-dirs.dirs") << text;
     }
 
-    std::string m_home;
+    vtx::test::TempTree m_tree;
+    const std::string m_home = m_tree.Root();
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 

@@ -1,6 +1,6 @@
 #include "editor/widgets/AIGridModel.h"
 
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "shell/StringConversion.h"
 
 namespace Tallix::qrt7700 {
@@ -55,11 +55,11 @@ QVariant AIGridModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (column == LogColumn)
         return role == Qt::CheckStateRole ? CheckState(adapter.Enabled()) : QVariant();
-    if (role == ChannelGridDelegate::ChoiceNamesRole || role == ChannelGridDelegate::ChoiceCodesRole) {
+    if (role == GridCellDelegate::ChoiceNamesRole || role == GridCellDelegate::ChoiceCodesRole) {
         const GridChoices choices = RowChoices(index.row(), column);
         if (choices.codes.isEmpty())
             return {};
-        return role == ChannelGridDelegate::ChoiceNamesRole ? QVariant(choices.names) : QVariant(choices.codes);
+        return role == GridCellDelegate::ChoiceNamesRole ? QVariant(choices.names) : QVariant(choices.codes);
     }
     switch (column) {
     case ChanColumn:

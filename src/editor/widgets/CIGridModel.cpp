@@ -1,7 +1,7 @@
 #include "editor/widgets/CIGridModel.h"
 
 #include "editor/ModuloNText.h"
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "shell/StringConversion.h"
 
 namespace Tallix::qrt7700 {
@@ -123,9 +123,9 @@ QVariant CIGridModel::data(const QModelIndex& index, int role) const
             return choices->NameOf(Code(adapter, column));
         case Qt::EditRole:
             return Code(adapter, column);
-        case ChannelGridDelegate::ChoiceNamesRole:
+        case GridCellDelegate::ChoiceNamesRole:
             return RowChoices(adapter, column).names;
-        case ChannelGridDelegate::ChoiceCodesRole:
+        case GridCellDelegate::ChoiceCodesRole:
             return RowChoices(adapter, column).codes;
         default:
             return {};
@@ -137,7 +137,7 @@ QVariant CIGridModel::data(const QModelIndex& index, int role) const
     case NameColumn:
         return NameCell(adapter.Name(), role);
     case ModuloNColumn:
-        if (role == ChannelGridDelegate::ModuloNRole)
+        if (role == GridCellDelegate::ModuloNRole)
             return m_hexadecimal;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return vtx::NetString(vtx::qrt7700::ModuloNText::Text(adapter.ModuloN(), m_hexadecimal));

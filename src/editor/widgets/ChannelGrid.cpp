@@ -1,6 +1,6 @@
 #include "editor/widgets/ChannelGrid.h"
 
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -13,7 +13,10 @@ namespace Tallix::qrt7700 {
 ChannelGrid::ChannelGrid(QWidget* parent)
     : QTableView(parent)
 {
-    setItemDelegate(new ChannelGridDelegate(this));
+    auto* delegate = new GridCellDelegate(this);
+    // The choice is in the settings at once; the cell shows it as text again.
+    delegate->choiceEndsEdit = true;
+    setItemDelegate(delegate);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     CompactRows(*this);
@@ -26,7 +29,7 @@ ChannelGrid::ChannelGrid(QWidget* parent)
     setWordWrap(false);
     // A drop-down cell opens on the first click, whether or not it was current.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.data(ChannelGridDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))
+        if (index.data(GridCellDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))
             edit(index);
     });
 }
@@ -59,12 +62,12 @@ int ChannelGrid::sizeHintForColumn(int column) const
 {
     const int hint = QTableView::sizeHintForColumn(column);
     if (!model() || model()->rowCount() == 0
-        || !model()->index(0, column).data(ChannelGridDelegate::ChoiceCodesRole).isValid())
+        || !model()->index(0, column).data(GridCellDelegate::ChoiceCodesRole).isValid())
         return hint;
     int widest = 0;
     for (int row = 0; row < model()->rowCount(); ++row) {
         const QModelIndex index = model()->index(row, column);
-        const QStringList names = index.data(ChannelGridDelegate::ChoiceNamesRole).toStringList();
+        const QStringList names = index.data(GridCellDelegate::ChoiceNamesRole).toStringList();
         for (const QString& name : names)
             widest = std::max(widest, fontMetrics().horizontalAdvance(name));
         widest = std::max(widest, fontMetrics().horizontalAdvance(index.data().toString()));

@@ -1,6 +1,6 @@
 #include "editor/widgets/ChannelGridModel.h"
 
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "shell/StringConversion.h"
 
 namespace Tallix::qrt7700 {
@@ -70,7 +70,7 @@ Qt::ItemFlags ChannelGridModel::flags(const QModelIndex& index) const
 
 QVariant ChannelGridModel::NameCell(const std::string& name, int role)
 {
-    if (role == ChannelGridDelegate::MaxLengthRole)
+    if (role == GridCellDelegate::MaxLengthRole)
         return MaxNameLength;
     return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(vtx::NetString(name)) : QVariant();
 }

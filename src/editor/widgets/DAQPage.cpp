@@ -339,20 +339,21 @@ void DAQPage::AttachHandlers()
 {
     m_handlersAttached = true;
     m_delegate->choices = [](const QModelIndex& index) {
-        GridCellDelegate::Choices list;
+        GridChoices list;
         if (index.row() != Units)
             return list;
-        if (index.column() == Duration) {
-            for (eDAQDuration unit : ValueLists::DurationUnits())
-                list.emplace_back(UnitName(unit), static_cast<int>(unit));
-        } else {
-            for (eDAQPacing unit : ValueLists::PacingUnits())
-                list.emplace_back(UnitName(unit), static_cast<int>(unit));
-        }
+        const auto add = [&list](auto unit) {
+            list.names << UnitName(unit);
+            list.codes << CodeVariant(unit);
+        };
+        if (index.column() == Duration)
+            std::ranges::for_each(ValueLists::DurationUnits(), add);
+        else
+            std::ranges::for_each(ValueLists::PacingUnits(), add);
         return list;
     };
     m_delegate->currentChoice = [this](const QModelIndex& index) {
-        return Cell(index.row(), index.column())->data(Qt::UserRole).toInt();
+        return Cell(index.row(), index.column())->data(Qt::UserRole);
     };
     // Digits and one decimal point after the first character; the user's own
     // decimal point, as the entry is read in the user's number format.

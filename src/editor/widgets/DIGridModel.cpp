@@ -1,6 +1,6 @@
 #include "editor/widgets/DIGridModel.h"
 
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/GridChoices.h"
 #include "shell/StringConversion.h"
 
@@ -36,9 +36,9 @@ QVariant DIGridModel::data(const QModelIndex& index, int role) const
             return formats.NameOf(CodeVariant(adapter.Format()));
         case Qt::EditRole:
             return CodeVariant(adapter.Format());
-        case ChannelGridDelegate::ChoiceNamesRole:
+        case GridCellDelegate::ChoiceNamesRole:
             return formats.names;
-        case ChannelGridDelegate::ChoiceCodesRole:
+        case GridCellDelegate::ChoiceCodesRole:
             return formats.codes;
         default:
             return {};

@@ -1,5 +1,7 @@
 #include "editor/widgets/GridCellDelegate.h"
 
+#include "editor/widgets/ModuloNValidator.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -11,6 +13,27 @@ namespace Tallix::qrt7700 {
 GridCellDelegate::GridCellDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
+}
+
+GridChoices GridCellDelegate::ChoicesOf(const QModelIndex& index) const
+{
+    if (choices)
+        return choices(index);
+    return {index.data(ChoiceNamesRole).toStringList(), index.data(ChoiceCodesRole).toList()};
+}
+
+bool GridCellDelegate::IsDropDown(const QModelIndex& index) const
+{
+    // A cell offering a list is a drop-down even while its row has no entry to offer.
+    return choices ? !choices(index).codes.isEmpty() : index.data(ChoiceCodesRole).isValid();
+}
+
+void GridCellDelegate::Commit(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const
+{
+    if (commit)
+        commit(index, value);
+    else
+        model->setData(index, value, Qt::EditRole);
 }
 
 void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
@@ -25,23 +48,28 @@ void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) 
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     m_editing = index;
-    const Choices list = choices ? choices(index) : Choices();
-    if (!list.empty()) {
+    if (IsDropDown(index)) {
         auto* box = new QComboBox(parent);
-        for (const auto& [label, code] : list)
-            box->addItem(label, code);
         // A choice takes effect at once, not only when the cell is left.
         connect(box, &QComboBox::activated, this, [this, box](int) {
             auto* self = const_cast<GridCellDelegate*>(this);
             emit self->commitData(box);
+            if (choiceEndsEdit)
+                emit self->closeEditor(box);
         });
         m_dropDown.Opened(box, index);
         return box;
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
-    if (maxLength > 0)
+    const QVariant cellLength = index.data(MaxLengthRole);
+    if (cellLength.isValid())
+        line->setMaxLength(cellLength.toInt());
+    else if (maxLength > 0)
         line->setMaxLength(maxLength);
+    const QVariant moduloN = index.data(ModuloNRole);
+    if (moduloN.isValid())
+        line->setValidator(new ModuloNValidator(moduloN.toBool(), line));
     return line;
 }
 
@@ -49,8 +77,20 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         // Not while the user is choosing in the open list.
-        if (currentChoice && !box->view()->isVisible())
-            box->setCurrentIndex(box->findData(currentChoice(index)));
+        if (box->view()->isVisible())
+            return;
+        // Filled anew: the row's list may have changed with its other cells.
+        const GridChoices list = ChoicesOf(index);
+        const QVariant current = currentChoice ? currentChoice(index) : index.data(Qt::EditRole);
+        box->clear();
+        int selected = -1;
+        for (int i = 0; i < list.names.size() && i < list.codes.size(); ++i) {
+            box->addItem(list.names[i], list.codes[i]);
+            if (current.isValid() && list.codes[i] == current)
+                selected = i;
+        }
+        // A cell without a value selects nothing.
+        box->setCurrentIndex(selected);
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -60,25 +100,25 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     }
 }
 
-void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (!commit)
-        return;
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->currentIndex() >= 0)
-            commit(index, box->currentData());
+            Commit(model, index, box->currentData());
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Checked again here: the view also commits when the user moves to
         // another cell, and a refused entry must not get through that way.
+        if (line->validator() && !line->hasAcceptableInput())
+            return;
         if (!validate) {
-            commit(index, line->text());
+            Commit(model, index, line->text());
             return;
         }
         const Verdict verdict = validate(index, line->text());
         if (verdict.error.isEmpty())
-            commit(index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
+            Commit(model, index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
     }
 }
 
@@ -92,7 +132,11 @@ bool GridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
 bool GridCellDelegate::Accepts(QWidget* editor)
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line || !validate || !m_editing.isValid())
+    if (!line)
+        return true;
+    if (line->validator() && !line->hasAcceptableInput())
+        return false;
+    if (!validate || !m_editing.isValid())
         return true;
     return validate(m_editing, line->text()).error.isEmpty();
 }

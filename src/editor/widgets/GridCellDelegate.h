@@ -1,25 +1,31 @@
 #pragma once
 
 #include "editor/widgets/DropDownOnClick.h"
+#include "editor/widgets/GridChoices.h"
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace Tallix::qrt7700 {
 
-// Cell editing of the editor grids, with the rules in the owner's hands: a
-// drop-down of (label, code) choices that commits as soon as a choice is made,
-// or a text box with an optional key filter and a check that can refuse the
-// entry, keeping the cell in edit. The model is never written here: the owner
-// receives every commit and sets the cell itself.
+// Cell editing of every grid: a drop-down of choices that commits as soon as a
+// choice is made, or a text box with an optional key filter, length limit and
+// check that can refuse the entry, keeping the cell in edit.
+//
+// A cell describes itself by the roles below, or its owner answers for it by
+// the callbacks: those are for grids whose owner keeps the values and sets the
+// cells itself; without a commit callback the value is written to the model.
 class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using Choices = std::vector<std::pair<QString, int>>;
+    enum Role {
+        ChoiceNamesRole = Qt::UserRole + 1,  // QStringList
+        ChoiceCodesRole,                     // QVariantList; an invalid entry is the blank one
+        MaxLengthRole,                       // int
+        ModuloNRole,                         // bool: hexadecimal
+    };
     struct Verdict {
         QString error;   // not empty: the entry is refused
         QVariant value;  // what is committed when accepted; the text when empty
@@ -27,10 +33,10 @@ public:
 
     explicit GridCellDelegate(QObject* parent = nullptr);
 
-    // Non-empty for a cell edited by a drop-down.
-    std::function<Choices(const QModelIndex&)> choices;
-    // The code the drop-down of a cell opens on.
-    std::function<int(const QModelIndex&)> currentChoice;
+    // The choices of a cell edited by a drop-down; by default its choice roles.
+    std::function<GridChoices(const QModelIndex&)> choices;
+    // The code the drop-down of a cell opens on; by default its edit role.
+    std::function<QVariant(const QModelIndex&)> currentChoice;
     // Whether a typed character may go into the text (control keys always do).
     std::function<bool(const QModelIndex&, QChar typed, const QString& text)> acceptKey;
     // Checked whenever a text cell is left; the cell's text is given.
@@ -39,7 +45,10 @@ public:
     std::function<void(const QModelIndex&, const QVariant& value)> commit;
     // Every end of an edit, committed or cancelled.
     std::function<void(const QModelIndex&)> editEnded;
+    // For every text cell without a length of its own; 0: no limit.
     int maxLength = 0;
+    // A choice also ends the edit, rather than leaving the drop-down in place.
+    bool choiceEndsEdit = false;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -53,6 +62,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    GridChoices ChoicesOf(const QModelIndex& index) const;
+    bool IsDropDown(const QModelIndex& index) const;
+    void Commit(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const;
     bool Accepts(QWidget* editor);
 
     mutable QPersistentModelIndex m_editing;

@@ -111,15 +111,10 @@ void MCTPanel::Bind()
                            + 2 * m_grid->frameWidth());
 
     m_delegate->choices = [this](const QModelIndex& index) {
-        GridCellDelegate::Choices list;
-        if (index.column() == Type) {
-            for (const vtx::MCTType& entry : m_types)
-                list.emplace_back(QString::fromStdString(entry.Name()), static_cast<int>(entry.Code()));
-        }
-        return list;
+        return index.column() == Type ? EntryChoices(m_types) : GridChoices();
     };
     m_delegate->currentChoice = [this](const QModelIndex& index) {
-        return static_cast<int>(m_rows.at(static_cast<std::size_t>(index.row()))->MctType());
+        return CodeVariant(m_rows.at(static_cast<std::size_t>(index.row()))->MctType());
     };
     m_delegate->commit = [this](const QModelIndex& index, const QVariant& value) {
         Commit(index.row(), index.column(), value);

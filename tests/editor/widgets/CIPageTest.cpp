@@ -2,7 +2,7 @@
 
 #include "editor/widgets/CIGridModel.h"
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include <memory>
 
-using Tallix::qrt7700::ChannelGridDelegate;
+using Tallix::qrt7700::GridCellDelegate;
 using Tallix::qrt7700::CIGridModel;
 using Tallix::qrt7700::CIPage;
 using vtx::qrt7700::USB2440QRTConfig;
@@ -34,7 +34,7 @@ protected:
     QString Shown(int row, int column) const { return Cell(row, column).data().toString(); }
     QStringList Offered(int row, int column) const
     {
-        return Cell(row, column).data(ChannelGridDelegate::ChoiceNamesRole).toStringList();
+        return Cell(row, column).data(GridCellDelegate::ChoiceNamesRole).toStringList();
     }
 
     std::shared_ptr<USB2440QRTConfig> m_config;

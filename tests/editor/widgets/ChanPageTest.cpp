@@ -3,7 +3,7 @@
 #include "editor/widgets/AIPage.h"
 #include "editor/widgets/CIPage.h"
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/ChannelGridDelegate.h"
+#include "editor/widgets/GridCellDelegate.h"
 #include "editor/widgets/DIGridModel.h"
 #include "editor/widgets/DIPage.h"
 
@@ -66,7 +66,7 @@ TEST(DIPage, EditsOfThePortReachTheRecord)
     ASSERT_TRUE(model);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model->index(0, DIGridModel::FormatColumn).data().toString(), QStringLiteral("Hexadecimal"));
-    EXPECT_EQ(model->index(0, DIGridModel::NameColumn).data(Tallix::qrt7700::ChannelGridDelegate::MaxLengthRole), 32);
+    EXPECT_EQ(model->index(0, DIGridModel::NameColumn).data(Tallix::qrt7700::GridCellDelegate::MaxLengthRole), 32);
 
     ASSERT_TRUE(model->setData(model->index(0, DIGridModel::NameColumn), QStringLiteral("Switches"), Qt::EditRole));
     EXPECT_TRUE(config->IsDirty());
