@@ -108,7 +108,7 @@ TEST(ConfigTest, SaveWritesTheWordsLowByteFirstAndCleansTheItem)
 
 TEST(ConfigTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
 {
-    TempFolder folder;
+    vtx::test::TempTree folder;
     // A process that has ended: its save can never finish.
     const pid_t ended = ::fork();
     if (ended == 0)
@@ -121,15 +121,15 @@ TEST(ConfigTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
     const std::vector<std::string> kept{".notes.tmp", ".run.set.1-0.tmp",
         ".run.set." + std::to_string(::getpid()) + "-7.tmp", "run.set." + std::to_string(ended) + "-0.tmp"};
     for (const std::string& leaf : kept)
-        WriteFile(folder / leaf, LeadWord);
-    WriteFile(folder / stale, LeadWord);
-    WriteFile(folder / otherStale, LeadWord);
+        WriteFile(folder.Path(leaf), LeadWord);
+    WriteFile(folder.Path(stale), LeadWord);
+    WriteFile(folder.Path(otherStale), LeadWord);
 
-    ASSERT_TRUE(DirtyItem(folder.Path(), "run", LeadWord)->Save());
+    ASSERT_TRUE(DirtyItem(folder.Root(), "run", LeadWord)->Save());
     std::vector<std::string> expected = kept;
     expected.push_back("run.set");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Listing(folder.Path()), expected);
+    EXPECT_EQ(Listing(folder.Root()), expected);
 }
 
 TEST(ConfigTest, AnOddSizedFileLoadsPaddedAndSavesAsWholeWords)
@@ -417,18 +417,18 @@ TEST(ConfigTest, EnumerateTakesFilesAndTheFirstFileOfEachSubFolder)
 
 TEST(ConfigTest, EnumerateSkipsBrokenLinksAndDoesNotFollowLinkedFolders)
 {
-    TempFolder folder;
-    WriteFile(folder / "elsewhere/outside.set", LeadWord);
-    WriteFile(folder / "settings/z.set", LeadWord);
-    fs::create_symlink(folder / "nothing.set", folder / "settings/a-dangling.set");
-    fs::create_symlink(folder / "settings/b-loop.set", folder / "settings/b-loop.set");
-    fs::create_directory_symlink(folder / "elsewhere", folder / "settings/c-linked");
-    fs::create_symlink(folder / "elsewhere/outside.set", folder / "settings/d-linked.set");
+    vtx::test::TempTree folder;
+    WriteFile(folder.Path("elsewhere/outside.set"), LeadWord);
+    WriteFile(folder.Path("settings/z.set"), LeadWord);
+    fs::create_symlink(folder.Path("nothing.set"), folder.Path("settings/a-dangling.set"));
+    fs::create_symlink(folder.Path("settings/b-loop.set"), folder.Path("settings/b-loop.set"));
+    fs::create_directory_symlink(folder.Path("elsewhere"), folder.Path("settings/c-linked"));
+    fs::create_symlink(folder.Path("elsewhere/outside.set"), folder.Path("settings/d-linked.set"));
 
     // Every entry after the broken links is still found; the linked folder
     // gives nothing, a linked file stands for itself.
-    const auto records = Config::Enumerate(folder / "settings");
+    const auto records = Config::Enumerate(folder.Path("settings"));
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]->FilePath(), folder / "settings/d-linked.set");
-    EXPECT_EQ(records[1]->FilePath(), folder / "settings/z.set");
+    EXPECT_EQ(records[0]->FilePath(), folder.Path("settings/d-linked.set"));
+    EXPECT_EQ(records[1]->FilePath(), folder.Path("settings/z.set"));
 }
