@@ -6,9 +6,9 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
-#include "shell/ConversionRunner.h"
-#include "shell/DataLogExporter.h"
-#include "shell/LocationAdapter.h"
+#include "shell/conversion/ConversionRunner.h"
+#include "shell/conversion/DataLogExporter.h"
+#include "ui/LocationAdapter.h"
 
 #include <QApplication>
 #include <QEventLoop>

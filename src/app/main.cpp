@@ -4,11 +4,11 @@
 #include "locations/StandardPaths.h"
 #include "locations/Prompter.h"
 #include "platform/PathText.h"
-#include "shell/CompanyInfo.h"
-#include "shell/ConversionRunner.h"
-#include "shell/DataLogExporter.h"
-#include "shell/MessageBoxPrompter.h"
-#include "shell/StringConversion.h"
+#include "ui/CompanyInfo.h"
+#include "shell/conversion/ConversionRunner.h"
+#include "shell/conversion/DataLogExporter.h"
+#include "ui/MessageBoxPrompter.h"
+#include "ui/StringConversion.h"
 #include "shell/TallixViewForm.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/ProgramFiles.h"
 #include "platform/StandardFolders.h"
-#include "shell/StringConversion.h"
+#include "ui/StringConversion.h"
 
 #include <QDesktopServices>
 #include <QDir>

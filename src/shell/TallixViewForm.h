@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/CompanyInfoValues.h"
-#include "shell/LocationItemAdapter.h"
+#include "ui/CompanyInfoValues.h"
+#include "ui/LocationItemAdapter.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "logger/KDL.h"
 #include "platform/ProgramFiles.h"
-#include "shell/CompanyInfoReader.h"
+#include "ui/CompanyInfoReader.h"
 #include "shell/HelpTopics.h"
 
 #include "../support/TempTree.h"

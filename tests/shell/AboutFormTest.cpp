@@ -1,4 +1,4 @@
-#include "shell/AboutForm.h"
+#include "shell/dialogs/AboutForm.h"
 
 #include "CompanyPictures.h"
 

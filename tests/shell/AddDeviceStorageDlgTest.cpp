@@ -1,6 +1,6 @@
-#include "shell/AddDeviceStorageDlg.h"
-#include "shell/DeviceStorageNagPanel.h"
-#include "shell/DriveInfoAdapter.h"
+#include "shell/dialogs/AddDeviceStorageDlg.h"
+#include "shell/dialogs/DeviceStorageNagPanel.h"
+#include "shell/dialogs/DriveInfoAdapter.h"
 
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"

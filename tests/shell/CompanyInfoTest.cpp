@@ -1,5 +1,5 @@
-#include "shell/CompanyInfo.h"
-#include "shell/CompanyInfoReader.h"
+#include "ui/CompanyInfo.h"
+#include "ui/CompanyInfoReader.h"
 
 #include <gtest/gtest.h>
 

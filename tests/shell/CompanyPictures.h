@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CompanyInfoValues.h"
+#include "ui/CompanyInfoValues.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/ConversionRunner.h"
+#include "shell/conversion/ConversionRunner.h"
 
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
@@ -8,8 +8,8 @@
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
 #include "platform/PathText.h"
-#include "shell/DataLogExporter.h"
-#include "shell/ProgressDialog.h"
+#include "shell/conversion/DataLogExporter.h"
+#include "shell/conversion/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/ConversionRunner.h"
+#include "shell/conversion/ConversionRunner.h"
 
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/ScriptedPrompter.h"
@@ -11,8 +11,8 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "shell/LocationsExplorer.h"
-#include "shell/ProgressDialog.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "shell/conversion/ProgressDialog.h"
 #include "shell/TallixViewForm.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "shell/LocationAdapter.h"
+#include "ui/LocationAdapter.h"
 
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
-#include "shell/StringConversion.h"
+#include "ui/StringConversion.h"
 
 #include "../support/TempTree.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DataStoreView.h"
+#include "shell/views/DataStoreView.h"
 
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"

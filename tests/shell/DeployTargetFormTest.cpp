@@ -1,4 +1,4 @@
-#include "shell/DeployTargetForm.h"
+#include "shell/dialogs/DeployTargetForm.h"
 
 #include "locations/Location.h"
 

@@ -1,4 +1,4 @@
-#include "shell/LocationsExplorer.h"
+#include "shell/explorer/LocationsExplorer.h"
 #include "shell/TallixViewForm.h"
 
 #include "../logger/SimulatedLoggers.h"
@@ -10,11 +10,11 @@
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
 #include "platform/PathText.h"
-#include "shell/ConversionRunner.h"
-#include "shell/FileExporter.h"
-#include "shell/ItemRowDelegate.h"
-#include "shell/StringConversion.h"
-#include "shell/VolumeMonitor.h"
+#include "shell/conversion/ConversionRunner.h"
+#include "shell/conversion/FileExporter.h"
+#include "shell/explorer/ItemRowDelegate.h"
+#include "ui/StringConversion.h"
+#include "shell/explorer/VolumeMonitor.h"
 
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/FakeVolumes.h"

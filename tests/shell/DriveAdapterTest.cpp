@@ -1,11 +1,11 @@
-#include "shell/DriveInfoAdapter.h"
-#include "shell/LocationAdapter.h"
+#include "shell/dialogs/DriveInfoAdapter.h"
+#include "ui/LocationAdapter.h"
 
 #include "locations/DeviceStorage.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "shell/ConfigCreator.h"
-#include "shell/StringConversion.h"
+#include "ui/ConfigCreator.h"
+#include "ui/StringConversion.h"
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ItemRowDelegate.h"
+#include "shell/explorer/ItemRowDelegate.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>

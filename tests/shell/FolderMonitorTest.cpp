@@ -1,4 +1,4 @@
-#include "shell/FolderMonitor.h"
+#include "shell/explorer/FolderMonitor.h"
 
 #include "../support/TempTree.h"
 

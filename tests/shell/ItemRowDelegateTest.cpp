@@ -1,4 +1,4 @@
-#include "shell/ItemRowDelegate.h"
+#include "shell/explorer/ItemRowDelegate.h"
 
 #include <gtest/gtest.h>
 

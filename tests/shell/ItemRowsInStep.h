@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ItemListModel.h"
-#include "shell/LocationsExplorer.h"
-#include "shell/StringConversion.h"
+#include "shell/explorer/ItemListModel.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "ui/StringConversion.h"
 
 #include <gtest/gtest.h>
 

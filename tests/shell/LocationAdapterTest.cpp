@@ -1,11 +1,11 @@
-#include "shell/LocationAdapter.h"
+#include "ui/LocationAdapter.h"
 
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
-#include "shell/ConfigCreator.h"
-#include "shell/StringConversion.h"
+#include "ui/ConfigCreator.h"
+#include "ui/StringConversion.h"
 
 #include "../support/TempTree.h"
 

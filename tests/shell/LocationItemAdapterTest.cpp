@@ -1,11 +1,11 @@
-#include "shell/LocationItemAdapter.h"
+#include "ui/LocationItemAdapter.h"
 
 #include "locations/Location.h"
 #include "locations/LocationItemNode.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDeviceInfo.h"
-#include "shell/StringConversion.h"
+#include "ui/StringConversion.h"
 
 #include "../support/TempTree.h"
 

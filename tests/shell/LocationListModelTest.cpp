@@ -1,4 +1,4 @@
-#include "shell/LocationListModel.h"
+#include "shell/explorer/LocationListModel.h"
 
 #include <gtest/gtest.h>
 

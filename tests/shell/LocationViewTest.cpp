@@ -1,4 +1,4 @@
-#include "shell/LocationView.h"
+#include "shell/views/LocationView.h"
 
 #include "locations/Location.h"
 #include "locations/LocationType.h"

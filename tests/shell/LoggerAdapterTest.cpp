@@ -1,4 +1,4 @@
-#include "shell/LocationAdapter.h"
+#include "ui/LocationAdapter.h"
 
 #include "../logger/SimulatedLoggers.h"
 
@@ -6,8 +6,8 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
-#include "shell/ConfigCreator.h"
-#include "shell/StringConversion.h"
+#include "ui/ConfigCreator.h"
+#include "ui/StringConversion.h"
 
 #include "../support/TempTree.h"
 

@@ -1,4 +1,4 @@
-#include "shell/LoggerMonitor.h"
+#include "shell/explorer/LoggerMonitor.h"
 
 #include "../support/FakeDeviceMonitor.h"
 

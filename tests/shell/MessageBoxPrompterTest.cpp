@@ -1,4 +1,4 @@
-#include "shell/MessageBoxPrompter.h"
+#include "ui/MessageBoxPrompter.h"
 
 #include "ModalWindow.h"
 

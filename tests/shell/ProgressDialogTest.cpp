@@ -1,5 +1,5 @@
-#include "shell/ExportWorker.h"
-#include "shell/ProgressDialog.h"
+#include "shell/conversion/ExportWorker.h"
+#include "shell/conversion/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SplashForm.h"
+#include "shell/dialogs/SplashForm.h"
 
 #include "CompanyPictures.h"
 

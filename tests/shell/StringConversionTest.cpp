@@ -1,4 +1,4 @@
-#include "shell/StringConversion.h"
+#include "ui/StringConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/LocationsExplorer.h"
+#include "shell/explorer/LocationsExplorer.h"
 #include "shell/TallixViewForm.h"
 
 #include "../logger/SimulatedLoggers.h"

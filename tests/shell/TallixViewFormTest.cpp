@@ -1,9 +1,9 @@
 #include "shell/TallixViewForm.h"
 
-#include "shell/DefaultDetailsView.h"
+#include "shell/views/DefaultDetailsView.h"
 #include "shell/HelpTopics.h"
-#include "shell/LocationsExplorer.h"
-#include "shell/LocationView.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "shell/views/LocationView.h"
 
 #include "CompanyPictures.h"
 #include "ModalWindow.h"

@@ -1,12 +1,12 @@
-#include "shell/USB2440QRTDataLogView.h"
+#include "shell/views/USB2440QRTDataLogView.h"
 
 #include "../datalog/ExportFixture.h"
 #include "datalog/CSVExport.h"
 #include "TempHome.h"
 #include "locations/PathBuilder.h"
-#include "shell/ElidedLabel.h"
-#include "shell/LocationAdapter.h"
-#include "shell/SettingsPage.h"
+#include "ui/ElidedLabel.h"
+#include "ui/LocationAdapter.h"
+#include "shell/views/SettingsPage.h"
 #include "shell/TallixViewForm.h"
 
 #include "../support/FakeDeviceMonitor.h"

@@ -1,4 +1,4 @@
-#include "shell/USB2440QRTDeviceView.h"
+#include "shell/views/USB2440QRTDeviceView.h"
 
 #include "../logger/SimulatedLoggers.h"
 

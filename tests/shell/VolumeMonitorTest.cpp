@@ -1,4 +1,4 @@
-#include "shell/VolumeMonitor.h"
+#include "shell/explorer/VolumeMonitor.h"
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"

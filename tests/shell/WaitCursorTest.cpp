@@ -1,4 +1,4 @@
-#include "shell/WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shell/AboutForm.h"
-#include "shell/CompanyInfo.h"
-#include "shell/SplashForm.h"
+#include "shell/dialogs/AboutForm.h"
+#include "ui/CompanyInfo.h"
+#include "shell/dialogs/SplashForm.h"
 #include "shell/TallixViewForm.h"
 
 #include "TempHome.h"

@@ -1,7 +1,7 @@
 #include "editor/widgets/AIGridModel.h"
 
-#include "editor/widgets/GridCellDelegate.h"
-#include "shell/StringConversion.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/StringConversion.h"
 
 namespace Tallix::qrt7700 {
 

@@ -1,9 +1,9 @@
 #include "editor/widgets/AnalogTrigPanel.h"
 
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 #include "editor/widgets/GridRowError.h"
-#include "editor/widgets/NumberText.h"
+#include "ui/NumberText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

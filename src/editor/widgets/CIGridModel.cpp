@@ -1,8 +1,8 @@
 #include "editor/widgets/CIGridModel.h"
 
 #include "editor/ModuloNText.h"
-#include "editor/widgets/GridCellDelegate.h"
-#include "shell/StringConversion.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/StringConversion.h"
 
 namespace Tallix::qrt7700 {
 

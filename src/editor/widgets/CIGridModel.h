@@ -2,7 +2,7 @@
 
 #include "editor/CIAdapter.h"
 #include "editor/widgets/ChannelGridModel.h"
-#include "editor/widgets/GridChoices.h"
+#include "ui/GridChoices.h"
 
 
 #include <vector>

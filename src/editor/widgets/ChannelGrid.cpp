@@ -1,6 +1,6 @@
 #include "editor/widgets/ChannelGrid.h"
 
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -1,8 +1,8 @@
 #include "editor/widgets/DIGridModel.h"
 
-#include "editor/widgets/GridCellDelegate.h"
-#include "editor/widgets/GridChoices.h"
-#include "shell/StringConversion.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/GridChoices.h"
+#include "ui/StringConversion.h"
 
 namespace Tallix::qrt7700 {
 

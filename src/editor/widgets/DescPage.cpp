@@ -1,8 +1,8 @@
 #include "editor/widgets/DescPage.h"
 
 #include "logger/DeviceType.h"
-#include "shell/StringConversion.h"
-#include "shell/ValueLabel.h"
+#include "ui/StringConversion.h"
+#include "ui/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logger/USB2440QRTConfig.h"
-#include "shell/LocationItemAdapter.h"
+#include "ui/LocationItemAdapter.h"
 
 #include <QWidget>
 

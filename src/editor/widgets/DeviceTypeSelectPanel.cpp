@@ -3,8 +3,8 @@
 #include "locations/LocationType.h"
 #include "logger/DeviceType.h"
 #include "logger/USB2440QRTDevice.h"
-#include "shell/LocationAdapter.h"
-#include "shell/StringConversion.h"
+#include "ui/LocationAdapter.h"
+#include "ui/StringConversion.h"
 
 #include <QCheckBox>
 #include <QComboBox>

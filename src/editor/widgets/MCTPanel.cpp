@@ -1,8 +1,8 @@
 #include "editor/widgets/MCTPanel.h"
 
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/GridCellDelegate.h"
-#include "editor/widgets/NumberText.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/NumberText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

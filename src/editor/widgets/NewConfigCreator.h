@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ConfigCreator.h"
+#include "ui/ConfigCreator.h"
 
 namespace Tallix {
 

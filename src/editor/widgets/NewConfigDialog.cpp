@@ -14,9 +14,9 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
-#include "shell/CompanyInfo.h"
-#include "shell/LocationAdapter.h"
-#include "shell/StringConversion.h"
+#include "ui/CompanyInfo.h"
+#include "ui/LocationAdapter.h"
+#include "ui/StringConversion.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "editor/widgets/CIGridModel.h"
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
 

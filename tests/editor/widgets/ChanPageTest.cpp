@@ -3,7 +3,7 @@
 #include "editor/widgets/AIPage.h"
 #include "editor/widgets/CIPage.h"
 #include "editor/widgets/ChannelGrid.h"
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 #include "editor/widgets/DIGridModel.h"
 #include "editor/widgets/DIPage.h"
 

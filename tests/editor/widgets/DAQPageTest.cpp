@@ -1,6 +1,6 @@
 #include "editor/widgets/DAQPage.h"
 
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 #include "GridEditing.h"
 #include "../../shell/ModalWindow.h"
 

@@ -5,7 +5,7 @@
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "locations/Location.h"
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 #include "locations/LocationType.h"
 
 #include "../../support/TempTree.h"

@@ -5,8 +5,8 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDeviceConfig.h"
-#include "shell/ConfigCreator.h"
-#include "shell/LocationAdapter.h"
+#include "ui/ConfigCreator.h"
+#include "ui/LocationAdapter.h"
 
 #include "../../logger/SimulatedLoggers.h"
 #include "../../shell/ModalWindow.h"

@@ -2,7 +2,7 @@
 #include "editor/widgets/BitButton.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
-#include "editor/widgets/GridCellDelegate.h"
+#include "ui/GridCellDelegate.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/PatternBitsBox.h"
 #include "GridEditing.h"

@@ -1,0 +1,131 @@
+#include "shell/conversion/ExportWorker.h"
+
+#include "datalog/DataLog.h"
+#include "locations/Location.h"
+#include "locations/LocationType.h"
+#include "logger/Config.h"
+#include "ui/StringConversion.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace Tallix {
+
+ExportWorker::ExportWorker(std::shared_ptr<FileExporter> exporter, Pauses pauses)
+    : m_exporter(std::move(exporter))
+    , m_pauses(pauses)
+{
+}
+
+ExportWorker::State ExportWorker::TakeState()
+{
+    std::lock_guard lock(m_stateMutex);
+    m_statePosted = false;
+    return m_state;
+}
+
+void ExportWorker::Publish(int filesDone, int percent, const QString* name)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_state.filesDone = filesDone;
+        m_state.percent = std::clamp(percent, 0, 100);
+        if (name)
+            m_state.name = *name;
+        post = !m_statePosted;
+        m_statePosted = true;
+    }
+    if (post)
+        emit StateChanged();
+}
+
+void ExportWorker::Progress(int percent, const std::string&)
+{
+    // The window names the file as the selection showed it, not as the engine does.
+    Publish(m_filesDone, percent, nullptr);
+}
+
+void ExportWorker::DoWork(const ConversionFiles& files)
+{
+    try {
+        ConvertAll(files);
+    } catch (...) {
+        // Nothing may escape the worker's thread; the run ends as after a
+        // failure and the interface gets its window back.
+        const auto done = static_cast<std::size_t>(m_filesDone);
+        if (done < files.Count())
+            m_notConverted.push_back({files.Files()[done].displayName, QStringLiteral("the conversion failed")});
+        m_cancelled = true;
+    }
+    emit Completed();
+}
+
+void ExportWorker::ConvertAll(const ConversionFiles& files)
+{
+    for (const ConversionFiles::File& file : files.Files()) {
+        Publish(m_filesDone, 0, &file.displayName);
+        const auto log = std::dynamic_pointer_cast<vtx::DataLog>(file.item);
+        if (!log || !TakeSettings(*log)) {
+            m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
+        } else {
+            switch (m_exporter->Export(*log, vtx::StlString(file.displayName), *this)) {
+            case FileExporter::Outcome::Converted:
+                break;
+            case FileExporter::Outcome::Skipped:
+                m_notConverted.push_back({file.displayName, QStringLiteral("the data file cannot be read")});
+                break;
+            case FileExporter::Outcome::Failed:
+                // A file that stopped for the user's cancel did not fail.
+                if (!m_cancel.load())
+                    m_notConverted.push_back({file.displayName, QStringLiteral("the conversion failed")});
+                break;
+            case FileExporter::Outcome::StopRun:
+                m_cancel.store(true);
+                break;
+            }
+        }
+        if (m_cancel.load())
+            break;
+        QThread::msleep(static_cast<unsigned long>(m_pauses.afterFile.count()));
+        ++m_filesDone;
+        Publish(m_filesDone, 0, nullptr);
+    }
+    FinishDestination();
+    m_cancelled = m_cancel.load();
+    if (!m_cancelled)
+        QThread::msleep(static_cast<unsigned long>(m_pauses.atEnd.count()));
+}
+
+bool ExportWorker::TakeSettings(vtx::DataLog& log)
+{
+    const std::shared_ptr<vtx::Config> settings = log.GetConfig();
+    if (!settings)
+        return false;
+    // Only a real GUID says two recordings share their settings; files
+    // without one keep their own, whatever came before.
+    if (m_settings && !settings->GUID().empty() && settings->GUID() == m_settings->GUID()) {
+        log.Config(m_settings);
+        return true;
+    }
+    FinishDestination();
+    m_settings = settings;
+    DestinationOf(log);
+    return true;
+}
+
+void ExportWorker::DestinationOf(vtx::DataLog& log)
+{
+    std::shared_ptr<vtx::Location> destination = log.Destination();
+    if (destination && destination->Type() == vtx::DATA_FOLDER)
+        m_destination = std::move(destination);
+}
+
+void ExportWorker::FinishDestination()
+{
+    if (m_destination)
+        emit DestinationDone(std::exchange(m_destination, nullptr));
+}
+
+} // namespace Tallix

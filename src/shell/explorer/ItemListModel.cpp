@@ -1,0 +1,199 @@
+#include "shell/explorer/ItemListModel.h"
+
+#include "shell/explorer/ItemDragData.h"
+#include "shell/explorer/ItemRowDelegate.h"
+
+#include "locations/eFileType.h"
+#include "platform/EventFile.h"
+
+#include "ui/StringConversion.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Tallix {
+
+ItemListModel::ItemListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+ItemListModel::~ItemListModel() = default;
+
+void ItemListModel::SetLocation(vtx::LocationAdapter* location)
+{
+    m_location = location;
+    Reload();
+}
+
+void ItemListModel::Reload()
+{
+    beginResetModel();
+    if (m_location)
+        m_rows = m_location->Items();
+    else
+        m_rows.clear();
+    WatchNames();
+    endResetModel();
+}
+
+void ItemListModel::WatchNames()
+{
+    for (const vtx::LocationItemAdapterPtr& row : m_rows)
+        connect(row.get(), &vtx::LocationItemAdapter::OnDisplayNameChanged, this, &ItemListModel::UpdateItemName,
+                Qt::UniqueConnection);
+}
+
+void ItemListModel::UpdateItemName(vtx::LocationItemAdapter* sender)
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].get() == sender) {
+            const QModelIndex changed = index(static_cast<int>(row));
+            emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::FontRole});
+        }
+    }
+}
+
+vtx::LocationItemAdapterPtr ItemListModel::AdapterAt(int row) const
+{
+    if (row < 0 || row >= Count())
+        return nullptr;
+    return m_rows[static_cast<size_t>(row)];
+}
+
+int ItemListModel::RowOf(const vtx::LocationItemPtr& item) const
+{
+    if (!item)
+        return -1;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [&](const vtx::LocationItemAdapterPtr& row) { return row->Item() == item; });
+    return found != m_rows.end() ? static_cast<int>(found - m_rows.begin()) : -1;
+}
+
+bool ItemListModel::Toggle(int row)
+{
+    const vtx::LocationItemAdapterPtr node = AdapterAt(row);
+    if (!m_location || !node || !node->IsNode())
+        return false;
+    if (node->IsExpanded()) {
+        const int below = m_location->ObtainExpandedChildrenCount(row);
+        if (below > 0)
+            beginRemoveRows({}, row + 1, row + below);
+        node->IsExpanded(false);
+        m_location->PrepareNodes(row, false);
+        m_rows = m_location->Items();
+        if (below > 0)
+            endRemoveRows();
+    } else {
+        node->IsExpanded(true);
+        m_location->PrepareNodes(row, true);
+        vtx::ItemAdapterList rows = m_location->Items();
+        const int below = static_cast<int>(rows.size()) - Count();
+        if (below > 0)
+            beginInsertRows({}, row + 1, row + below);
+        m_rows = std::move(rows);
+        WatchNames();
+        if (below > 0)
+            endInsertRows();
+    }
+    const QModelIndex toggled = index(row);
+    emit dataChanged(toggled, toggled, {ItemRowDelegate::ExpandedRole});
+    return true;
+}
+
+int ItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.model() != this)
+        return {};
+    const vtx::LocationItemAdapterPtr item = AdapterAt(index.row());
+    if (!item)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return item->DisplayName();
+    case Qt::ToolTipRole:
+        return item->Hint();
+    case ItemRowDelegate::TypeRole:
+        return item->Type();
+    case ItemRowDelegate::LevelRole:
+        return item->Level();
+    case ItemRowDelegate::ExpandedRole:
+        return item->IsNode() && item->IsExpanded();
+    case ItemRowDelegate::DirtyRole:
+        return item->Dirty();
+    default:
+        return {};
+    }
+}
+
+QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Available Items");
+    return {};
+}
+
+void ItemListModel::UpdateRows()
+{
+    if (Count() > 0)
+        emit dataChanged(index(0), index(Count() - 1));
+}
+
+vtx::ItemAdapterList ItemListModel::DragItems(QModelIndexList rows) const
+{
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    vtx::ItemAdapterList items;
+    int level = 1000;
+    for (const QModelIndex& row : rows) {
+        const vtx::LocationItemAdapterPtr item = AdapterAt(row.row());
+        if (!item || item->Level() > level)
+            continue;
+        level = item->Level();
+        items.push_back(item);
+    }
+    return items;
+}
+
+Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList ItemListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* ItemListModel::mimeData(const QModelIndexList& indexes) const
+{
+    vtx::ItemAdapterList items = DragItems(indexes);
+    QList<QUrl> files;
+    for (const vtx::LocationItemAdapterPtr& item : items) {
+        files.append(QUrl::fromLocalFile(item->Path()));
+        if (item->Type() == vtx::DATA_LOG) {
+            const QString events = vtx::NetString(vtx::EventFile::Of(vtx::StlString(item->Path())));
+            if (QFileInfo(events).isFile())
+                files.append(QUrl::fromLocalFile(events));
+        }
+    }
+    auto* data = new ItemDragData(std::move(items));
+    data->setUrls(files);
+    return data;
+}
+
+Qt::DropActions ItemListModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+} // namespace Tallix

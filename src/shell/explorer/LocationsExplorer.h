@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/DeviceMonitor.h"
+#include "ui/LocationAdapter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QMimeData;
+class QModelIndex;
+class QSplitter;
+class QTreeView;
+
+namespace Tallix {
+
+class FolderMonitor;
+class ItemListModel;
+class LocationListModel;
+class LoggerMonitor;
+class TallixViewForm;
+class VolumeMonitor;
+
+// The left pane of the main window: every location in four groups above the
+// "Available Items" of the selected one. It keeps the current location, the
+// current item and the selection list the main window's commands work on,
+// tells the main window when they change, and follows drives, cards and
+// registered folders coming and going and loggers being attached and removed.
+class LocationsExplorer : public QWidget {
+    Q_OBJECT
+public:
+    // devices: where attached loggers are reported; none watches the stand-in
+    // driver's simulated loggers.
+    explicit LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices = nullptr, QWidget* parent = nullptr);
+    ~LocationsExplorer() override;
+
+    // The main window, told of every change of the selection.
+    void Parent(TallixViewForm* parent) { m_parent = parent; }
+
+    vtx::LocationAdapter* CurrentLocation() const { return m_currentLocation; }
+    const vtx::LocationItemAdapterPtr& CurrentItem() const { return m_currentItem; }
+    const vtx::ItemAdapterList& CurrentItemList() const { return m_currentItemList; }
+    // The adapters of that location type, in list order.
+    vtx::LocationAdapterList FindLocations(int locationType) const;
+
+    // Fills the lists from the registry's locations and starts following
+    // changes; the first ready location becomes current.
+    void Load();
+
+    bool AddNewConfig();
+    void DeleteSelectedItems();
+    bool AddConfigStore();
+    bool AddDataStore();
+    bool AddDeviceStorage();
+    void RemoveSelectedLocation();
+    void RefreshCurrentLocation();
+    bool Deploy(const vtx::LocationItemAdapterPtr& item);
+    // Redraws the rows, for instance after an item was saved.
+    void UpdateRows();
+
+    // While held, drive, folder and logger changes wait and are applied in
+    // order when released. They are held while the explorer is disabled: the
+    // main window is, while a conversion runs.
+    void HoldChanges(bool hold);
+
+    // A drive, card or folder at path became ready or not.
+    void OnRefreshLocation(const QString& path, bool ready);
+    void OnDeviceArrival(const QString& devicePath);
+    void OnDeviceRemoveComplete(const QString& devicePath);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    QModelIndex AddEntry(const vtx::LocationAdapterPtr& location, bool withToolTip = true);
+    QModelIndex EntryOf(const vtx::LocationAdapter* location) const;
+    QModelIndex SelectedEntry() const;
+    void SelectEntry(const QModelIndex& entry);
+    // Selects the entry next to the one at position k of the list, or clears
+    // the current location when there is none.
+    void SelectNeighbour(int k);
+    void ClearCurrent();
+
+    // The current location's rows changed: the list takes them again. What
+    // the user had chosen stays chosen, and selected, where its item is still
+    // shown; nothing else becomes current.
+    void ReloadRows();
+    // A conversion, run while the window is disabled, may have written files
+    // into data folders: their rows follow the folders' lists.
+    void FollowDataFolders();
+
+    void OnLocationSelectionChanged();
+    void OnItemSelectionChanged();
+    void SelectRow(int row);
+    void ToggleNode(int row);
+    bool AddFolderLocation(int locationType, const QString& description);
+    // A FAT or exFAT removable volume newly mounted at rootPath becomes an SD drive.
+    void AddNewCard(const QString& rootPath);
+    // Registers the drive picked in "SD Drive Selection" and selects it; null
+    // when none was picked or it is registered already.
+    vtx::LocationAdapterPtr RegisterDeviceStorage();
+    // The loggers, then the SD drives, each in list order.
+    vtx::LocationAdapterList DeployTargets() const;
+    // The target a settings file goes to, asking the user where needed; null
+    // when the deployment ends here.
+    vtx::LocationAdapterPtr ChooseDeployTarget();
+    void ReportDeployment(const vtx::LocationAdapter& target, bool deployed);
+    void ApplyOrHold(std::function<void()> change);
+    void StartMonitors();
+
+    // Drag out of the item list, drops onto the location list.
+    bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
+    bool Drop(const QModelIndex& entry, const QMimeData* data);
+
+    TallixViewForm* m_parent = nullptr;
+    vtx::LocationAdapter* m_currentLocation = nullptr;
+    vtx::LocationItemAdapterPtr m_currentItem;
+    vtx::ItemAdapterList m_currentItemList;
+    vtx::ItemAdapterList m_dragList;
+
+    std::unique_ptr<vtx::DeviceMonitor> m_devices;
+    VolumeMonitor* m_volumeMonitor = nullptr;
+    FolderMonitor* m_folderMonitor = nullptr;
+    LoggerMonitor* m_loggerMonitor = nullptr;
+    bool m_holdChanges = false;
+    std::vector<std::function<void()>> m_heldChanges;
+    // Set while the explorer changes selections itself, so the handlers keep out.
+    bool m_selecting = false;
+    // Set while the explorer selects an item row itself.
+    bool m_ownSelection = false;
+
+    QSplitter* m_split = nullptr;
+    QTreeView* m_locationsView = nullptr;
+    QTreeView* m_itemsView = nullptr;
+    QMenu* m_locationsMenu = nullptr;
+    LocationListModel* m_locationModel = nullptr;
+    ItemListModel* m_itemModel = nullptr;
+};
+
+} // namespace Tallix

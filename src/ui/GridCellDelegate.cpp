@@ -1,0 +1,176 @@
+#include "ui/GridCellDelegate.h"
+
+#include "ui/ModuloNValidator.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace Tallix::qrt7700 {
+
+GridCellDelegate::GridCellDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+GridChoices GridCellDelegate::ChoicesOf(const QModelIndex& index) const
+{
+    if (choices)
+        return choices(index);
+    return {index.data(ChoiceNamesRole).toStringList(), index.data(ChoiceCodesRole).toList()};
+}
+
+bool GridCellDelegate::IsDropDown(const QModelIndex& index) const
+{
+    // A cell offering a list is a drop-down even while its row has no entry to offer.
+    return choices ? !choices(index).codes.isEmpty() : index.data(ChoiceCodesRole).isValid();
+}
+
+void GridCellDelegate::Commit(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const
+{
+    if (commit)
+        commit(index, value);
+    else
+        model->setData(index, value, Qt::EditRole);
+}
+
+void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    // Every edit ends here, whether this delegate or the view closed it.
+    m_editing = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (editEnded && index.isValid())
+        editEnded(index);
+}
+
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    m_editing = index;
+    if (IsDropDown(index)) {
+        auto* box = new QComboBox(parent);
+        // A choice takes effect at once, not only when the cell is left.
+        connect(box, &QComboBox::activated, this, [this, box](int) {
+            auto* self = const_cast<GridCellDelegate*>(this);
+            emit self->commitData(box);
+            if (choiceEndsEdit)
+                emit self->closeEditor(box);
+        });
+        m_dropDown.Opened(box, index);
+        return box;
+    }
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    const QVariant cellLength = index.data(MaxLengthRole);
+    if (cellLength.isValid())
+        line->setMaxLength(cellLength.toInt());
+    else if (maxLength > 0)
+        line->setMaxLength(maxLength);
+    const QVariant moduloN = index.data(ModuloNRole);
+    if (moduloN.isValid())
+        line->setValidator(new ModuloNValidator(moduloN.toBool(), line));
+    return line;
+}
+
+void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        // Not while the user is choosing in the open list.
+        if (box->view()->isVisible())
+            return;
+        // Filled anew: the row's list may have changed with its other cells.
+        const GridChoices list = ChoicesOf(index);
+        const QVariant current = currentChoice ? currentChoice(index) : index.data(Qt::EditRole);
+        box->clear();
+        int selected = -1;
+        for (int i = 0; i < list.names.size() && i < list.codes.size(); ++i) {
+            box->addItem(list.names[i], list.codes[i]);
+            if (current.isValid() && list.codes[i] == current)
+                selected = i;
+        }
+        // A cell without a value selects nothing.
+        box->setCurrentIndex(selected);
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // Set once: the model changing under an open editor keeps what is typed.
+        if (!line->isModified())
+            line->setText(index.data(Qt::DisplayRole).toString());
+    }
+}
+
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        if (box->currentIndex() >= 0)
+            Commit(model, index, box->currentData());
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // Checked again here: the view also commits when the user moves to
+        // another cell, and a refused entry must not get through that way.
+        if (line->validator() && !line->hasAcceptableInput())
+            return;
+        if (!validate) {
+            Commit(model, index, line->text());
+            return;
+        }
+        const Verdict verdict = validate(index, line->text());
+        if (verdict.error.isEmpty())
+            Commit(model, index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
+    }
+}
+
+bool GridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    m_dropDown.Seen(event, index);
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool GridCellDelegate::Accepts(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return true;
+    if (line->validator() && !line->hasAcceptableInput())
+        return false;
+    if (!validate || !m_editing.isValid())
+        return true;
+    return validate(m_editing, line->text()).error.isEmpty();
+}
+
+bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!Accepts(editor))
+                return true;
+            break;
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (acceptKey && m_editing.isValid() && !key->text().isEmpty() && key->text().at(0).isPrint()
+                && !acceptKey(m_editing, key->text().at(0), line->text()))
+                return true;
+            break;
+        }
+    } else if (line && event->type() == QEvent::FocusOut && line->isVisible()) {
+        if (!Accepts(editor)) {
+            // Refused: the cell stays in edit.
+            QTimer::singleShot(0, line, [line] { line->setFocus(); });
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace Tallix::qrt7700
