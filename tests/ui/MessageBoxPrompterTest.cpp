@@ -1,6 +1,6 @@
 #include "ui/MessageBoxPrompter.h"
 
-#include "ModalWindow.h"
+#include "../shell/ModalWindow.h"
 
 #include <gtest/gtest.h>
 
