@@ -1,15 +1,15 @@
 #include "editor/widgets/NewConfigCreator.h"
 #include "locations/AppFolders.h"
 #include "locations/Location.h"
-#include "locations/StandardPaths.h"
 #include "locations/Prompter.h"
+#include "locations/StandardPaths.h"
 #include "platform/PathText.h"
-#include "ui/CompanyInfo.h"
+#include "shell/TallixViewForm.h"
 #include "shell/conversion/ConversionRunner.h"
 #include "shell/conversion/DataLogExporter.h"
+#include "ui/CompanyInfo.h"
 #include "ui/MessageBoxPrompter.h"
 #include "ui/StringConversion.h"
-#include "shell/TallixViewForm.h"
 
 #include <QApplication>
 

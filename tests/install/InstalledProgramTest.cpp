@@ -1,7 +1,7 @@
 #include "logger/KDL.h"
 #include "platform/ProgramFiles.h"
-#include "ui/CompanyInfoReader.h"
 #include "shell/HelpTopics.h"
+#include "ui/CompanyInfoReader.h"
 
 #include "../support/TempTree.h"
 

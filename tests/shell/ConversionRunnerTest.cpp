@@ -11,9 +11,9 @@
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "shell/explorer/LocationsExplorer.h"
-#include "shell/conversion/ProgressDialog.h"
 #include "shell/TallixViewForm.h"
+#include "shell/conversion/ProgressDialog.h"
+#include "shell/explorer/LocationsExplorer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/explorer/LocationsExplorer.h"
 #include "shell/TallixViewForm.h"
+#include "shell/explorer/LocationsExplorer.h"
 
 #include "../logger/SimulatedLoggers.h"
 
@@ -13,8 +13,8 @@
 #include "shell/conversion/ConversionRunner.h"
 #include "shell/conversion/FileExporter.h"
 #include "shell/explorer/ItemRowDelegate.h"
-#include "ui/StringConversion.h"
 #include "shell/explorer/VolumeMonitor.h"
+#include "ui/StringConversion.h"
 
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/FakeVolumes.h"

@@ -1,17 +1,17 @@
-#include "editor/widgets/NewConfigDialog.h"
 #include "editor/widgets/AIGridModel.h"
 #include "editor/widgets/AIPage.h"
 #include "editor/widgets/ChannelGrid.h"
+#include "editor/widgets/NewConfigDialog.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
+#include "shell/TallixViewForm.h"
 #include "ui/LocationAdapter.h"
 #include "ui/LocationItemAdapter.h"
-#include "shell/TallixViewForm.h"
 
-#include "TempHome.h"
 #include "../support/TempTree.h"
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "editor/widgets/DetailsView.h"
+#include "shell/TallixViewForm.h"
+#include "shell/explorer/ExplorerDialogs.h"
 #include "shell/views/DataStoreView.h"
 #include "shell/views/DefaultDetailsView.h"
-#include "shell/explorer/ExplorerDialogs.h"
 #include "shell/views/LocationView.h"
 #include "ui/StringConversion.h"
-#include "shell/TallixViewForm.h"
 
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"

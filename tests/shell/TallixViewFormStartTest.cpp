@@ -1,5 +1,5 @@
-#include "shell/explorer/LocationsExplorer.h"
 #include "shell/TallixViewForm.h"
+#include "shell/explorer/LocationsExplorer.h"
 
 #include "../logger/SimulatedLoggers.h"
 

@@ -1,8 +1,8 @@
 #include "shell/TallixViewForm.h"
 
-#include "shell/views/DefaultDetailsView.h"
 #include "shell/HelpTopics.h"
 #include "shell/explorer/LocationsExplorer.h"
+#include "shell/views/DefaultDetailsView.h"
 #include "shell/views/LocationView.h"
 
 #include "CompanyPictures.h"

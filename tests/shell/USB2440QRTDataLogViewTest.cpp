@@ -1,13 +1,13 @@
 #include "shell/views/USB2440QRTDataLogView.h"
 
 #include "../datalog/ExportFixture.h"
-#include "datalog/CSVExport.h"
 #include "TempHome.h"
+#include "datalog/CSVExport.h"
 #include "locations/PathBuilder.h"
+#include "shell/TallixViewForm.h"
+#include "shell/views/SettingsPage.h"
 #include "ui/ElidedLabel.h"
 #include "ui/LocationAdapter.h"
-#include "shell/views/SettingsPage.h"
-#include "shell/TallixViewForm.h"
 
 #include "../support/FakeDeviceMonitor.h"
 

@@ -1,7 +1,7 @@
-#include "shell/dialogs/AboutForm.h"
-#include "ui/CompanyInfo.h"
-#include "shell/dialogs/SplashForm.h"
 #include "shell/TallixViewForm.h"
+#include "shell/dialogs/AboutForm.h"
+#include "shell/dialogs/SplashForm.h"
+#include "ui/CompanyInfo.h"
 
 #include "TempHome.h"
 

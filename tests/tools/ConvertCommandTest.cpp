@@ -1,6 +1,6 @@
+#include "ToolRunner.h"
 #include "mkdat/DatFileWriter.h"
 #include "mkdat/EventFileWriter.h"
-#include "ToolRunner.h"
 
 #include <gtest/gtest.h>
 

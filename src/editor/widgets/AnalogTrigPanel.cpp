@@ -1,8 +1,8 @@
 #include "editor/widgets/AnalogTrigPanel.h"
 
 #include "editor/widgets/ChannelGrid.h"
-#include "ui/GridCellDelegate.h"
 #include "editor/widgets/GridRowError.h"
+#include "ui/GridCellDelegate.h"
 #include "ui/NumberText.h"
 
 #include <QGroupBox>

@@ -4,13 +4,13 @@
 #include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
-#include "ui/GridCellDelegate.h"
 #include "editor/widgets/GridRowError.h"
 #include "editor/widgets/MCTPanel.h"
-#include "ui/NumberText.h"
 #include "logger/EnumeratorText.h"
 #include "logger/TimeStampType.h"
 #include "logger/ValueLists.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/NumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "locations/Location.h"
 #include "locations/Prompter.h"
-#include "shell/explorer/LocationsExplorer.h"
-#include "shell/conversion/ProgressDialog.h"
-#include "ui/StringConversion.h"
 #include "shell/TallixViewForm.h"
+#include "shell/conversion/ProgressDialog.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
 
 namespace Tallix {

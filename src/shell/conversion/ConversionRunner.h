@@ -3,8 +3,8 @@
 #include "shell/conversion/ConversionFiles.h"
 #include "shell/conversion/ExportWorker.h"
 #include "shell/conversion/FileExporter.h"
-#include "ui/LocationAdapter.h"
 #include "shell/conversion/ProgressDialog.h"
+#include "ui/LocationAdapter.h"
 
 #include <QObject>
 #include <QPointer>

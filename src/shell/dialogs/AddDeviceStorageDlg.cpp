@@ -1,8 +1,8 @@
 #include "shell/dialogs/AddDeviceStorageDlg.h"
 
-#include "ui/CompanyInfo.h"
 #include "shell/dialogs/DeviceStorageNagPanel.h"
 #include "shell/dialogs/DeviceStoragePanel.h"
+#include "ui/CompanyInfo.h"
 
 #include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"

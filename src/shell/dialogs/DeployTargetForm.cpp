@@ -1,7 +1,7 @@
 #include "shell/dialogs/DeployTargetForm.h"
 
-#include "ui/CompanyInfo.h"
 #include "shell/explorer/ExplorerImages.h"
+#include "ui/CompanyInfo.h"
 
 #include "locations/LocationType.h"
 

@@ -1,6 +1,7 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
+#include "shell/TallixViewForm.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/ItemDragData.h"
@@ -8,7 +9,6 @@
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/LocationListModel.h"
 #include "shell/explorer/LoggerMonitor.h"
-#include "shell/TallixViewForm.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "ui/WaitCursor.h"
 

@@ -1,11 +1,11 @@
 #include "shell/views/SettingsPage.h"
 
 #include "editor/DAQAdapter.h"
-#include "ui/GridCellDelegate.h"
-#include "ui/NumberText.h"
 #include "logger/EnumeratorText.h"
 #include "logger/TimeStampType.h"
 #include "logger/USB2440QRTConfig.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/NumberText.h"
 #include "ui/StringConversion.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "editor/widgets/AIPage.h"
 #include "editor/widgets/CIPage.h"
 #include "editor/widgets/ChannelGrid.h"
-#include "ui/GridCellDelegate.h"
 #include "editor/widgets/DIGridModel.h"
 #include "editor/widgets/DIPage.h"
+#include "ui/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
 

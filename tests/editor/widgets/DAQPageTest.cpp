@@ -1,8 +1,8 @@
 #include "editor/widgets/DAQPage.h"
 
-#include "ui/GridCellDelegate.h"
-#include "GridEditing.h"
 #include "../../shell/ModalWindow.h"
+#include "GridEditing.h"
+#include "ui/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
 

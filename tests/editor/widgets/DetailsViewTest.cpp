@@ -5,8 +5,8 @@
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "locations/Location.h"
-#include "ui/GridCellDelegate.h"
 #include "locations/LocationType.h"
+#include "ui/GridCellDelegate.h"
 
 #include "../../support/TempTree.h"
 

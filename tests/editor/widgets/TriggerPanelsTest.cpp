@@ -1,11 +1,11 @@
+#include "GridEditing.h"
 #include "editor/widgets/AnalogTrigPanel.h"
 #include "editor/widgets/BitButton.h"
 #include "editor/widgets/DigPatternTrigPanel.h"
 #include "editor/widgets/DigTrigPanel.h"
-#include "ui/GridCellDelegate.h"
 #include "editor/widgets/MCTPanel.h"
 #include "editor/widgets/PatternBitsBox.h"
-#include "GridEditing.h"
+#include "ui/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
 
