@@ -3,6 +3,7 @@
 #include "datalog/USB2440QRTDataLog.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vtx::qrt7700 {
 
@@ -25,15 +26,30 @@ BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, st
     const std::size_t count = workers + 1;
     const std::size_t scanSize = item.ScanSize();
     const std::size_t lineRoom = item.MaxLineLength();
+    const std::size_t fitting = kBlockBudget / count / (scanSize + lineRoom);
+    m_blockScans = std::max<std::size_t>(std::min(blockScans, fitting), 1);
     for (std::size_t i = 0; i < count; ++i) {
         auto block = std::make_unique<Block>();
-        block->words.resize(blockScans * scanSize);
-        block->text.reset(new char[blockScans * lineRoom]);
+        block->words.resize(m_blockScans * scanSize);
+        block->text.reset(new char[m_blockScans * lineRoom]);
         m_free.push_back(block.get());
         m_blocks.push_back(std::move(block));
     }
+    // Nothing on a worker's path may allocate: a worker cannot report a failure.
+    m_done.reserve(count);
     for (unsigned i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+        m_clocks.push_back(std::make_unique<TimeStampFormatter>());
+    for (unsigned i = 0; i < workers; ++i) {
+        try {
+            m_workers.emplace_back([this, clock = m_clocks[i].get()] { Work(*clock); });
+        } catch (const std::exception&) {
+            // The system grants no more threads: the blocks of the missing
+            // workers would only take memory.
+            m_free.resize(m_workers.size() + 1);
+            m_blocks.resize(m_workers.size() + 1);
+            break;
+        }
+    }
 }
 
 BlockFormatter::~BlockFormatter()
@@ -89,10 +105,9 @@ void BlockFormatter::Release(Block* block)
     m_free.push_back(block);
 }
 
-void BlockFormatter::Work()
+void BlockFormatter::Work(TimeStampFormatter& clock)
 {
     // Each worker keeps its own clock: it caches the local time of a second.
-    TimeStampFormatter clock;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
