@@ -22,8 +22,10 @@ BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, st
     : m_item(item)
     , m_timing(timing)
 {
-    // One block being filled or written, and one for each worker to build.
-    const std::size_t count = workers + 1;
+    // One block being filled or written, and one for each worker to build;
+    // with workers, at least six, so that a worker held up by other work on
+    // the machine does not stall the writes at once.
+    const std::size_t count = workers == 0 ? 1 : std::max<std::size_t>(workers + 1, 6);
     const std::size_t scanSize = item.ScanSize();
     const std::size_t lineRoom = item.MaxLineLength();
     const std::size_t fitting = kBlockBudget / count / (scanSize + lineRoom);
@@ -45,8 +47,9 @@ BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, st
         } catch (const std::exception&) {
             // The system grants no more threads: the blocks of the missing
             // workers would only take memory.
-            m_free.resize(m_workers.size() + 1);
-            m_blocks.resize(m_workers.size() + 1);
+            const std::size_t kept = m_workers.empty() ? 1 : m_blocks.size();
+            m_free.resize(kept);
+            m_blocks.resize(kept);
             break;
         }
     }

@@ -63,8 +63,10 @@ bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& ou
 }
 
 // Threads that build lines while the caller reads and writes: enough to keep
-// up with the writes even where every value misses the caches, and at least
-// one of the CPUs this process may use left to the rest of the machine.
+// up with the writes even where every value misses the caches. The caller
+// mostly waits on its writes, so a worker for each CPU this process may use
+// (up to five) keeps every one of them busy; on a single CPU the lines are
+// built between the writes instead.
 unsigned LineWorkers()
 {
     cpu_set_t usable;
@@ -72,7 +74,7 @@ unsigned LineWorkers()
     const unsigned cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0
                               ? static_cast<unsigned>(CPU_COUNT(&usable))
                               : std::thread::hardware_concurrency();
-    return cpus > 1 ? std::min(cpus - 1, 5u) : 0;
+    return cpus > 1 ? std::min(cpus, 5u) : 0;
 }
 
 std::string Reason(const std::string& path, const std::string& error)
