@@ -1,6 +1,7 @@
 #include "shell/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
+#include "shell/DetailsPane.h"
 #include "shell/ExplorerDialogs.h"
 #include "shell/FolderMonitor.h"
 #include "shell/ItemDragData.h"
@@ -8,7 +9,6 @@
 #include "shell/ItemRowDelegate.h"
 #include "shell/LocationListModel.h"
 #include "shell/LoggerMonitor.h"
-#include "shell/TallixViewForm.h"
 #include "shell/VolumeMonitor.h"
 #include "shell/WaitCursor.h"
 
