@@ -99,7 +99,7 @@ private:
     void SelectRow(int row);
     void ToggleNode(int row);
     bool AddFolderLocation(int locationType, const QString& description);
-    // A FAT or exFAT removable volume newly mounted at rootPath becomes an SD drive.
+    // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
     // Registers the drive picked in "SD Drive Selection" and selects it; null
     // when none was picked or it is registered already.
