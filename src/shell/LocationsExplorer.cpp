@@ -1,6 +1,7 @@
 #include "shell/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
+#include "shell/DetailsPane.h"
 #include "shell/ExplorerDialogs.h"
 #include "shell/FolderMonitor.h"
 #include "shell/ItemDragData.h"
@@ -8,12 +9,12 @@
 #include "shell/ItemRowDelegate.h"
 #include "shell/LocationListModel.h"
 #include "shell/LoggerMonitor.h"
-#include "shell/TallixViewForm.h"
 #include "shell/VolumeMonitor.h"
 #include "shell/WaitCursor.h"
 
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
+#include "locations/NewCardPolicy.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -795,7 +796,7 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
 void LocationsExplorer::AddNewCard(const QString& rootPath)
 {
     const vtx::VolumeInfo volume = vtx::Volumes::Current()->Volume(vtx::StlString(rootPath));
-    if (!volume.ready || !volume.removable || volume.fileSystem.find("FAT") == std::string::npos)
+    if (!vtx::NewCardPolicy::IsNewCard(volume, vtx::LocationsManager::instance().GetLocations(0)))
         return;
     const vtx::LocationAdapterPtr location =
         vtx::LocationAdapter::Create(vtx::NetString(volume.volumeLabel), vtx::NetString(volume.rootPath), vtx::SD_DRIVE);
