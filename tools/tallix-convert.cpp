@@ -109,7 +109,10 @@ int main(int argc, char** argv)
         if (result.written) {
             std::cout << item->DestPath() << "\n";
         } else {
-            std::cerr << "tallix-convert: " << file << ": not converted\n";
+            std::cerr << "tallix-convert: " << file << ": not converted";
+            if (!result.failure.empty())
+                std::cerr << ": " << result.failure;
+            std::cerr << "\n";
             status = 1;
         }
         if (result.cancelRun)

@@ -3,6 +3,7 @@
 #include "datalog/USB2440QRTDataLog.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vtx::qrt7700 {
 
@@ -21,19 +22,37 @@ BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, st
     : m_item(item)
     , m_timing(timing)
 {
-    // One block being filled or written, and one for each worker to build.
-    const std::size_t count = workers + 1;
+    // One block being filled or written, and one for each worker to build;
+    // with workers, at least six, so that a worker held up by other work on
+    // the machine does not stall the writes at once.
+    const std::size_t count = workers == 0 ? 1 : std::max<std::size_t>(workers + 1, 6);
     const std::size_t scanSize = item.ScanSize();
     const std::size_t lineRoom = item.MaxLineLength();
+    const std::size_t fitting = kBlockBudget / count / (scanSize + lineRoom);
+    m_blockScans = std::max<std::size_t>(std::min(blockScans, fitting), 1);
     for (std::size_t i = 0; i < count; ++i) {
         auto block = std::make_unique<Block>();
-        block->words.resize(blockScans * scanSize);
-        block->text.reset(new char[blockScans * lineRoom]);
+        block->words.resize(m_blockScans * scanSize);
+        block->text.reset(new char[m_blockScans * lineRoom]);
         m_free.push_back(block.get());
         m_blocks.push_back(std::move(block));
     }
+    // Nothing on a worker's path may allocate: a worker cannot report a failure.
+    m_done.reserve(count);
     for (unsigned i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+        m_clocks.push_back(std::make_unique<TimeStampFormatter>());
+    for (unsigned i = 0; i < workers; ++i) {
+        try {
+            m_workers.emplace_back([this, clock = m_clocks[i].get()] { Work(*clock); });
+        } catch (const std::exception&) {
+            // The system grants no more threads: the blocks of the missing
+            // workers would only take memory.
+            const std::size_t kept = m_workers.empty() ? 1 : m_blocks.size();
+            m_free.resize(kept);
+            m_blocks.resize(kept);
+            break;
+        }
+    }
 }
 
 BlockFormatter::~BlockFormatter()
@@ -89,10 +108,9 @@ void BlockFormatter::Release(Block* block)
     m_free.push_back(block);
 }
 
-void BlockFormatter::Work()
+void BlockFormatter::Work(TimeStampFormatter& clock)
 {
     // Each worker keeps its own clock: it caches the local time of a second.
-    TimeStampFormatter clock;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });

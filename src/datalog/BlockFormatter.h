@@ -45,14 +45,26 @@ public:
         std::size_t length = 0;            // bytes of text built
     };
 
+    // Bytes that all blocks together may take (records and text room), so
+    // that memory stays bounded whatever the header describes.
+    static constexpr std::size_t kBlockBudget = 16u << 20;
+
     // Prepares the item's line formatter, which must then stay unchanged (no
     // new scan items, no other time-stamp type) while this object lives.
-    // Blocks hold up to blockScans scans.
+    // Blocks hold up to blockScans scans, fewer when that many would not fit
+    // the budget, and at least one. Up to `workers` threads are started; as
+    // many as the system grants, none at worst, when it grants fewer. Throws
+    // std::bad_alloc, before any thread runs, when the blocks cannot be had.
     BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, std::size_t blockScans, unsigned workers);
     // Waits for the workers; blocks still in flight are dropped.
     ~BlockFormatter();
     BlockFormatter(const BlockFormatter&) = delete;
     BlockFormatter& operator=(const BlockFormatter&) = delete;
+
+    // Scans a block holds.
+    std::size_t BlockScans() const { return m_blockScans; }
+    // Threads that build lines.
+    std::size_t Workers() const { return m_workers.size(); }
 
     // A block to fill, or none while every block is in flight.
     Block* Free();
@@ -64,15 +76,19 @@ public:
     void Release(Block* block);
 
 private:
-    void Work();
+    void Work(TimeStampFormatter& clock);
     void Build(Block& block, TimeStampFormatter& clock) const;
 
     const USB2440QRTDataLog& m_item;
     Timing m_timing;
+    std::size_t m_blockScans;
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::vector<Block*> m_free;
     std::deque<Block*> m_inFlight;
     TimeStampFormatter m_clock;
+    // The workers' clocks, made here: making one reads the time zone, which
+    // must not happen while other threads use it.
+    std::vector<std::unique_ptr<TimeStampFormatter>> m_clocks;
 
     std::mutex m_mutex;
     std::condition_variable m_queued;

@@ -2,19 +2,23 @@
 
 #include "datalog/BlockFormatter.h"
 #include "datalog/ExportMonitor.h"
-#include "datalog/ExportOutput.h"
 #include "datalog/ExportPrompts.h"
 #include "datalog/RecordReader.h"
 #include "datalog/USB2440QRTDataLog.h"
+#include "logger/AtomicFile.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace vtx::qrt7700 {
 
@@ -41,9 +45,8 @@ int Percent(std::uint64_t done, std::uint64_t total)
 
 // Opens the CSV output, asking before an existing file is replaced. False
 // when the run must stop: declined, refused, or not to be opened.
-bool OpenOutput(USB2440QRTDataLog& item, ExportOutput& output)
+bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& output)
 {
-    const std::string path = item.DestPath();
     if (!item.IsUsableOutput(path)) {
         ExportPrompts::CannotOpen(path);
         return false;
@@ -52,7 +55,7 @@ bool OpenOutput(USB2440QRTDataLog& item, ExportOutput& output)
     std::filesystem::create_directories(PathText::Parent(path), ignored);
     if (std::filesystem::exists(path, ignored) && !ExportPrompts::ConfirmReplace(path))
         return false;
-    if (!output.Open(path)) {
+    if (!output.Open()) {
         ExportPrompts::CannotOpen(path);
         return false;
     }
@@ -60,12 +63,93 @@ bool OpenOutput(USB2440QRTDataLog& item, ExportOutput& output)
 }
 
 // Threads that build lines while the caller reads and writes: enough to keep
-// up with the writes even where every value misses the caches, and at least
-// one core left to the rest of the machine.
+// up with the writes even where every value misses the caches. The caller
+// mostly waits on its writes, so a worker for each CPU this process may use
+// (up to five) keeps every one of them busy; on a single CPU the lines are
+// built between the writes instead.
 unsigned LineWorkers()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 5u) : 0;
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const unsigned cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0
+                              ? static_cast<unsigned>(CPU_COUNT(&usable))
+                              : std::thread::hardware_concurrency();
+    return cpus > 1 ? std::min(cpus, 5u) : 0;
+}
+
+std::string Reason(const std::string& path, const std::string& error)
+{
+    return PathText::Leaf(path) + ": " + error;
+}
+
+// Reads the scans from the data file's data start and writes their lines
+// after the header, block by block, until the end of the scans, a failure or
+// a cancellation. Returns the percent done.
+int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan, const std::string& displayName,
+               ExportMonitor& monitor, RecordReader& data, AtomicFile& output, CSVExport::Result& result)
+{
+    std::int64_t time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
+    BlockFormatter::Timing timing;
+    timing.preScans = scan.preScanCount;
+    timing.prePeriod = item.ScanPeriod(0);
+    timing.postPeriod = item.ScanPeriod(1);
+
+    const std::uint64_t total = TotalScans(item, scan, data.Size());
+    // A block never holds more scans than the file: a header may claim
+    // billions of them.
+    const std::uint64_t held = std::max<std::uint64_t>(item.ScanCount(data.Size()), 1);
+    const std::uint64_t wanted = std::min(std::clamp<std::uint64_t>(total / 100, 1, CSVExport::MaxBlockScans), held);
+    if (!output.Write(item.ScanHeader())) {
+        result.failure = Reason(output.Target(), output.Error());
+        return 0;
+    }
+    if (!data.Seek(item.DataStart())) {
+        result.failure = data.Error();
+        return 0;
+    }
+    monitor.Progress(0, displayName);
+
+    // Blocks are read and written here, in order, one read and one write
+    // each; their lines are built meanwhile on other threads.
+    BlockFormatter blocks(item, timing, wanted, total > wanted ? LineWorkers() : 0);
+    const std::uint64_t blockScans = blocks.BlockScans();
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+    int percent = 0;
+    for (;;) {
+        while (!data.AtEnd() && read < total && !monitor.CancelRequested()) {
+            BlockFormatter::Block* block = blocks.Free();
+            if (!block)
+                break;
+            block->scans = data.Read(block->words.data(), std::min(blockScans, total - read));
+            if (block->scans == 0) {
+                blocks.Release(block);
+                break;
+            }
+            block->firstScan = read;
+            block->firstTime = time;
+            time = timing.After(time, read, block->scans);
+            read += block->scans;
+            blocks.Submit(block);
+        }
+        BlockFormatter::Block* block = blocks.Take();
+        if (!block)
+            break;
+        if (!output.Write(block->text.get(), block->length)) {
+            result.failure = Reason(output.Target(), output.Error());
+            return percent;
+        }
+        written += block->scans;
+        blocks.Release(block);
+        percent = Percent(written, total);
+        monitor.Progress(percent, displayName);
+        if (monitor.CancelRequested())
+            break;
+    }
+    // A data file that cannot be read to its end fails alone.
+    if (data.Failed())
+        result.failure = data.Error();
+    return percent;
 }
 
 } // namespace
@@ -73,77 +157,47 @@ unsigned LineWorkers()
 CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& displayName, ExportMonitor& monitor)
 {
     Result result;
-    if (!item.Config())
-        item.Load(item.FilePath());
-    const auto config = std::dynamic_pointer_cast<USB2440QRTConfig>(item.Config());
-    if (!config)
-        return result;
-
-    item.SetupScanItems(config->ScanList());
-    const USB2440QRTConfig::_DAQSCAN_ scan = *config->DAQScan();
-    std::int64_t time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
-    BlockFormatter::Timing timing;
-    timing.preScans = scan.preScanCount;
-    timing.prePeriod = item.ScanPeriod(0);
-    timing.postPeriod = item.ScanPeriod(1);
-
-    result.eventsConverted = item.ExportEventLog();
-    if (!result.eventsConverted) {
-        result.cancelRun = true;
-        return result;
-    }
-
     int percent = 0;
-    RecordReader data(std::max<std::size_t>(item.ScanSize(), 1));
-    if (data.Open(item.FilePath())) {
-        ExportOutput output;
-        if (!OpenOutput(item, output)) {
+    try {
+        if (!item.Config())
+            item.Load(item.FilePath());
+        const auto config = std::dynamic_pointer_cast<USB2440QRTConfig>(item.Config());
+        if (!config) {
+            result.failure = "no logger settings";
+            return result;
+        }
+        item.SetupScanItems(config->ScanList());
+        const USB2440QRTConfig::_DAQSCAN_ scan = *config->DAQScan();
+
+        result.eventsConverted = item.ExportEventLog(result.failure);
+        if (!result.eventsConverted) {
             result.cancelRun = true;
             return result;
         }
-        const std::uint64_t total = TotalScans(item, scan, data.Size());
-        const std::uint64_t blockScans = std::clamp<std::uint64_t>(total / 100, 1, MaxBlockScans);
-        bool sound = output.Write(item.ScanHeader()) && data.Seek(item.DataStart());
-        monitor.Progress(0, displayName);
 
-        // Blocks are read and written here, in order, one read and one write
-        // each; their lines are built meanwhile on other threads.
-        BlockFormatter blocks(item, timing, blockScans, total > blockScans ? LineWorkers() : 0);
-        std::uint64_t read = 0;
-        std::uint64_t written = 0;
-        while (sound) {
-            while (!data.AtEnd() && read < total && !monitor.CancelRequested()) {
-                BlockFormatter::Block* block = blocks.Free();
-                if (!block)
-                    break;
-                block->scans = data.Read(block->words.data(), std::min(blockScans, total - read));
-                if (block->scans == 0) {
-                    blocks.Release(block);
-                    break;
-                }
-                block->firstScan = read;
-                block->firstTime = time;
-                time = timing.After(time, read, block->scans);
-                read += block->scans;
-                blocks.Submit(block);
+        RecordReader data(std::max<std::size_t>(item.ScanSize(), 1));
+        if (!data.Open(item.FilePath())) {
+            result.failure = data.Error();
+        } else {
+            const std::string path = item.DestPath();
+            AtomicFile output(path);
+            if (!OpenOutput(item, path, output)) {
+                result.cancelRun = true;
+                return result;
             }
-            BlockFormatter::Block* block = blocks.Take();
-            if (!block)
-                break;
-            sound = output.Write(block->text.get(), block->length);
-            written += block->scans;
-            blocks.Release(block);
-            percent = Percent(written, total);
-            monitor.Progress(percent, displayName);
-            if (monitor.CancelRequested())
-                break;
+            percent = WriteScans(item, scan, displayName, monitor, data, output, result);
+            // A cancelled file keeps the whole blocks written by then.
+            if (result.failure.empty() && !output.Commit(AtomicFile::Sync::None))
+                result.failure = Reason(output.Target(), output.Error());
+            result.written = result.failure.empty();
+            // An output that cannot be written, like one that cannot be
+            // opened, stops the run; the data file's own failure does not.
+            result.cancelRun = !output.Error().empty();
         }
-        // A failed write or close leaves a file that is not what it claims
-        // to be: like an output that cannot be opened, it stops the run. A
-        // data file that cannot be read to its end fails alone.
-        const bool closed = output.Close();
-        result.cancelRun = !closed;
-        result.written = sound && closed && !data.Failed();
+    } catch (const std::bad_alloc&) {
+        // A header may describe lines no memory holds; the file fails alone.
+        result.failure = std::generic_category().message(ENOMEM);
+        result.written = false;
     }
     if (monitor.CancelRequested()) {
         result.cancelRun = true;

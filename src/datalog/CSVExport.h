@@ -14,7 +14,11 @@ class USB2440QRTDataLog;
 // Converts one data file: its event file first, then the CSV file with the
 // header lines and one line per scan, read and written in blocks of scans
 // with progress after each block and a cancellation honoured between blocks.
-// It streams: memory stays bounded whatever the size of the file.
+// It streams: memory stays bounded whatever the size of the file and whatever
+// its header describes. Each output is written to a temporary file that
+// replaces the output only when complete, or, for the CSV file, when the user
+// cancelled (it then holds the whole blocks written by then); a failure keeps
+// any earlier output as it was.
 class CSVExport {
 public:
     struct Result {
@@ -25,6 +29,11 @@ public:
         // The whole run must stop: cancelled, a replacement declined, an
         // output that cannot be opened or written, or a failed event file.
         bool cancelRun = false;
+        // Why the file was not converted, naming the file concerned unless
+        // it is the data file ("log00001.csv: No space left on device").
+        // Empty when nothing failed, and when the user cancelled, declined a
+        // replacement or was told already that an output cannot be opened.
+        std::string failure;
     };
 
     // Blocks hold at most this many scans; a file gives about 100 blocks.
@@ -33,8 +42,9 @@ public:
     CSVExport() = delete;
 
     // Questions and error boxes go through the model's prompter. A data file
-    // that cannot be read, or whose settings are not of the logger family,
-    // fails without a message and without stopping the run.
+    // that cannot be read, whose settings are not of the logger family, or
+    // whose lines need more memory than there is, fails without a message and
+    // without stopping the run.
     static Result Export(USB2440QRTDataLog& item, const std::string& displayName, ExportMonitor& monitor);
 };
 

@@ -3,7 +3,6 @@
 #include "datalog/USB2440QRTDataLog.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
-#include "logger/Config.h"
 
 namespace vtx::qrt7700 {
 
@@ -15,25 +14,22 @@ std::shared_ptr<Location> ConversionRun::DataFolderOf(USB2440QRTDataLog& item)
 
 CSVExport::Result ConversionRun::Convert(USB2440QRTDataLog& item, const std::string& displayName)
 {
-    // A file without settings is skipped: decoding its scans with another
-    // file's settings would write plausible but wrong values.
-    const auto own = item.GetConfig();
-    if (!own)
-        return {};
-    // Only a real, equal GUID proves two files were recorded with the same
-    // settings; an empty GUID says nothing.
-    const bool sameSettings = m_config && !own->GUID().empty() && own->GUID() == m_config->GUID();
-    if (!m_config) {
-        m_config = own;
-        m_destination = DataFolderOf(item);
-    } else if (sameSettings) {
-        item.Config(m_config);
-    } else {
-        m_config = own;
+    switch (m_settings.Take(item)) {
+    case RunSettings::Taken::None: {
+        // Decoding its scans with another file's settings would write
+        // plausible but wrong values.
+        CSVExport::Result skipped;
+        skipped.failure = "no logger settings";
+        return skipped;
+    }
+    case RunSettings::Taken::Shared:
+        break;
+    case RunSettings::Taken::Own:
         if (m_destination)
             m_destination->RefreshDataList();
         if (auto destination = DataFolderOf(item))
             m_destination = std::move(destination);
+        break;
     }
     return CSVExport::Export(item, displayName, m_monitor);
 }

@@ -10,6 +10,7 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -85,6 +86,31 @@ std::shared_ptr<vtx::Config> DataLog::GetConfig()
     if (!m_config)
         m_config = ExtractConfig();
     return m_config;
+}
+
+void DataLog::Image(const std::uint16_t* words, std::uint32_t byteCount)
+{
+    if (byteCount == 0) {
+        m_image.reset();
+        return;
+    }
+    const std::uint32_t count = byteCount / 2 + byteCount % 2;
+    auto copy = std::make_shared<std::uint16_t[]>(count);
+    std::copy(words, words + count, copy.get());
+    auto image = std::make_shared<vtx::Config::_Image_>();
+    image->wordCount = count;
+    image->buffer = std::move(copy);
+    const std::vector<std::uint8_t> bytes = vtx::Config::ImageBytes(*image);
+    image->crc = vtx::Config::Crc32(bytes.data(), byteCount);
+    m_image = std::move(image);
+}
+
+bool DataLog::SameImage(const vtx::Config::ImagePtr& image) const
+{
+    const auto& a = m_image;
+    const auto& b = image;
+    return a && b && a->wordCount == b->wordCount && a->crc == b->crc
+           && std::equal(a->buffer.get(), a->buffer.get() + a->wordCount, b->buffer.get());
 }
 
 bool DataLog::SetStartDateTime()

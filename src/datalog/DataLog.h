@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/LocationItem.h"
+#include "logger/Config.h"
 #include "logger/eTimeStampType.h"
 
 #include <array>
@@ -10,7 +11,6 @@
 
 namespace vtx {
 
-class Config;
 class Location;
 class PathBuilder;
 
@@ -67,6 +67,15 @@ public:
     // settings may be given one shared settings object.
     std::shared_ptr<vtx::Config> Config() const { return m_config; }
     void Config(const std::shared_ptr<vtx::Config>& config) { m_config = config; }
+    // The settings image as the file's header holds it, kept when the header
+    // is decoded; none before, and for a header that could not be decoded.
+    // Recordings whose images are equal word for word have the same settings,
+    // which an equal GUID alone does not prove. A byte count of 0 forgets it.
+    void Image(const std::uint16_t* words, std::uint32_t byteCount);
+    const vtx::Config::ImagePtr& Image() const { return m_image; }
+    // True when the item holds an image equal word for word to the given one.
+    bool SameImage(const vtx::Config::ImagePtr& image) const;
+
     // The time stamp of converted lines, kept by the settings. Without
     // settings, or for a code the program does not know, it is None.
     eTimeStampType TimeStampType() const;
@@ -102,6 +111,7 @@ public:
 private:
     std::string WithDestExtension(const std::string& path) const;
 
+    vtx::Config::ImagePtr m_image;
     std::uint32_t m_dataStart = 0;
     std::shared_ptr<vtx::Config> m_config;
     std::string m_destFileName;

@@ -1,7 +1,7 @@
 #include "datalog/EventLogWriter.h"
 
 #include "datalog/DecimalText.h"
-#include "datalog/ExportOutput.h"
+#include "logger/AtomicFile.h"
 #include "datalog/RecordReader.h"
 
 #include <cstring>
@@ -68,7 +68,7 @@ char* EventLogWriter::FormatLine(char* text, std::int64_t number, const unsigned
     return Append(text, "\r\n");
 }
 
-bool EventLogWriter::Write(RecordReader& events, ExportOutput& output)
+bool EventLogWriter::Write(RecordReader& events, AtomicFile& output)
 {
     if (!output.Write(kColumnRow, sizeof kColumnRow - 1))
         return false;

@@ -7,7 +7,7 @@
 
 namespace vtx {
 
-class ExportOutput;
+class AtomicFile;
 class RecordReader;
 
 // Writes the CSV text of an event file: a column row, then one line per
@@ -31,9 +31,9 @@ public:
     EventLogWriter(const TimeBase& base, std::int32_t timeStampType);
 
     // The column row and the lines of every record the reader gives, from its
-    // current position. False on a read or write error; what was written by
-    // then stays.
-    bool Write(RecordReader& events, ExportOutput& output);
+    // current position. False on a read error (the reader tells why) or a
+    // write error (the output tells why).
+    bool Write(RecordReader& events, AtomicFile& output);
 
     // One event line at text; returns its end. At most MaxLineLength bytes.
     char* FormatLine(char* text, std::int64_t number, const unsigned char* record);

@@ -1,6 +1,7 @@
 #include "datalog/RecordReader.h"
 
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,12 +18,20 @@ bool RecordReader::Open(const std::string& path)
 {
     if (m_fd >= 0 || m_recordSize == 0)
         return false;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return false;
+    // Non-blocking, so that a pipe without a writer cannot hold the
+    // conversion in open(); reads of a regular file never block anyway.
+    m_error.clear();
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(m_fd);
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        m_error = std::generic_category().message(errno);
+    else if (S_ISDIR(info.st_mode))
+        m_error = std::generic_category().message(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        m_error = "not a regular file";
+    if (!m_error.empty()) {
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = -1;
         return false;
     }
@@ -33,8 +42,12 @@ bool RecordReader::Open(const std::string& path)
 
 bool RecordReader::Seek(std::uint64_t offset)
 {
-    if (m_fd < 0 || ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (m_fd < 0)
         return false;
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        m_error = std::generic_category().message(errno);
+        return false;
+    }
     m_atEnd = false;
     return true;
 }
@@ -51,6 +64,7 @@ std::size_t RecordReader::Read(unsigned char* buffer, std::size_t count)
             if (errno == EINTR)
                 continue;
             m_failed = true;
+            m_error = std::generic_category().message(errno);
             break;
         }
         if (n == 0) {

@@ -16,6 +16,8 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
+    // Opens a regular file. Anything else (a folder, a pipe, a device) is
+    // refused without waiting on it, and so is a file that cannot be opened.
     bool Open(const std::string& path);
     // Reading goes on from this byte offset of the file.
     bool Seek(std::uint64_t offset);
@@ -25,6 +27,8 @@ public:
     std::size_t Read(unsigned char* buffer, std::size_t count);
     bool AtEnd() const { return m_atEnd; }
     bool Failed() const { return m_failed; }
+    // Why Open or Read failed, as the system words it; empty otherwise.
+    const std::string& Error() const { return m_error; }
     // Size of the open file in bytes.
     std::uint64_t Size() const;
 
@@ -33,6 +37,7 @@ private:
     int m_fd = -1;
     bool m_atEnd = false;
     bool m_failed = false;
+    std::string m_error;
 };
 
 } // namespace vtx

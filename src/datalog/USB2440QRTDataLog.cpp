@@ -1,12 +1,12 @@
 #include "datalog/USB2440QRTDataLog.h"
 
 #include "datalog/EventLogWriter.h"
-#include "datalog/ExportOutput.h"
 #include "datalog/ExportPrompts.h"
 #include "datalog/FileIdentity.h"
 #include "datalog/RecordReader.h"
 #include "locations/Location.h"
 #include "locations/PathBuilder.h"
+#include "logger/AtomicFile.h"
 #include "logger/RangeHelper.h"
 #include "logger/USB2440QRTEncoder.h"
 #include "platform/FileCreationTime.h"
@@ -228,6 +228,7 @@ void USB2440QRTDataLog::Load(const std::string&)
 std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
 {
     const std::string path = FilePath();
+    Image(nullptr, 0);
     std::error_code error;
     if (!fs::exists(path, error))
         return {};
@@ -250,6 +251,7 @@ std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
         if (!EndsAtEndWord(*image, dataStart))
             return {};
         DataStart(dataStart);
+        Image(image->buffer.get(), dataStart);
         PID(encoder.PID());
         if (IsSupportedDevice(static_cast<eDeviceType>(PID())))
             DeviceType(static_cast<eDeviceType>(PID()));
@@ -432,7 +434,7 @@ std::string USB2440QRTDataLog::EventDestPath()
     return path;
 }
 
-bool USB2440QRTDataLog::ExportEventLog()
+bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
 {
     const std::string events = EventFilePath();
     std::error_code error;
@@ -446,8 +448,10 @@ bool USB2440QRTDataLog::ExportEventLog()
     base.prePeriod = ScanPeriod(0);
     base.postPeriod = ScanPeriod(1);
     const auto created = FileCreationTime::Of(events);
-    if (!created)
+    if (!created) {
+        failure = PathText::Leaf(events) + ": its creation time cannot be read";
         return false;
+    }
     base.created = FileCreationTime::ToFileTime(*created);
 
     const std::string output = EventDestPath();
@@ -458,17 +462,28 @@ bool USB2440QRTDataLog::ExportEventLog()
     fs::create_directories(PathText::Parent(output), error);
     if (fs::exists(output, error) && !ExportPrompts::ConfirmReplace(output))
         return false;
-    ExportOutput file;
-    if (!file.Open(output)) {
+    RecordReader reader(EventLogWriter::RecordSize);
+    // The first word of an event file is not an event.
+    if (!reader.Open(events) || !reader.Seek(2)) {
+        failure = PathText::Leaf(events) + ": " + reader.Error();
+        return false;
+    }
+    AtomicFile file(output);
+    if (!file.Open()) {
         ExportPrompts::CannotOpen(output);
         return false;
     }
-    RecordReader reader(EventLogWriter::RecordSize);
-    // The first word of an event file is not an event.
-    const bool readable = reader.Open(events) && reader.Seek(2);
     EventLogWriter writer(base, static_cast<std::int32_t>(TimeStampType()));
-    const bool written = readable && writer.Write(reader, file);
-    return file.Close() && written;
+    if (!writer.Write(reader, file)) {
+        failure = reader.Failed() ? PathText::Leaf(events) + ": " + reader.Error()
+                                  : PathText::Leaf(output) + ": " + file.Error();
+        return false;
+    }
+    if (!file.Commit(AtomicFile::Sync::None)) {
+        failure = PathText::Leaf(output) + ": " + file.Error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace vtx::qrt7700

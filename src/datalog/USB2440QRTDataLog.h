@@ -89,11 +89,13 @@ public:
     // Writes the time-stamp field of a scan line at text and advances text;
     // nothing for None and for codes that have no time stamp.
     void ExportTimeStamp(std::int64_t time, eTimeStampType type, char*& text);
-    // Converts the event file beside the data file into its CSV file. True
-    // when there is no event file or it was converted to its end; false when
-    // the user declines to replace the output, the output cannot be opened
-    // or written, or the event file cannot be read to its end.
-    bool ExportEventLog();
+    // Converts the event file beside the data file into its CSV file, which
+    // replaces an earlier one only when complete. True when there is no event
+    // file or it was converted to its end; false when the user declines to
+    // replace the output, the output cannot be opened (both told by the
+    // prompter), or the event file cannot be read or the output written to
+    // its end: failure then tells why, naming the file.
+    bool ExportEventLog(std::string& failure);
     // Where the event file's conversion goes: named by the destination's path
     // rules, or beside the CSV output when there is no destination, and never
     // onto the CSV output itself.

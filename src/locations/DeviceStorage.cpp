@@ -1,6 +1,7 @@
 #include "locations/DeviceStorage.h"
 
 #include "locations/Guid.h"
+#include "locations/NewCardPolicy.h"
 #include "locations/Prompter.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
@@ -199,8 +200,8 @@ std::vector<_DRIVE_INFO_> DeviceStorage::EnumerateRemovableDrives()
 {
     std::vector<_DRIVE_INFO_> drives;
     for (const VolumeInfo& volume : Volumes::Current()->RemovableVolumes()) {
-        // FAT, FAT32 and exFAT; NTFS cards and drives without media are left out.
-        if (volume.fileSystem.find("FAT") == std::string::npos)
+        // NTFS cards and drives without media are left out.
+        if (!NewCardPolicy::IsCardFileSystem(volume.fileSystem))
             continue;
         drives.push_back({volume.volumeLabel, volume.rootPath, volume.serialNumber, volume.fileSystem, volume.valid});
     }

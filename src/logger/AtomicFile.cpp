@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,9 +20,8 @@ namespace vtx {
 
 namespace {
 
-// A hidden name ending in ".tmp", so no folder listing takes the temporary
-// file for a settings, data or CSV file. Only the start of the target's name
-// is used, so a long name still leaves room for the suffix.
+// Only the start of the target's name is used, so a long name still leaves
+// room for the suffix.
 std::string TemporaryName(const std::string& path)
 {
     static std::atomic<unsigned> serial{0};
@@ -34,20 +34,6 @@ std::string TemporaryName(const std::string& path)
     name.append(number, end);
     name += ".tmp";
     return PathText::Join(PathText::Parent(path), name);
-}
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t byteCount)
-{
-    while (byteCount > 0) {
-        const ssize_t written = ::write(fd, bytes, byteCount);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        byteCount -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // The process id in a temporary name as TemporaryName makes it
@@ -91,46 +77,120 @@ void RemoveStaleTemporaries(const std::string& folder)
 
 } // namespace
 
-bool AtomicFile::Write(const std::string& requested, const std::uint8_t* bytes, std::size_t byteCount)
+AtomicFile::AtomicFile(std::string path)
+    : m_target(std::move(path))
 {
+}
+
+AtomicFile::~AtomicFile()
+{
+    Discard();
+}
+
+bool AtomicFile::Fail(int error)
+{
+    return Fail(std::generic_category().message(error));
+}
+
+bool AtomicFile::Fail(std::string reason)
+{
+    if (!m_failed)
+        m_error = std::move(reason);
+    m_failed = true;
+    Discard();
+    return false;
+}
+
+void AtomicFile::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+bool AtomicFile::Open()
+{
+    if (m_fd >= 0 || m_failed)
+        return false;
     // A link is followed, so the file it names is replaced rather than the link.
-    std::string path = requested;
     struct stat link {};
-    if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* resolved = ::realpath(requested.c_str(), nullptr);
+    if (::lstat(m_target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(m_target.c_str(), nullptr);
         if (!resolved)
-            return false;
-        path = resolved;
+            return Fail(errno);
+        m_target = resolved;
         std::free(resolved);
     }
     // Only a regular file is replaced: never a device, pipe or folder.
     struct stat target {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
-    if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(path).empty())
-        return false;
+    const bool exists = ::stat(m_target.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode))
+        return Fail(EISDIR);
+    if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(m_target).empty())
+        return Fail("not a regular file");
 
-    RemoveStaleTemporaries(PathText::Parent(path));
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
+    RemoveStaleTemporaries(PathText::Parent(m_target));
+    for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temporary = TemporaryName(m_target);
+        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            m_temporary.clear();
+            return Fail(errno);
+        }
     }
-    if (fd < 0)
-        return false;
-
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return Fail(EEXIST);
+    }
     // A replaced file keeps its permissions where the file system lets it (a
     // FAT card through FUSE refuses chmod); a new one gets the umask's.
     if (exists)
-        (void)::fchmod(fd, target.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes, byteCount) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+        (void)::fchmod(m_fd, target.st_mode & 07777);
+    return true;
+}
+
+bool AtomicFile::Write(const char* data, std::size_t size)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return Fail(errno);
+        if (written == 0)
+            return Fail(ENOSPC);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit(Sync sync)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    if (sync == Sync::ToDisk && ::fsync(m_fd) != 0)
+        return Fail(errno);
+    // A deferred write error may show only at the close. Linux releases the
+    // descriptor even when close fails, so no retry.
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        return Fail(errno);
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return Fail(errno);
+    m_temporary.clear();
+    return true;
+}
+
+bool AtomicFile::Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount)
+{
+    AtomicFile file(path);
+    return file.Open() && file.Write(reinterpret_cast<const char*>(bytes), byteCount) && file.Commit(Sync::ToDisk);
 }
 
 } // namespace vtx

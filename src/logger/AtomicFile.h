@@ -6,15 +6,55 @@
 
 namespace vtx {
 
-// Replaces a file as a whole or not at all: the bytes go to a temporary file
-// in the same folder, are flushed to disk, and the temporary file is renamed
-// over the target. A failure leaves the target as it was. Temporary files that
-// a killed save left in the folder are removed by the next save there.
+// Replaces a file as a whole or not at all: the bytes go to a hidden
+// temporary file in the same folder, which is renamed over the target only
+// once it is complete. A failure, or an object destroyed before Commit,
+// removes the temporary file and leaves the target as it was. Temporary files
+// that a killed writer left in the folder are removed by the next Open there.
+//
+// The temporary file's name starts with a dot and ends in ".tmp", so no
+// folder listing takes it for a settings, data or CSV file.
 class AtomicFile {
 public:
-    // True when every byte was written and the target replaced. Only a
-    // regular file (or a link to one) is replaced.
+    // Whether Commit waits for the bytes to reach the disk before the rename.
+    // Settings and the registry are small and cannot be made again; a
+    // converted file is large and can.
+    enum class Sync { ToDisk, None };
+
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False when it cannot be made, and when the
+    // target exists but is no regular file (nor a link to one).
+    bool Open();
+    // Appends all of the bytes; false on any failure, and after an earlier one.
+    bool Write(const char* data, std::size_t size);
+    bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    // Closes the temporary file and renames it over the target. True only
+    // when every write, the close and the rename succeeded.
+    bool Commit(Sync sync);
+    // The path that Commit replaces: the target, or the file a link names.
+    const std::string& Target() const { return m_target; }
+    // Why the last failing step failed, as the system words it ("No space
+    // left on device"); empty while nothing failed.
+    const std::string& Error() const { return m_error; }
+
+    // The whole file in one go, synced to disk. True when every byte was
+    // written and the target replaced.
     static bool Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount);
+
+private:
+    bool Fail(int error);
+    bool Fail(std::string reason);
+    void Discard();
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::string m_error;
 };
 
 } // namespace vtx

@@ -6,9 +6,12 @@ namespace vtx {
 
 namespace {
 
+// Control characters (NUL, tab, newline...) are legal in Linux names but
+// break every list, script and dialog that shows the path.
 bool IsForbidden(char c)
 {
-    return c == PathText::Separator || c == '\0';
+    const auto byte = static_cast<unsigned char>(c);
+    return c == PathText::Separator || byte < 0x20 || byte == 0x7F;
 }
 
 } // namespace

@@ -9,10 +9,10 @@ namespace vtx {
 // component of a path: it must never add or leave folders.
 class PathComponent {
 public:
-    // The text with every separator and NUL replaced by '_'.
+    // The text with every separator and control character replaced by '_'.
     static std::string Clean(std::string_view text);
     // True when the text names one entry below a folder: not empty, not "."
-    // or "..", and free of separators and NUL.
+    // or "..", and free of separators and control characters.
     static bool IsPlain(std::string_view text);
 };
 

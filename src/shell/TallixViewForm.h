@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/explorer/DetailsPane.h"
 #include "ui/CompanyInfoValues.h"
 #include "ui/LocationItemAdapter.h"
 
@@ -29,7 +30,7 @@ class SplashForm;
 //
 // The window builds itself behind the splash window; its first showing loads
 // it (blank details panel, company icon) and closes the splash window.
-class TallixViewForm : public QMainWindow {
+class TallixViewForm : public QMainWindow, public DetailsPane {
     Q_OBJECT
 public:
     // With the company information of this run.
@@ -43,9 +44,7 @@ public:
 
     // The explorer, once the window has loaded.
     LocationsExplorer* Explorer() const { return m_explorer; }
-    // Shows the details of item, or of the current location when there is
-    // none, and applies the enable rules again.
-    void ShowDetails(const vtx::LocationItemAdapterPtr& item);
+    void ShowDetails(const vtx::LocationItemAdapterPtr& item) override;
 
     // The conversion of the selected data files; until one is given, Convert stays disabled.
     void ConvertCommand(std::function<void(TallixViewForm&)> run);

@@ -1,6 +1,7 @@
 #include "datalog/BlockFormatter.h"
 
 #include "ExportFixture.h"
+#include "../support/ThreadStartFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,10 @@ TEST_F(BlockFormatterTest, WorkersBuildTheSameTextInTheSameOrder)
     const BlockFormatter::Timing timing{50, item->ScanPeriod(0), item->ScanPeriod(1)};
     const std::string words = m_tree.Read("card/log00001.dat").substr(item->DataStart());
 
-    std::string expected;
-    for (const unsigned workers : {0u, 1u, 3u}) {
+    const auto convert = [&](unsigned workers, std::size_t* started) {
         BlockFormatter blocks(*item, timing, 7, workers);
+        if (started)
+            *started = blocks.Workers();
         std::string text;
         std::uint64_t first = 0;
         std::int64_t time = item->StartDateTime();
@@ -75,12 +77,53 @@ TEST_F(BlockFormatterTest, WorkersBuildTheSameTextInTheSameOrder)
             text.append(block->text.get(), block->length);
             blocks.Release(block);
         }
-        if (expected.empty())
-            expected = text;
-        EXPECT_TRUE(text == expected) << workers;
+        return text;
+    };
+    const std::string expected = convert(0, nullptr);
+    for (const unsigned workers : {1u, 3u}) {
+        std::size_t started = 0;
+        EXPECT_TRUE(convert(workers, &started) == expected) << workers;
+        EXPECT_EQ(started, workers);
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    {
+        // The system grants no worker: the lines are built all the same, on
+        // the caller's thread.
+        const test::ThreadStartFailure noThreads;
+        std::size_t started = 1;
+        EXPECT_TRUE(convert(3, &started) == expected);
+        EXPECT_EQ(started, 0u);
+    }
+#endif
     EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 500);
     EXPECT_EQ(expected.rfind("0, \"05/07/2010 10:00:03.333333\", ", 0), 0u);
+}
+
+// Whatever a header describes, the blocks stay within their budget, and a
+// block never holds more scans than asked.
+TEST_F(BlockFormatterTest, BlocksStayWithinTheirBudgetHoweverWideTheLines)
+{
+    mkdat::DatDescription d = Bare();
+    d.analog[0].enabled = true;
+    d.postScanCount = 3;
+    const auto narrow = Record("log00001.dat", d, {{1}, {2}, {3}});
+    d.digital = {std::string(200, 'p'), true, 16};
+    for (auto& counter : d.counters)
+        counter.enabled = true;
+    for (auto& analog : d.analog)
+        analog = {"", true, false, false, 0, 2};
+    const auto wide = Record("log00002.dat", d, {});
+    ASSERT_TRUE(narrow->GetConfig() && wide->GetConfig());
+    for (const auto& item : {narrow, wide}) {
+        for (const unsigned workers : {0u, 5u}) {
+            BlockFormatter blocks(*item, {}, 10000, workers);
+            const std::size_t perScan = item->ScanSize() + item->MaxLineLength();
+            EXPECT_LE((workers + 1) * blocks.BlockScans() * perScan, BlockFormatter::kBlockBudget);
+            EXPECT_GE(blocks.BlockScans(), 1u);
+        }
+    }
+    EXPECT_EQ(BlockFormatter(*narrow, {}, 10000, 5).BlockScans(), 10000u);
+    EXPECT_EQ(BlockFormatter(*narrow, {}, 3, 5).BlockScans(), 3u);
 }
 
 } // namespace

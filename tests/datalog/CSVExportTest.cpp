@@ -1,6 +1,7 @@
 #include "datalog/CSVExport.h"
 
 #include "ExportFixture.h"
+#include "../support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,17 @@ protected:
 
     std::string Out(const std::string& relative) const { return m_tree.Path("out/QRT-00012345/" + relative); }
     std::string ReadOut(const std::string& relative) const { return m_tree.Read("out/QRT-00012345/" + relative); }
+
+    // The names in an output folder, temporary files included, sorted.
+    std::vector<std::string> Listing(const std::string& relative) const
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(Out(relative), ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     static std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 };
@@ -315,16 +327,39 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRun)
     EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
 }
 
-TEST_F(CSVExportTest, AWriteErrorFailsTheFileAndStopsTheRun)
+TEST_F(CSVExportTest, AFullDiskStopsTheRunWithItsReasonAndKeepsEarlierOutputs)
 {
+    // Room for the event file's conversion (two lines) but not for the CSV
+    // file (a header of ten lines): the replaced event output is complete,
+    // and the old CSV file stays as it was.
     const auto item = Small();
-    fs::create_directories(Out("2010-05-07"));
-    fs::create_symlink("/dev/full", Out("2010-05-07/log00001.csv"));
-    ScopedPrompter prompter({true});
-    RecordingMonitor monitor;
-    const auto result = CSVExport::Export(*item, "run", monitor);
-    EXPECT_FALSE(result.written);
-    EXPECT_TRUE(result.cancelRun);
+    m_tree.File("out/QRT-00012345/2010-05-07/evt00001.csv", "old events");
+    m_tree.File("out/QRT-00012345/2010-05-07/log00001.csv", "old scans");
+    {
+        ScopedPrompter prompter({true, true});
+        RecordingMonitor monitor;
+        const test::FileSizeLimit full(200);
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_TRUE(result.eventsConverted);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(result.failure, "log00001.csv: File too large");
+    }
+    EXPECT_EQ(ReadOut("2010-05-07/evt00001.csv"), std::string(kEventRow) + "0, 10:00:00.000, Trigger, ,0\r\n");
+    EXPECT_EQ(ReadOut("2010-05-07/log00001.csv"), "old scans");
+    EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
+
+    // Too little room for the events: the run stops before the CSV file.
+    fs::remove_all(m_tree.Path("out"));
+    {
+        RecordingMonitor monitor;
+        const test::FileSizeLimit full(20);
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(result.failure, "evt00001.csv: File too large");
+    }
+    EXPECT_EQ(Listing("2010-05-07"), std::vector<std::string>{});
 }
 
 TEST_F(CSVExportTest, AConversionNeverWritesOntoItsOwnSource)
@@ -443,14 +478,38 @@ TEST_F(CSVExportTest, UnreadableOrForeignDataFilesFailWithoutStoppingTheRun)
     EXPECT_TRUE(prompter->shown().empty());
 }
 
-TEST_F(CSVExportTest, AnEventFileThatCannotBeReadStopsTheRun)
+TEST_F(CSVExportTest, AnEventFileThatCannotBeReadStopsTheRunAndSaysWhy)
 {
     const auto item = Small("log00001.dat", 3, false);
     fs::create_directories(m_tree.Path("card/log00001.evt"));
+    const auto piped = Small("log00002.dat", 3, false);
+    ASSERT_EQ(::mkfifo(m_tree.Path("card/log00002.evt").c_str(), 0600), 0);
+    const struct {
+        std::shared_ptr<USB2440QRTDataLog> item;
+        const char* failure;
+    } cases[] = {{item, "log00001.evt: Is a directory"}, {piped, "log00002.evt: not a regular file"}};
+    for (const auto& c : cases) {
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*c.item, "run", monitor);
+        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(result.failure, c.failure);
+    }
+    // Not even an empty event output is left behind.
+    EXPECT_EQ(Listing(""), std::vector<std::string>{});
+}
+
+TEST_F(CSVExportTest, ADataFileThatIsNoRegularFileFailsAloneWithoutWaiting)
+{
+    const auto item = Item(m_tree.Path("card/log00001.dat"));
+    fs::create_directories(m_tree.Path("card"));
+    ASSERT_EQ(::mkfifo(item->FilePath().c_str(), 0600), 0);
+    item->Config(std::make_shared<qrt7700::USB2440QRTConfig>(USB2440QRT));
     RecordingMonitor monitor;
     const auto result = CSVExport::Export(*item, "run", monitor);
-    EXPECT_FALSE(result.eventsConverted);
-    EXPECT_TRUE(result.cancelRun);
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.cancelRun);
+    EXPECT_EQ(result.failure, "not a regular file");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "datalog/EventLogWriter.h"
-#include "datalog/ExportOutput.h"
 #include "datalog/RecordReader.h"
+#include "logger/AtomicFile.h"
 
+#include "../support/FileSizeLimit.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace vtx;
 using vtx::test::TempTree;
 
 namespace {
-
-TEST(ExportOutputTest, ReplacesContentsAndReportsEveryFailure)
-{
-    TempTree tree;
-    const std::string path = tree.File("out.csv", "old contents that are longer");
-    ExportOutput output;
-    ASSERT_TRUE(output.Open(path));
-    EXPECT_TRUE(output.Write("new"));
-    EXPECT_TRUE(output.Close());
-    EXPECT_EQ(tree.Read("out.csv"), "new");
-    EXPECT_FALSE(output.Write("late"));
-    EXPECT_FALSE(output.Close());
-
-    ExportOutput folder;
-    EXPECT_FALSE(folder.Open(tree.Folder("dir")));
-
-    // A full disk: the write fails, and so does the close after it.
-    ExportOutput full;
-    ASSERT_TRUE(full.Open("/dev/full"));
-    EXPECT_FALSE(full.Write("x"));
-    EXPECT_FALSE(full.Write(""));
-    EXPECT_FALSE(full.Close());
-}
 
 TEST(RecordReaderTest, GivesWholeRecordsAndTellsTheEndFromAnError)
 {
@@ -52,8 +32,22 @@ TEST(RecordReaderTest, GivesWholeRecordsAndTellsTheEndFromAnError)
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_FALSE(reader.Failed());
 
-    EXPECT_FALSE(RecordReader(8).Open(tree.Path("missing")));
-    EXPECT_FALSE(RecordReader(8).Open(tree.Root()));
+    // Only regular files are read, and a pipe without a writer does not
+    // hold the reader in open().
+    const std::string fifo = tree.Path("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* error;
+    } refused[] = {{tree.Path("missing"), "No such file or directory"},
+                   {tree.Root(), "Is a directory"},
+                   {fifo, "not a regular file"},
+                   {"/dev/null", "not a regular file"}};
+    for (const auto& c : refused) {
+        RecordReader other(8);
+        EXPECT_FALSE(other.Open(c.path)) << c.path;
+        EXPECT_EQ(other.Error(), c.error) << c.path;
+    }
 
     // The first page of a process's memory is never mapped: reading it fails.
     RecordReader failing(8);
@@ -70,17 +64,19 @@ TEST(EventLogWriterTest, ReadAndWriteErrorsFailTheConversion)
 
     RecordReader failing(EventLogWriter::RecordSize);
     ASSERT_TRUE(failing.Open("/proc/self/mem"));
-    ExportOutput output;
-    ASSERT_TRUE(output.Open(tree.Path("events.csv")));
+    AtomicFile output(tree.Path("events.csv"));
+    ASSERT_TRUE(output.Open());
     EXPECT_FALSE(writer.Write(failing, output));
-    EXPECT_TRUE(output.Close());
-    EXPECT_EQ(tree.Read("events.csv"), "Event#, Event Time ,Event Type, Value, Scan Index\r\n");
+    EXPECT_FALSE(failing.Error().empty());
+    EXPECT_EQ(output.Error(), "");
 
     RecordReader events(EventLogWriter::RecordSize);
     ASSERT_TRUE(events.Open(tree.File("run.evt", std::string(2 + 8, '\0'))));
-    ExportOutput full;
-    ASSERT_TRUE(full.Open("/dev/full"));
+    AtomicFile full(tree.Path("full.csv"));
+    ASSERT_TRUE(full.Open());
+    const test::FileSizeLimit limit(10);
     EXPECT_FALSE(writer.Write(events, full));
+    EXPECT_EQ(full.Error(), "File too large");
 }
 
 TEST(EventLogWriterTest, ScanIndexFollowsBothPeriods)

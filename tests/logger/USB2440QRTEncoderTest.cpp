@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -777,24 +778,41 @@ TEST(USB2440QRTEncoderTest, DecodesScanListsIncludingDamagedOnes)
     });
 }
 
-TEST(USB2440QRTEncoderTest, LongNotesDecodeInLinearTime)
+namespace {
+
+// The shortest of three decodes of an image holding `size` bytes of notes,
+// each checked to give the notes back.
+double NotesDecodeSeconds(std::size_t size)
 {
-    // 16 MiB of notes: about 66,000 chunks, each appended once.
     USB2440QRTConfig written(USB2440QRT);
-    std::string notes(16 << 20, 'n');
+    std::string notes(size, 'n');
     for (std::size_t i = 0; i < notes.size(); i += 997)
         notes[i] = static_cast<char>('a' + i % 26);
     written.Description(notes);
     const auto image = USB2440QRTEncoder(written).Image();
 
-    USB2440QRTConfig read(USB2440QRT);
-    const auto start = std::chrono::steady_clock::now();
-    USB2440QRTEncoder(read).Decode(image);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(read.Description() == notes);
-    // Appending chunk by chunk to the whole text took 15 s; linear takes a
-    // small fraction of a second, far below this bound even under sanitizers.
-    EXPECT_LT(seconds, 5.0);
+    double shortest = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        USB2440QRTConfig read(USB2440QRT);
+        const auto start = std::chrono::steady_clock::now();
+        USB2440QRTEncoder(read).Decode(image);
+        shortest = std::min(shortest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_TRUE(read.Description() == notes);
+    }
+    return shortest;
+}
+
+} // namespace
+
+TEST(USB2440QRTEncoderTest, LongNotesDecodeInLinearTime)
+{
+    // Notes come in chunks of about 250 bytes. Appending each to the whole
+    // text again made eight times the notes take about 64 times as long (16 MiB
+    // took 15 s); collected once, it is about 8 times. The ratio holds on a
+    // slow or loaded machine and under sanitizers, where a fixed bound does not.
+    const double small = NotesDecodeSeconds(512 << 10);
+    const double large = NotesDecodeSeconds(4 << 20);
+    EXPECT_LT(large, 24 * small) << small << " s against " << large << " s";
 }
 
 TEST(USB2440QRTEncoderTest, DecodesControlWords)

@@ -1,8 +1,12 @@
 #include "shell/conversion/ConversionRunner.h"
 
+#include "../datalog/ExportFixture.h"
+#include "../support/FileSizeLimit.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "datalog/CSVExport.h"
 #include "datalog/DataLog.h"
+#include "datalog/USB2440QRTDataLog.h"
 #include "datalog/ExportMonitor.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
@@ -51,7 +55,7 @@ class WatchedExporter final : public Tallix::FileExporter {
 public:
     std::function<void(const std::string& name, int percent)> onProgress;
 
-    Outcome Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) override
+    Result Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) override
     {
         Watch watch(monitor, [&](int percent) {
             if (onProgress)
@@ -102,6 +106,7 @@ protected:
             std::make_shared<vtx::Repository>("In", m_tree.Path("in"), vtx::DATA_FOLDER));
         const vtx::ItemAdapterList rows = m_location->Items();
         ASSERT_EQ(rows.size(), 1u);
+        m_files.clear();
         for (const auto& file : m_location->ObtainAllDataFiles(rows[0]))
             m_files.push_back(std::dynamic_pointer_cast<vtx::DataLog>(file->Item()));
         QSignalSpy finished(&m_runner, &Tallix::ConversionRunner::Finished);
@@ -124,36 +129,83 @@ protected:
     std::vector<std::shared_ptr<vtx::DataLog>> m_files;
 };
 
-TEST_F(ConversionRunnerFilesTest, FolderIsConvertedByThePathRulesAndEqualGuidsShareSettings)
+TEST_F(ConversionRunnerFilesTest, FolderIsConvertedByThePathRulesAndEachFileAsItConvertsAlone)
 {
     mkdat::DatDescription first;
     first.postScanCount = 300;
     first.timeStamp = 2;
-    mkdat::DatDescription sameGuid = first;
-    sameGuid.timeStamp = 0;
-    mkdat::DatDescription other = sameGuid;
-    other.guid = "{0B7E1C2A-93D4-4E61-8F05-6A2C9D3B7E14}";
+    first.notes = "before";
+    // The same settings file edited and saved again: same GUID, other scan
+    // list, other scan count, other time stamps, other notes.
+    mkdat::DatDescription edited = first;
+    edited.analog[5].enabled = false;
+    edited.counters[0].enabled = true;
+    edited.postScanCount = 200;
+    edited.timeStamp = 0;
+    edited.notes = "after";
     // Rows come in descending name order: z, y, x.
     Write("z.dat", first);
-    Write("y.dat", sameGuid);
-    Write("x.dat", other);
+    Write("y.dat", edited);
+    Write("x.dat", first);
 
     ConvertFolder();
 
     ASSERT_EQ(m_files.size(), 3u);
-    EXPECT_EQ(m_files[1]->Config(), m_files[0]->Config());
-    EXPECT_NE(m_files[2]->Config(), m_files[0]->Config());
-    const std::string z = Read(Output(0));
-    const std::string y = Read(Output(1));
-    const std::string x = Read(Output(2));
-    for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NE(m_files[1]->Config(), m_files[0]->Config());
+    EXPECT_NE(m_files[2]->Config(), m_files[1]->Config());
+    std::vector<std::string> converted;
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_TRUE(vtx::PathText::IsInside(Output(i), m_out->Path())) << Output(i);
-    // y took z's settings, time stamp included; x, alike but for its GUID, kept its own.
-    const auto fields = [](const std::string& text) { return std::count(text.begin(), text.end(), ','); };
-    EXPECT_EQ(fields(LastLine(y)), fields(LastLine(z)));
-    EXPECT_LT(fields(LastLine(x)), fields(LastLine(z)));
-    EXPECT_EQ(Lines(y), Lines(z));
+        converted.push_back(Read(Output(i)));
+        std::filesystem::remove(Output(i));
+    }
+    EXPECT_NE(converted[1].find("Notes: after\r\n"), std::string::npos);
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto alone = std::make_shared<vtx::qrt7700::USB2440QRTDataLog>();
+        alone->FileName(m_files[i]->FilePath());
+        alone->Loc(m_files[i]->Loc().lock());
+        vtx::test::RecordingMonitor monitor;
+        ASSERT_TRUE(vtx::qrt7700::CSVExport::Export(*alone, "alone", monitor).written);
+        EXPECT_TRUE(Read(Output(i)) == converted[i]) << i;
+    }
     EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(ConversionRunnerFilesTest, AFullDiskStopsTheRunSaysWhyAndKeepsTheEarlierOutputs)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 2000;
+    for (const char* name : {"c.dat", "b.dat", "a.dat"})
+        Write(name, description);
+    ConvertFolder();
+    ASSERT_EQ(m_files.size(), 3u);
+    std::vector<std::string> earlier;
+    for (std::size_t i = 0; i < 3; ++i)
+        earlier.push_back(Read(Output(i)));
+    const std::string folder = vtx::PathText::Parent(Output(0));
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names = listing();
+
+    // The user agrees to replace the first output; the disk fills up on it.
+    {
+        vtx::test::ScopedPrompter answers({true});
+        const vtx::test::FileSizeLimit full(earlier[0].size() / 2);
+        ConvertFolder();
+        ASSERT_EQ(answers->shown().size(), 2u);
+        const auto& end = answers->shown()[1];
+        EXPECT_EQ(end.caption, "Conversion Incomplete");
+        EXPECT_EQ(end.text.rfind("These files were not converted:\n\n", 0), 0u) << end.text;
+        EXPECT_TRUE(end.text.ends_with(": " + vtx::PathText::Leaf(Output(0)) + ": File too large")) << end.text;
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Read(Output(i)) == earlier[i]) << i;
+    EXPECT_EQ(listing(), names);
 }
 
 TEST_F(ConversionRunnerFilesTest, CancelKeepsTheWholeBlocksWrittenAndConvertsNoLaterFile)

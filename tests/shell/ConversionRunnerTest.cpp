@@ -44,9 +44,9 @@ public:
         std::string path;
         std::shared_ptr<vtx::Config> settings;
     };
-    std::function<Outcome(vtx::DataLog&, vtx::ExportMonitor&)> onExport;
+    std::function<Tallix::FileExporter::Result(vtx::DataLog&, vtx::ExportMonitor&)> onExport;
 
-    Outcome Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor& monitor) override
+    Result Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor& monitor) override
     {
         {
             std::lock_guard lock(m_mutex);
@@ -87,13 +87,15 @@ class ConversionRunnerTest : public ::testing::Test {
 protected:
     ~ConversionRunnerTest() override { vtx::LocationsManager::destroy(); }
 
+    // A data file with its settings and the settings image of its header.
     std::shared_ptr<vtx::DataLog> Log(const std::string& name, std::shared_ptr<vtx::Config> settings,
-                                      const std::string& serialNo = {})
+                                      const std::string& serialNo = {}, const std::vector<std::uint16_t>& image = {})
     {
         auto log = std::make_shared<vtx::DataLog>();
         log->FileName(m_tree.File("in/" + name + ".dat"));
         log->Config(std::move(settings));
         log->SerialNo(serialNo);
+        log->Image(image.data(), static_cast<std::uint32_t>(2 * image.size()));
         return log;
     }
 
@@ -187,14 +189,16 @@ TEST_F(ConversionRunnerTest, SelectedRowsGiveTheirDataFilesInRowOrderEachOnce)
     EXPECT_TRUE(m_prompter->shown().empty());
 }
 
-TEST_F(ConversionRunnerTest, SettingsAreSharedOnlyAmongFollowingFilesOfTheSameRealGuid)
+TEST_F(ConversionRunnerTest, SettingsAreSharedOnlyAmongFollowingFilesOfTheSameSettingsImage)
 {
-    const auto a = Log("a", Settings("g1"));
-    const auto b = Log("b", Settings("g1"));
-    const auto c = Log("c", Settings("g2"));
-    const auto d = Log("d", Settings("g1"));
-    const auto e = Log("e", Settings(""));
-    const auto f = Log("f", Settings(""));
+    // One GUID throughout, as a settings file keeps it when edited and saved.
+    const auto a = Log("a", Settings("g1"), {}, {1, 2});
+    const auto b = Log("b", Settings("g1"), {}, {1, 2});
+    const auto c = Log("c", Settings("g1"), {}, {1, 3});
+    const auto d = Log("d", Settings("g1"), {}, {1, 2});
+    const auto e = Log("e", Settings("g2"));
+    const auto f = Log("f", Settings("g2"));
+    const auto ownC = c->Config();
     const auto ownD = d->Config();
     const auto ownF = f->Config();
 
@@ -203,10 +207,26 @@ TEST_F(ConversionRunnerTest, SettingsAreSharedOnlyAmongFollowingFilesOfTheSameRe
     const auto seen = m_exporter->seen();
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[1].settings, seen[0].settings);
-    EXPECT_NE(seen[2].settings, seen[0].settings);
+    EXPECT_EQ(seen[2].settings, ownC);
     EXPECT_EQ(seen[3].settings, ownD);
+    // Without an image nothing proves the settings equal.
     EXPECT_EQ(seen[5].settings, ownF);
     EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(ConversionRunnerTest, AnOutputThatCannotBeWrittenStopsTheRunAndTheEndMessageSaysWhy)
+{
+    m_exporter->onExport = [](vtx::DataLog& log, vtx::ExportMonitor&) -> Tallix::FileExporter::Result {
+        if (log.FileName() == "b")
+            return {Outcome::StopRun, "b.csv: No space left on device"};
+        return Outcome::Converted;
+    };
+    Run({Log("a", Settings("g")), Log("b", Settings("g")), Log("c", Settings("g"))});
+
+    EXPECT_EQ(ExportedPaths().size(), 2u);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb: b.csv: No space left on device");
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
 }
 
 TEST_F(ConversionRunnerTest, FilesWithoutSettingsOrThatFailAreNamedAtTheEndAndTheRunGoesOn)
@@ -238,7 +258,7 @@ TEST_F(ConversionRunnerTest, EachDestinationIsRefreshedWhenItsSettingsRunEnds)
     registry.DefaultDataLogDestination("S1", first);
     registry.DefaultDataLogDestination("S2", second);
 
-    Run({Log("a", Settings("g1"), "S1"), Log("b", Settings("g1"), "S1"), Log("c", Settings("g2"), "S2")});
+    Run({Log("a", Settings("g1"), "S1", {1}), Log("b", Settings("g1"), "S1", {1}), Log("c", Settings("g2"), "S2", {2})});
 
     EXPECT_EQ(first->refreshes, 1);
     EXPECT_EQ(second->refreshes, 1);

@@ -473,7 +473,7 @@ TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshRe
 // Stands in for the conversion engine: writes the CSV file beside its data file.
 class CsvBeside final : public Tallix::FileExporter {
 public:
-    Outcome Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor&) override
+    Result Export(vtx::DataLog& log, const std::string&, vtx::ExportMonitor&) override
     {
         std::ofstream(vtx::PathText::ReplaceExtension(log.FilePath(), "csv")) << "csv\n";
         return Outcome::Converted;

@@ -2,6 +2,7 @@
 
 #include "editor/widgets/DetailsView.h"
 #include "shell/TallixViewForm.h"
+#include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/views/DataStoreView.h"
 #include "shell/views/DefaultDetailsView.h"
@@ -39,6 +40,8 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 using Tallix::LocationsExplorer;
 using Tallix::TallixViewForm;
@@ -512,6 +515,44 @@ TEST_F(LocationsExplorerTest, AnAddedFolderIsListedAndSelectedOnceAndWatched)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal; },
         2000));
+}
+
+// A details pane that keeps what it was asked to show.
+class ShownDetails : public Tallix::DetailsPane {
+public:
+    void ShowDetails(const vtx::LocationItemAdapterPtr& item) override { shown.push_back(item); }
+
+    std::vector<vtx::LocationItemAdapterPtr> shown;
+};
+
+TEST(LocationsExplorerPaneTest, WithoutTheWindowTheExplorerTellsItsPaneOfTheSelection)
+{
+    TallixTest::TempHome home;
+    TempTree tree;
+    vtx::qrt7700::USB2440QRTConfig settings(vtx::USB2440QRT);
+    settings.Name("Daily");
+    ASSERT_TRUE(settings.Save(tree.Folder("settings") + "/daily.set"));
+    tree.File("data/a.dat");
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+    registry.Add(std::make_shared<vtx::Repository>("Logger Settings", tree.Path("settings"), vtx::SETTINGS_FOLDER));
+    registry.Add(std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
+
+    ShownDetails pane;
+    LocationsExplorer explorer(std::make_unique<vtx::FakeDeviceMonitor>());
+    explorer.Parent(&pane);
+    explorer.Load();
+    ASSERT_EQ(pane.shown.size(), 1u);
+    ASSERT_TRUE(pane.shown.back());
+    EXPECT_EQ(pane.shown.back()->Name(), QStringLiteral("Daily"));
+
+    const TallixTest::WatchedLists lists(explorer);
+    ASSERT_TRUE(lists.locations);
+    lists.locations->selectionModel()->select(
+        TallixTest::LocationEntry(*lists.locations, QStringLiteral("Data")), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(pane.shown.size(), 2u);
+    ASSERT_TRUE(explorer.CurrentItem());
+    EXPECT_EQ(pane.shown.back(), explorer.CurrentItem());
+    EXPECT_EQ(explorer.CurrentLocation()->Name(), QStringLiteral("Data"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,7 @@ struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the tool's peak resident memory
 };
 
 inline std::string Slurp(int fd)
@@ -70,7 +72,9 @@ inline ToolRun RunTool(const std::string& name, const std::filesystem::path& dir
     run.out = Slurp(out[0]);  // the tools print little: one pipe cannot fill while the other is read
     run.err = Slurp(err[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

@@ -5,16 +5,18 @@
 
 namespace Tallix {
 
-FileExporter::Outcome DataLogExporter::Export(vtx::DataLog& log, const std::string& displayName,
-                                              vtx::ExportMonitor& monitor)
+FileExporter::Result DataLogExporter::Export(vtx::DataLog& log, const std::string& displayName,
+                                             vtx::ExportMonitor& monitor)
 {
     auto* item = dynamic_cast<vtx::qrt7700::USB2440QRTDataLog*>(&log);
     if (!item)
         return Outcome::Skipped;
-    const vtx::qrt7700::CSVExport::Result result = vtx::qrt7700::CSVExport::Export(*item, displayName, monitor);
+    vtx::qrt7700::CSVExport::Result result = vtx::qrt7700::CSVExport::Export(*item, displayName, monitor);
     if (result.cancelRun)
-        return Outcome::StopRun;
-    return result.written ? Outcome::Converted : Outcome::Failed;
+        return {Outcome::StopRun, std::move(result.failure)};
+    if (result.written)
+        return Outcome::Converted;
+    return {Outcome::Failed, std::move(result.failure)};
 }
 
 } // namespace Tallix

@@ -8,7 +8,7 @@ namespace Tallix {
 // model's CSV export, its event file first, then the CSV file in blocks.
 class DataLogExporter final : public FileExporter {
 public:
-    Outcome Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) override;
+    Result Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) override;
 };
 
 } // namespace Tallix

@@ -3,7 +3,6 @@
 #include "datalog/DataLog.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
-#include "logger/Config.h"
 #include "ui/StringConversion.h"
 
 #include <QThread>
@@ -70,18 +69,26 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
         if (!log || !TakeSettings(*log)) {
             m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
         } else {
-            switch (m_exporter->Export(*log, vtx::StlString(file.displayName), *this)) {
+            const FileExporter::Result result = m_exporter->Export(*log, vtx::StlString(file.displayName), *this);
+            const QString reason = vtx::NetString(result.reason);
+            switch (result.outcome) {
             case FileExporter::Outcome::Converted:
                 break;
             case FileExporter::Outcome::Skipped:
-                m_notConverted.push_back({file.displayName, QStringLiteral("the data file cannot be read")});
+                m_notConverted.push_back(
+                    {file.displayName, reason.isEmpty() ? QStringLiteral("the data file cannot be read") : reason});
                 break;
             case FileExporter::Outcome::Failed:
                 // A file that stopped for the user's cancel did not fail.
                 if (!m_cancel.load())
-                    m_notConverted.push_back({file.displayName, QStringLiteral("the conversion failed")});
+                    m_notConverted.push_back(
+                        {file.displayName, reason.isEmpty() ? QStringLiteral("the conversion failed") : reason});
                 break;
             case FileExporter::Outcome::StopRun:
+                // An output that could not be written stops the run and says
+                // why; the user's cancel or answer needs no words.
+                if (!reason.isEmpty())
+                    m_notConverted.push_back({file.displayName, reason});
                 m_cancel.store(true);
                 break;
             }
@@ -100,19 +107,17 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
 
 bool ExportWorker::TakeSettings(vtx::DataLog& log)
 {
-    const std::shared_ptr<vtx::Config> settings = log.GetConfig();
-    if (!settings)
+    switch (m_settings.Take(log)) {
+    case vtx::RunSettings::Taken::None:
         return false;
-    // Only a real GUID says two recordings share their settings; files
-    // without one keep their own, whatever came before.
-    if (m_settings && !settings->GUID().empty() && settings->GUID() == m_settings->GUID()) {
-        log.Config(m_settings);
+    case vtx::RunSettings::Taken::Shared:
+        return true;
+    case vtx::RunSettings::Taken::Own:
+        FinishDestination();
+        DestinationOf(log);
         return true;
     }
-    FinishDestination();
-    m_settings = settings;
-    DestinationOf(log);
-    return true;
+    return false;
 }
 
 void ExportWorker::DestinationOf(vtx::DataLog& log)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datalog/ExportMonitor.h"
+#include "datalog/RunSettings.h"
 #include "shell/conversion/ConversionFiles.h"
 #include "shell/conversion/FileExporter.h"
 
@@ -14,7 +15,6 @@
 #include <vector>
 
 namespace vtx {
-class Config;
 class DataLog;
 class Location;
 } // namespace vtx
@@ -23,7 +23,7 @@ namespace Tallix {
 
 // The body of a conversion run, living on the runner's worker thread: it
 // converts the files one after the other, lets files of the same settings
-// share one settings object, and reports what it does by queued signals.
+// image share one settings object, and reports what it does by queued signals.
 //
 // Progress is coalesced: the worker only keeps the latest state and posts a
 // signal when none is waiting, so a file of millions of scans never queues
@@ -98,7 +98,7 @@ private:
 
     // Worker thread only, until Completed.
     int m_filesDone = 0;
-    std::shared_ptr<vtx::Config> m_settings;
+    vtx::RunSettings m_settings;
     std::shared_ptr<vtx::Location> m_destination;
     std::vector<NotConverted> m_notConverted;
     bool m_cancelled = false;

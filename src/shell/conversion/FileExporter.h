@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace vtx {
 class DataLog;
@@ -21,8 +22,16 @@ public:
         StopRun,    // the user declined, cancelled, or an output cannot be written: stop the whole run
     };
 
+    // The outcome, and why a file was not converted when there is more to
+    // say than the user knows already (not after a cancel or a question).
+    struct Result {
+        Result(Outcome outcome, std::string reason = {}) : outcome(outcome), reason(std::move(reason)) {}
+        Outcome outcome;
+        std::string reason;
+    };
+
     virtual ~FileExporter() = default;
-    virtual Outcome Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) = 0;
+    virtual Result Export(vtx::DataLog& log, const std::string& displayName, vtx::ExportMonitor& monitor) = 0;
 };
 
 } // namespace Tallix

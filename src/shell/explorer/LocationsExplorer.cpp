@@ -1,7 +1,7 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
-#include "shell/TallixViewForm.h"
+#include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/ItemDragData.h"
@@ -14,6 +14,7 @@
 
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
+#include "locations/NewCardPolicy.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -795,7 +796,7 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
 void LocationsExplorer::AddNewCard(const QString& rootPath)
 {
     const vtx::VolumeInfo volume = vtx::Volumes::Current()->Volume(vtx::StlString(rootPath));
-    if (!volume.ready || !volume.removable || volume.fileSystem.find("FAT") == std::string::npos)
+    if (!vtx::NewCardPolicy::IsNewCard(volume, vtx::LocationsManager::instance().GetLocations(0)))
         return;
     const vtx::LocationAdapterPtr location =
         vtx::LocationAdapter::Create(vtx::NetString(volume.volumeLabel), vtx::NetString(volume.rootPath), vtx::SD_DRIVE);

@@ -17,11 +17,11 @@ class QTreeView;
 
 namespace Tallix {
 
+class DetailsPane;
 class FolderMonitor;
 class ItemListModel;
 class LocationListModel;
 class LoggerMonitor;
-class TallixViewForm;
 class VolumeMonitor;
 
 // The left pane of the main window: every location in four groups above the
@@ -37,8 +37,8 @@ public:
     explicit LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices = nullptr, QWidget* parent = nullptr);
     ~LocationsExplorer() override;
 
-    // The main window, told of every change of the selection.
-    void Parent(TallixViewForm* parent) { m_parent = parent; }
+    // The pane told of every change of the selection: the main window.
+    void Parent(DetailsPane* parent) { m_parent = parent; }
 
     vtx::LocationAdapter* CurrentLocation() const { return m_currentLocation; }
     const vtx::LocationItemAdapterPtr& CurrentItem() const { return m_currentItem; }
@@ -99,7 +99,7 @@ private:
     void SelectRow(int row);
     void ToggleNode(int row);
     bool AddFolderLocation(int locationType, const QString& description);
-    // A FAT or exFAT removable volume newly mounted at rootPath becomes an SD drive.
+    // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
     // Registers the drive picked in "SD Drive Selection" and selects it; null
     // when none was picked or it is registered already.
@@ -117,7 +117,7 @@ private:
     bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
     bool Drop(const QModelIndex& entry, const QMimeData* data);
 
-    TallixViewForm* m_parent = nullptr;
+    DetailsPane* m_parent = nullptr;
     vtx::LocationAdapter* m_currentLocation = nullptr;
     vtx::LocationItemAdapterPtr m_currentItem;
     vtx::ItemAdapterList m_currentItemList;

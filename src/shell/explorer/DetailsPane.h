@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/LocationItemAdapter.h"
+
+namespace Tallix {
+
+// Where the details of the explorer's selection are shown. The main window
+// implements it; the explorer knows no more of the window than this, so it
+// can be built and tested without one.
+class DetailsPane {
+public:
+    virtual ~DetailsPane() = default;
+
+    // Shows the details of item, or of the current location when there is
+    // none, and applies the enable rules again.
+    virtual void ShowDetails(const vtx::LocationItemAdapterPtr& item) = 0;
+};
+
+} // namespace Tallix
