@@ -1,4 +1,4 @@
-#include "logger/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/PathText.h"
 

@@ -1,4 +1,4 @@
-#include "logger/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "../support/FileSizeLimit.h"
 #include "../support/TempTree.h"
