@@ -103,4 +103,17 @@ TEST(AtomicFileTest, OnlyRegularFilesAreReplacedAndALinkKeepsItsPlace)
     EXPECT_EQ(tree.Read("real.csv"), "new");
 }
 
+TEST(AtomicFileTest, CommitNewNeverReplacesAFileThatTookTheNameMeanwhile)
+{
+    TempTree tree;
+    AtomicFile file(tree.Path("copy.dat"));
+    ASSERT_TRUE(file.Open());
+    EXPECT_TRUE(file.Write("new"));
+    tree.File("copy.dat", "taken meanwhile");
+    EXPECT_FALSE(file.CommitNew(AtomicFile::Sync::None));
+    EXPECT_EQ(file.Error(), "File exists");
+    EXPECT_EQ(tree.Read("copy.dat"), "taken meanwhile");
+    EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"copy.dat"});
+}
+
 } // namespace
