@@ -5,8 +5,8 @@
 #include "datalog/ExportPrompts.h"
 #include "datalog/RecordReader.h"
 #include "datalog/USB2440QRTDataLog.h"
-#include "logger/AtomicFile.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/AtomicFile.h"
 #include "platform/PathText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "datalog/EventLogWriter.h"
 
 #include "datalog/DecimalText.h"
-#include "logger/AtomicFile.h"
 #include "datalog/RecordReader.h"
+#include "platform/AtomicFile.h"
 
 #include <cstring>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "locations/LocationsFileCheck.h"
 #include "locations/Repository.h"
 #include "locations/StandardPaths.h"
-#include "logger/AtomicFile.h"
 #include "logger/USB2440QRTDevice.h"
+#include "platform/AtomicFile.h"
 #include "platform/PathText.h"
 
 #include <boost/archive/xml_iarchive.hpp>

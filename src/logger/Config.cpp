@@ -2,8 +2,8 @@
 
 #include "locations/Location.h"
 #include "locations/NoCase.h"
-#include "logger/AtomicFile.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/AtomicFile.h"
 #include "platform/PathText.h"
 
 #include <boost/crc.hpp>

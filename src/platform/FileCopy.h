@@ -8,9 +8,10 @@ namespace vtx {
 class FileCopy {
 public:
     // Copies the regular file source to target, which must not exist yet.
-    // The bytes go to a hidden temporary file in the target's folder that is
-    // renamed to the target only when complete and only when nothing has taken
-    // the name meanwhile, so a failed or refused copy leaves no file behind.
+    // The bytes go to a hidden temporary file in the target's folder (see
+    // AtomicFile) that is renamed to the target only when complete and only
+    // when nothing has taken the name meanwhile, so a failed or refused copy
+    // leaves no file behind.
     // The copy is stamped with the source's creation time (FileCreationTime),
     // so a recording keeps its time base.
     static bool CopyNew(const std::string& source, const std::string& target);

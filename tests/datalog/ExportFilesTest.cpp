@@ -1,6 +1,6 @@
 #include "datalog/EventLogWriter.h"
 #include "datalog/RecordReader.h"
-#include "logger/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "../support/FileSizeLimit.h"
 #include "../support/TempTree.h"

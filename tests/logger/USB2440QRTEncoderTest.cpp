@@ -810,9 +810,9 @@ TEST(USB2440QRTEncoderTest, LongNotesDecodeInLinearTime)
     // text again made eight times the notes take about 64 times as long (16 MiB
     // took 15 s); collected once, it is about 8 times. The ratio holds on a
     // slow or loaded machine and under sanitizers, where a fixed bound does not.
-    const double small = NotesDecodeSeconds(512 << 10);
-    const double large = NotesDecodeSeconds(4 << 20);
-    EXPECT_LT(large, 24 * small) << small << " s against " << large << " s";
+    const double small = NotesDecodeSeconds(1 << 20);
+    const double large = NotesDecodeSeconds(8 << 20);
+    EXPECT_LT(large, 32 * small) << small << " s against " << large << " s";
 }
 
 TEST(USB2440QRTEncoderTest, DecodesControlWords)

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using vtx::FileCopy;
 using vtx::test::TempTree;
@@ -56,6 +58,21 @@ TEST(FileCopyTest, RefusesWithoutLeavingAnything)
     EXPECT_FALSE(FileCopy::CopyNew(tree.Path("folder"), tree.Path("d")));
     EXPECT_FALSE(FileCopy::CopyNew(source, tree.Path("no-such-folder/e.dat")));
     EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"a.dat", "b.dat", "folder"}));
+}
+
+TEST(FileCopyTest, ACopyRemovesTheTemporaryFilesOfKilledCopies)
+{
+    TempTree tree;
+    const std::string source = tree.File("log00001.dat", "recording");
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    tree.File(".log00002.dat." + std::to_string(ended) + "-0.tmp", "half a recording");
+
+    ASSERT_TRUE(FileCopy::CopyNew(source, tree.Path("log00002.dat")));
+    EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"log00001.dat", "log00002.dat"}));
 }
 
 } // namespace

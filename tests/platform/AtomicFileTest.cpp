@@ -1,4 +1,4 @@
-#include "logger/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "../support/FileSizeLimit.h"
 #include "../support/TempTree.h"
@@ -101,6 +101,19 @@ TEST(AtomicFileTest, OnlyRegularFilesAreReplacedAndALinkKeepsItsPlace)
     ASSERT_TRUE(AtomicFile::Write(tree.Path("link.csv"), reinterpret_cast<const std::uint8_t*>("new"), 3));
     EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("link.csv")));
     EXPECT_EQ(tree.Read("real.csv"), "new");
+}
+
+TEST(AtomicFileTest, CommitNewNeverReplacesAFileThatTookTheNameMeanwhile)
+{
+    TempTree tree;
+    AtomicFile file(tree.Path("copy.dat"));
+    ASSERT_TRUE(file.Open());
+    EXPECT_TRUE(file.Write("new"));
+    tree.File("copy.dat", "taken meanwhile");
+    EXPECT_FALSE(file.CommitNew(AtomicFile::Sync::None));
+    EXPECT_EQ(file.Error(), "File exists");
+    EXPECT_EQ(tree.Read("copy.dat"), "taken meanwhile");
+    EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"copy.dat"});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "logger/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/PathText.h"
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -73,6 +74,32 @@ void RemoveStaleTemporaries(const std::string& folder)
             ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
+}
+
+// Gives the finished file its name without ever replacing a file that has it.
+// Sets errno when it fails.
+bool RenameNew(const std::string& temporary, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without an atomic no-replace rename: a hard link fails
+    // when the name is taken; where links are missing too (FAT), check first.
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
+        return false;
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 } // namespace
@@ -170,7 +197,33 @@ bool AtomicFile::Write(const char* data, std::size_t size)
     return true;
 }
 
-bool AtomicFile::Commit(Sync sync)
+bool AtomicFile::WriteFrom(int source)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Fail(errno);
+        if (got == 0)
+            return true;
+        if (!Write(buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+bool AtomicFile::SetModificationTime(const timespec& time)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return ::futimens(m_fd, times) == 0 || Fail(errno);
+}
+
+bool AtomicFile::Close(Sync sync)
 {
     if (m_fd < 0 || m_failed)
         return false;
@@ -179,9 +232,24 @@ bool AtomicFile::Commit(Sync sync)
     // A deferred write error may show only at the close. Linux releases the
     // descriptor even when close fails, so no retry.
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
-        return Fail(errno);
+    return ::close(fd) == 0 || Fail(errno);
+}
+
+bool AtomicFile::Commit(Sync sync)
+{
+    if (!Close(sync))
+        return false;
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return Fail(errno);
+    m_temporary.clear();
+    return true;
+}
+
+bool AtomicFile::CommitNew(Sync sync)
+{
+    if (!Close(sync))
+        return false;
+    if (!RenameNew(m_temporary, m_target))
         return Fail(errno);
     m_temporary.clear();
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace vtx {
@@ -32,9 +33,16 @@ public:
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    // Appends everything still to be read from the descriptor source.
+    bool WriteFrom(int source);
+    // Gives the new file this modification time; call after the last Write.
+    bool SetModificationTime(const timespec& time);
     // Closes the temporary file and renames it over the target. True only
     // when every write, the close and the rename succeeded.
     bool Commit(Sync sync);
+    // Like Commit, but gives the new file the target's name only while no
+    // file has it, and never replaces one ("File exists").
+    bool CommitNew(Sync sync);
     // The path that Commit replaces: the target, or the file a link names.
     const std::string& Target() const { return m_target; }
     // Why the last failing step failed, as the system words it ("No space
@@ -49,6 +57,7 @@ private:
     bool Fail(int error);
     bool Fail(std::string reason);
     void Discard();
+    bool Close(Sync sync);
 
     std::string m_target;
     std::string m_temporary;
