@@ -1,13 +1,14 @@
 #include "locations/Location.h"
 #include "locations/LocationItemNode.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <stdlib.h>
 
 using namespace vtx;
+using vtx::test::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,28 +53,6 @@ std::vector<std::string> Paths(const ItemList& items)
         paths.push_back(item->FilePath());
     return paths;
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/tallix-node-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const std::string& Path() const { return m_path; }
-    std::string Touch(const std::string& relative) const
-    {
-        const fs::path file = fs::path(m_path) / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "x";
-        return file.string();
-    }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -174,14 +153,14 @@ TEST(LocationItemNodeTest, OwnerPassesToTheWholeSubtree)
 
 TEST(LocationItemNodeTest, DeleteItemFindsExactPathsOnly)
 {
-    TempFolder temp;
-    auto top = MakeNode(temp.Path());
-    auto sub = MakeNode(temp.Path() + "/20100507");
-    auto file = MakeFile(temp.Touch("20100507/log1.dat"));
+    TempTree temp;
+    auto top = MakeNode(temp.Root());
+    auto sub = MakeNode(temp.Path("20100507"));
+    auto file = MakeFile(temp.File("20100507/log1.dat"));
     sub->AddChild(file);
     top->AddChild(sub);
 
-    auto otherCase = MakeFile(temp.Path() + "/20100507/LOG1.dat");
+    auto otherCase = MakeFile(temp.Path("20100507/LOG1.dat"));
     EXPECT_FALSE(top->DeleteItem(otherCase));
     EXPECT_TRUE(fs::exists(file->FilePath()));
 
@@ -193,40 +172,40 @@ TEST(LocationItemNodeTest, DeleteItemFindsExactPathsOnly)
 
 TEST(LocationItemNodeTest, DeleteFilesRemovesListedItemsAndOnlyEmptyFolders)
 {
-    TempFolder temp;
+    TempTree temp;
     auto build = [&](bool withUnlisted, bool deletable) {
-        auto node = MakeNode(temp.Path() + "/20100507");
-        auto deeper = MakeNode(temp.Path() + "/20100507/sub");
-        deeper->AddChild(MakeFile(temp.Touch("20100507/sub/log2.dat")));
+        auto node = MakeNode(temp.Path("20100507"));
+        auto deeper = MakeNode(temp.Path("20100507/sub"));
+        deeper->AddChild(MakeFile(temp.File("20100507/sub/log2.dat")));
         node->AddChild(deeper);
-        node->AddChild(std::make_shared<FileItem>(temp.Touch("20100507/log1.dat"), deletable));
+        node->AddChild(std::make_shared<FileItem>(temp.File("20100507/log1.dat"), deletable));
         if (withUnlisted)
-            temp.Touch("20100507/notes.txt");
+            temp.File("20100507/notes.txt");
         return node;
     };
 
     auto clean = build(false, true);
     EXPECT_TRUE(clean->DeleteFiles());
-    EXPECT_FALSE(fs::exists(temp.Path() + "/20100507"));
+    EXPECT_FALSE(temp.Exists("20100507"));
     EXPECT_EQ(clean->ChildCount(), 0);
 
     // A file the program never listed stays, and so does its folder.
     auto unlisted = build(true, true);
     EXPECT_FALSE(unlisted->DeleteFiles());
-    EXPECT_TRUE(fs::exists(temp.Path() + "/20100507/notes.txt"));
-    EXPECT_FALSE(fs::exists(temp.Path() + "/20100507/log1.dat"));
-    EXPECT_FALSE(fs::exists(temp.Path() + "/20100507/sub"));
-    fs::remove_all(temp.Path() + "/20100507");
+    EXPECT_TRUE(temp.Exists("20100507/notes.txt"));
+    EXPECT_FALSE(temp.Exists("20100507/log1.dat"));
+    EXPECT_FALSE(temp.Exists("20100507/sub"));
+    fs::remove_all(temp.Path("20100507"));
 
     // An item that cannot be deleted stays listed, and the node reports it.
     auto stuck = build(false, false);
-    auto parent = MakeNode(temp.Path());
+    auto parent = MakeNode(temp.Root());
     parent->AddChild(stuck);
     EXPECT_FALSE(parent->DeleteItem(stuck));
     EXPECT_EQ(parent->ChildCount(), 1);
-    EXPECT_EQ(Paths(stuck->Children()), (std::vector<std::string>{temp.Path() + "/20100507/log1.dat"}));
-    EXPECT_TRUE(fs::exists(temp.Path() + "/20100507/log1.dat"));
+    EXPECT_EQ(Paths(stuck->Children()), (std::vector<std::string>{temp.Path("20100507/log1.dat")}));
+    EXPECT_TRUE(temp.Exists("20100507/log1.dat"));
 
     // A folder that is already gone leaves nothing to do.
-    EXPECT_TRUE(MakeNode(temp.Path() + "/gone")->DeleteFiles());
+    EXPECT_TRUE(MakeNode(temp.Path("gone"))->DeleteFiles());
 }
