@@ -2,16 +2,16 @@
 #include "locations/LocationItem.h"
 #include "locations/LocationItemNode.h"
 
+#include "../support/TempTree.h"
+
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdlib.h>
 
 using namespace vtx;
+using vtx::test::TempTree;
 
 namespace {
 
@@ -84,19 +84,16 @@ TEST(LocationItemTest, FileNameFromPathSplitsAtLastDotAndKeepsWhatThePathLacks)
 
 TEST(LocationItemTest, DirectoryOfAnExistingFileIsItsFolder)
 {
-    char pattern[] = "/tmp/tallix-item-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    std::ofstream(folder + "/x.set") << "x";
+    TempTree tree;
+    const std::string& folder = tree.Root();
 
     LocationItem item;
-    item.FileDirectory(folder + "/x.set");
+    item.FileDirectory(tree.File("x.set"));
     EXPECT_EQ(item.FileDirectory(), folder);
-    item.FileDirectory(folder + "/missing");
-    EXPECT_EQ(item.FileDirectory(), folder + "/missing");
+    item.FileDirectory(tree.Path("missing"));
+    EXPECT_EQ(item.FileDirectory(), tree.Path("missing"));
     item.FileDirectory(folder);
     EXPECT_EQ(item.FileDirectory(), folder);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LocationItemTest, CachesFollowTheSetters)
