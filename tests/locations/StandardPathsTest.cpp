@@ -3,6 +3,8 @@
 #include "locations/Guid.h"
 #include "locations/StandardPaths.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <stdlib.h>
 
 using namespace vtx;
+using vtx::test::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,11 +23,8 @@ class StandardPathsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tallix-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        Remember("XDG_DOCUMENTS_DIR", m_root + "/Documents");
-        Remember("XDG_DATA_HOME", m_root + "/share");
+        Remember("XDG_DOCUMENTS_DIR", m_tree.Path("Documents"));
+        Remember("XDG_DATA_HOME", m_tree.Path("share"));
     }
     void TearDown() override
     {
@@ -35,7 +35,6 @@ protected:
                 unsetenv(name.c_str());
         }
         AppFolders::Set("", "");
-        fs::remove_all(m_root);
     }
     void Remember(const std::string& name, const std::string& value)
     {
@@ -44,7 +43,7 @@ protected:
         setenv(name.c_str(), value.c_str(), 1);
     }
 
-    std::string m_root;
+    TempTree m_tree;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
@@ -52,22 +51,22 @@ protected:
 
 TEST_F(StandardPathsTest, DocumentsPathGetsCompanyAndAppFolders)
 {
-    EXPECT_EQ(MyDocumentsPath(), m_root + "/Documents/Veltrix/Tallix");
-    EXPECT_TRUE(fs::is_directory(m_root + "/Documents/Veltrix/Tallix"));
+    EXPECT_EQ(MyDocumentsPath(), m_tree.Path("Documents/Veltrix/Tallix"));
+    EXPECT_TRUE(fs::is_directory(m_tree.Path("Documents/Veltrix/Tallix")));
 
     ASSERT_TRUE(AppFolders::Set("Acme Loggers", "Tally"));
-    EXPECT_EQ(MyDocumentsPath(), m_root + "/Documents/Acme Loggers/Tally");
-    EXPECT_TRUE(fs::is_directory(m_root + "/Documents/Acme Loggers/Tally"));
+    EXPECT_EQ(MyDocumentsPath(), m_tree.Path("Documents/Acme Loggers/Tally"));
+    EXPECT_TRUE(fs::is_directory(m_tree.Path("Documents/Acme Loggers/Tally")));
 }
 
 TEST_F(StandardPathsTest, DefaultsPathNamesTheRegistryFileWithoutCreatingIt)
 {
-    EXPECT_EQ(DefaultsPath(), m_root + "/share/Veltrix/Tallix/Tallix.xml");
-    EXPECT_TRUE(fs::is_directory(m_root + "/share/Veltrix/Tallix"));
-    EXPECT_FALSE(fs::exists(m_root + "/share/Veltrix/Tallix/Tallix.xml"));
+    EXPECT_EQ(DefaultsPath(), m_tree.Path("share/Veltrix/Tallix/Tallix.xml"));
+    EXPECT_TRUE(fs::is_directory(m_tree.Path("share/Veltrix/Tallix")));
+    EXPECT_FALSE(m_tree.Exists("share/Veltrix/Tallix/Tallix.xml"));
 
     ASSERT_TRUE(AppFolders::Set("Acme", "Tally"));
-    EXPECT_EQ(DefaultsPath(), m_root + "/share/Acme/Tally/Tallix.xml");
+    EXPECT_EQ(DefaultsPath(), m_tree.Path("share/Acme/Tally/Tallix.xml"));
 }
 
 TEST_F(StandardPathsTest, FolderNamesThatAreNotPlainNamesKeepTheDefaults)
