@@ -7,52 +7,31 @@
 #include "logger/USB2440QRTConfig.h"
 #include "platform/FileCreationTime.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using vtx::DataLog;
 using vtx::eTimeStampType;
+using vtx::test::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
 
 class DataLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tallix-datalog-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        vtx::LocationsManager::destroy();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { vtx::LocationsManager::destroy(); }
 
-    std::string Write(const std::string& relative, const std::string& bytes)
-    {
-        const std::string path = m_dir + "/" + relative;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     // A data file "run.1.dat" with its event file, recorded at a known time.
     std::shared_ptr<DataLog> Recording(const std::string& folder = "card")
     {
-        const std::string path = Write(folder + "/run.1.dat", "scan words");
-        Write(folder + "/run.1.evt", "events");
+        const std::string path = m_tree.File(folder + "/run.1.dat", "scan words");
+        m_tree.File(folder + "/run.1.evt", "events");
         const timespec times[2] = {{0, UTIME_OMIT}, {1273219200, 250000000}};
         EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         auto log = std::make_shared<DataLog>();
@@ -62,13 +41,13 @@ protected:
     std::vector<std::string> Leaves(const std::string& folder) const
     {
         std::vector<std::string> leaves;
-        for (const auto& entry : fs::directory_iterator(m_dir + "/" + folder))
+        for (const auto& entry : fs::directory_iterator(m_tree.Path(folder)))
             leaves.push_back(entry.path().filename().string());
         std::sort(leaves.begin(), leaves.end());
         return leaves;
     }
 
-    std::string m_dir;
+    TempTree m_tree;
 };
 
 TEST_F(DataLogTest, NewItemIsADataFile)
@@ -90,38 +69,38 @@ TEST_F(DataLogTest, NewItemIsADataFile)
 TEST_F(DataLogTest, SaveAsCopiesTheDataFileAloneWithItsCreationTime)
 {
     const auto log = Recording();
-    Write("out/copy.dat", "an older, longer copy");
+    m_tree.File("out/copy.dat", "an older, longer copy");
 
-    ASSERT_TRUE(log->SaveAs(m_dir + "/out/copy.dat"));
-    EXPECT_EQ(Read(m_dir + "/out/copy.dat"), "scan words");
+    ASSERT_TRUE(log->SaveAs(m_tree.Path("out/copy.dat")));
+    EXPECT_EQ(m_tree.Read("out/copy.dat"), "scan words");
     EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
-    const auto created = vtx::FileCreationTime::Of(m_dir + "/out/copy.dat");
+    const auto created = vtx::FileCreationTime::Of(m_tree.Path("out/copy.dat"));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->tv_sec, 1273219200);
     EXPECT_EQ(created->tv_nsec, 250000000);
 
     // Missing folders are made; a folder target takes the stem alone.
-    ASSERT_TRUE(log->SaveAs(m_dir + "/new/deeper/copy.dat"));
-    EXPECT_EQ(Read(m_dir + "/new/deeper/copy.dat"), "scan words");
-    ASSERT_TRUE(log->SaveAs(m_dir + "/out"));
+    ASSERT_TRUE(log->SaveAs(m_tree.Path("new/deeper/copy.dat")));
+    EXPECT_EQ(m_tree.Read("new/deeper/copy.dat"), "scan words");
+    ASSERT_TRUE(log->SaveAs(m_tree.Path("out")));
     EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "run.1"}));
     // A relative target lies beside the data file.
     ASSERT_TRUE(log->SaveAs("sub/rel.dat"));
-    EXPECT_EQ(Read(m_dir + "/card/sub/rel.dat"), "scan words");
+    EXPECT_EQ(m_tree.Read("card/sub/rel.dat"), "scan words");
     EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"run.1.dat", "run.1.evt", "sub"}));
 }
 
 TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)
 {
     const auto log = Recording();
-    const std::string self = m_dir + "/card/run.1.dat";
-    ASSERT_EQ(::link(self.c_str(), (m_dir + "/card/hard.dat").c_str()), 0);
-    fs::create_symlink(self, m_dir + "/card/soft.dat");
+    const std::string self = m_tree.Path("card/run.1.dat");
+    ASSERT_EQ(::link(self.c_str(), m_tree.Path("card/hard.dat").c_str()), 0);
+    fs::create_symlink(self, m_tree.Path("card/soft.dat"));
 
-    for (const std::string& target : {self, m_dir + "/card/./run.1.dat", m_dir + "/card/../card/run.1.dat",
-                                      std::string("run.1.dat"), m_dir + "/card/hard.dat", m_dir + "/card/soft.dat"}) {
+    for (const std::string& target : {self, m_tree.Path("card/./run.1.dat"), m_tree.Path("card/../card/run.1.dat"),
+                                      std::string("run.1.dat"), m_tree.Path("card/hard.dat"), m_tree.Path("card/soft.dat")}) {
         EXPECT_FALSE(log->SaveAs(target)) << target;
-        EXPECT_EQ(Read(self), "scan words") << target;
+        EXPECT_EQ(m_tree.Read("card/run.1.dat"), "scan words") << target;
     }
     EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"hard.dat", "run.1.dat", "run.1.evt", "soft.dat"}));
 }
@@ -129,9 +108,9 @@ TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)
 TEST_F(DataLogTest, SaveAsFailsCleanly)
 {
     DataLog missing;
-    missing.FileName(m_dir + "/card/missing.dat");
-    EXPECT_FALSE(missing.SaveAs(m_dir + "/out.dat"));
-    EXPECT_FALSE(fs::exists(m_dir + "/out.dat"));
+    missing.FileName(m_tree.Path("card/missing.dat"));
+    EXPECT_FALSE(missing.SaveAs(m_tree.Path("out.dat")));
+    EXPECT_FALSE(m_tree.Exists("out.dat"));
 
     // Nowhere to resolve a relative target against.
     DataLog homeless;
@@ -139,26 +118,26 @@ TEST_F(DataLogTest, SaveAsFailsCleanly)
     EXPECT_FALSE(homeless.SaveAs("copy.dat"));
 
     // A relative target without a folder lies in the owner's folder.
-    const auto owner = std::make_shared<vtx::Location>("Card", m_dir + "/card", vtx::SD_DRIVE);
-    Write("card/owned.dat", "owned");
+    const auto owner = std::make_shared<vtx::Location>("Card", m_tree.Path("card"), vtx::SD_DRIVE);
+    m_tree.File("card/owned.dat", "owned");
     DataLog owned;
     owned.FileNameSafeSet("owned");
     owned.Loc(owner);
     EXPECT_TRUE(owned.SaveAs("copy.dat"));
-    EXPECT_EQ(owned.FileDirectory(), m_dir + "/card");
-    EXPECT_EQ(Read(m_dir + "/card/copy.dat"), "owned");
+    EXPECT_EQ(owned.FileDirectory(), m_tree.Path("card"));
+    EXPECT_EQ(m_tree.Read("card/copy.dat"), "owned");
 
     // The target's place is a non-empty folder: the copy cannot take it.
     const auto log = Recording();
-    Write("busy/run.1/inner", "x");
-    EXPECT_FALSE(log->SaveAs(m_dir + "/busy"));
+    m_tree.File("busy/run.1/inner", "x");
+    EXPECT_FALSE(log->SaveAs(m_tree.Path("busy")));
     EXPECT_EQ(Leaves("busy"), std::vector<std::string>{"run.1"});
 }
 
 TEST_F(DataLogTest, DeleteFilesRemovesDataAndEventFile)
 {
     const auto log = Recording();
-    Write("card/run.1.csv", "kept");
+    m_tree.File("card/run.1.csv", "kept");
     EXPECT_TRUE(log->DeleteFiles());
     EXPECT_EQ(Leaves("card"), std::vector<std::string>{"run.1.csv"});
     EXPECT_TRUE(log->DeleteFiles());
@@ -166,32 +145,32 @@ TEST_F(DataLogTest, DeleteFilesRemovesDataAndEventFile)
     // An event "file" that cannot be removed fails the call; the data file
     // stays deleted.
     const auto other = Recording("other");
-    fs::remove(m_dir + "/other/run.1.evt");
-    Write("other/run.1.evt/inner", "x");
+    fs::remove(m_tree.Path("other/run.1.evt"));
+    m_tree.File("other/run.1.evt/inner", "x");
     EXPECT_FALSE(other->DeleteFiles());
-    EXPECT_FALSE(fs::exists(m_dir + "/other/run.1.dat"));
+    EXPECT_FALSE(m_tree.Exists("other/run.1.dat"));
 }
 
 TEST_F(DataLogTest, TheEventFileIsFoundInAnyLetterCaseTheExactOneFirst)
 {
     const auto log = std::make_shared<DataLog>();
-    log->FileName(Write("upper/LOG00005.DAT", "scans"));
-    Write("upper/LOG00005.EVT", "events");
-    Write("upper/LOG00006.DAT", "other scans");
-    EXPECT_EQ(log->EventFilePath(), m_dir + "/upper/LOG00005.EVT");
+    log->FileName(m_tree.File("upper/LOG00005.DAT", "scans"));
+    m_tree.File("upper/LOG00005.EVT", "events");
+    m_tree.File("upper/LOG00006.DAT", "other scans");
+    EXPECT_EQ(log->EventFilePath(), m_tree.Path("upper/LOG00005.EVT"));
     EXPECT_TRUE(log->DeleteFiles());
     EXPECT_EQ(Leaves("upper"), std::vector<std::string>{"LOG00006.DAT"});
 
     const auto both = std::make_shared<DataLog>();
-    both->FileName(Write("both/run.dat", "scans"));
-    Write("both/run.Evt", "second");
-    EXPECT_EQ(both->EventFilePath(), m_dir + "/both/run.Evt");
-    Write("both/run.evt", "first");
-    EXPECT_EQ(both->EventFilePath(), m_dir + "/both/run.evt");
+    both->FileName(m_tree.File("both/run.dat", "scans"));
+    m_tree.File("both/run.Evt", "second");
+    EXPECT_EQ(both->EventFilePath(), m_tree.Path("both/run.Evt"));
+    m_tree.File("both/run.evt", "first");
+    EXPECT_EQ(both->EventFilePath(), m_tree.Path("both/run.evt"));
     // Without any, the name it would have.
     const auto alone = std::make_shared<DataLog>();
-    alone->FileName(Write("alone/A.DAT", "scans"));
-    EXPECT_EQ(alone->EventFilePath(), m_dir + "/alone/A.evt");
+    alone->FileName(m_tree.File("alone/A.DAT", "scans"));
+    EXPECT_EQ(alone->EventFilePath(), m_tree.Path("alone/A.evt"));
 }
 
 TEST_F(DataLogTest, DeviceNameNeedsSettingsAndAKnownProductId)
@@ -230,51 +209,51 @@ TEST_F(DataLogTest, TimeStampTypeLivesInTheSettings)
 
 TEST_F(DataLogTest, DestinationTextsWithoutADestinationFolder)
 {
-    const auto owner = std::make_shared<vtx::Location>("Data", m_dir, vtx::DATA_FOLDER);
+    const auto owner = std::make_shared<vtx::Location>("Data", m_tree.Root(), vtx::DATA_FOLDER);
     DataLog log;
     log.Loc(owner);
 
-    log.DestFileName(m_dir + "/out/run.txt");
-    EXPECT_EQ(log.DestDirectory(), m_dir + "/out");
+    log.DestFileName(m_tree.Path("out/run.txt"));
+    EXPECT_EQ(log.DestDirectory(), m_tree.Path("out"));
     EXPECT_EQ(log.DestFileName(), "run");
     EXPECT_EQ(log.DestExtension(), "txt");
-    EXPECT_EQ(log.DestPath(), m_dir + "/out/run.txt");
+    EXPECT_EQ(log.DestPath(), m_tree.Path("out/run.txt"));
     EXPECT_EQ(log.RelativeDestination(), "out/run.txt");
 
     // The cache holds until the directory changes.
     log.DestExtension(".csv");
     EXPECT_EQ(log.RelativeDestination(), "out/run.txt");
-    log.DestDirectory(Write("else/existing.csv", ""));
-    EXPECT_EQ(log.DestDirectory(), m_dir + "/else");
+    log.DestDirectory(m_tree.File("else/existing.csv", ""));
+    EXPECT_EQ(log.DestDirectory(), m_tree.Path("else"));
     EXPECT_EQ(log.RelativeDestination(), "else/run.csv");
 
     // Outside the owner's folder, and a mere prefix of it, the path stays whole.
-    log.DestDirectorySafeSet(m_dir + "2/x");
-    EXPECT_EQ(log.RelativeDestination(), m_dir + "2/x/run.csv");
+    log.DestDirectorySafeSet(m_tree.Root() + "2/x");
+    EXPECT_EQ(log.RelativeDestination(), m_tree.Root() + "2/x/run.csv");
     log.DestFileName("plain");
     log.DestFileNameSafeSet("raw.name");
     EXPECT_EQ(log.DestFileName(), "raw.name");
-    EXPECT_EQ(log.DestDirectory(), m_dir + "2/x");
-    EXPECT_EQ(log.DestPath(), m_dir + "2/x/raw.csv");
+    EXPECT_EQ(log.DestDirectory(), m_tree.Root() + "2/x");
+    EXPECT_EQ(log.DestPath(), m_tree.Root() + "2/x/raw.csv");
 }
 
 TEST_F(DataLogTest, DestinationIsTheDataFolderRegisteredForTheLogger)
 {
-    const auto card = std::make_shared<vtx::Location>("Card", m_dir + "/card", vtx::SD_DRIVE);
-    const auto data = std::make_shared<vtx::Location>("Data", m_dir + "/data", vtx::DATA_FOLDER);
-    const auto other = std::make_shared<vtx::Location>("Other", m_dir + "/other", vtx::DATA_FOLDER);
+    const auto card = std::make_shared<vtx::Location>("Card", m_tree.Path("card"), vtx::SD_DRIVE);
+    const auto data = std::make_shared<vtx::Location>("Data", m_tree.Path("data"), vtx::DATA_FOLDER);
+    const auto other = std::make_shared<vtx::Location>("Other", m_tree.Path("other"), vtx::DATA_FOLDER);
     auto& registry = vtx::LocationsManager::instance();
     ASSERT_TRUE(registry.Add(card));
     ASSERT_TRUE(registry.Add(data));
     ASSERT_TRUE(registry.Add(other));
 
     DataLog log;
-    log.FileName(Write("card/20100507/log00001.dat", ""));
+    log.FileName(m_tree.File("card/20100507/log00001.dat", ""));
     log.Loc(card);
     log.SerialNo("123456789012");
     EXPECT_EQ(log.Destination(), data);
-    EXPECT_EQ(log.DestPath(), m_dir + "/data/123456789012/2010-05-07/log00001.csv");
-    EXPECT_EQ(log.DestDirectory(), m_dir + "/data/123456789012/2010-05-07");
+    EXPECT_EQ(log.DestPath(), m_tree.Path("data/123456789012/2010-05-07/log00001.csv"));
+    EXPECT_EQ(log.DestDirectory(), m_tree.Path("data/123456789012/2010-05-07"));
     EXPECT_EQ(log.DestFileName(), "log00001");
     EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/log00001.csv");
 
@@ -283,15 +262,15 @@ TEST_F(DataLogTest, DestinationIsTheDataFolderRegisteredForTheLogger)
     other->PathBuilder()->InsertDeviceSerialNo(false);
     registry.DefaultDataLogDestination("123456789012", other);
     EXPECT_EQ(log.Destination(), other);
-    EXPECT_EQ(log.DestPath(), m_dir + "/other/123456789012/2010-05-07/run00001.csv");
+    EXPECT_EQ(log.DestPath(), m_tree.Path("other/123456789012/2010-05-07/run00001.csv"));
     EXPECT_EQ(log.RelativeDestination(), "123456789012/2010-05-07/run00001.csv");
 
     // Choosing a destination adopts its rules and names it for the logger.
     log.Destination(other);
     EXPECT_EQ(registry.DefaultDataLogDestination("123456789012"), other);
-    EXPECT_EQ(log.DestDirectory(), m_dir + "/other/2010-05-07");
+    EXPECT_EQ(log.DestDirectory(), m_tree.Path("other/2010-05-07"));
     EXPECT_EQ(log.RelativeDestination(), "2010-05-07/log00001.csv");
-    EXPECT_EQ(log.DestPath(), m_dir + "/other/2010-05-07/log00001.csv");
+    EXPECT_EQ(log.DestPath(), m_tree.Path("other/2010-05-07/log00001.csv"));
 
     log.Destination(nullptr);
     EXPECT_EQ(registry.DefaultDataLogDestination("123456789012"), data);
