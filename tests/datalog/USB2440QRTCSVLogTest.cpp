@@ -3,16 +3,17 @@
 #include "locations/Location.h"
 #include "platform/FileCreationTime.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 using vtx::qrt7700::USB2440QRTCSVLog;
+using vtx::test::TempTree;
 
 namespace {
 
@@ -35,33 +36,6 @@ const char kConverted[] =
 
 class CSVLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() / (std::string("tallix-csvlog-") + info->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
-
-    std::string Write(const std::string& relative, const std::string& text) const
-    {
-        const std::string path = Path(relative);
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
     static std::shared_ptr<USB2440QRTCSVLog> ItemFor(const std::string& path)
     {
         auto item = std::make_shared<USB2440QRTCSVLog>();
@@ -69,7 +43,7 @@ protected:
         return item;
     }
 
-    fs::path m_root;
+    TempTree m_tree;
 };
 
 TEST_F(CSVLogTest, NewItemIsAnEmptyCSVFile)
@@ -82,7 +56,7 @@ TEST_F(CSVLogTest, NewItemIsAnEmptyCSVFile)
 
 TEST_F(CSVLogTest, ConvertedHeaderGivesDeviceAndSerialAndStopsAtColumnRow)
 {
-    const auto item = ItemFor(Write("run.csv", kConverted));
+    const auto item = ItemFor(m_tree.File("run.csv", kConverted));
     EXPECT_EQ(item->SerialNo(), "QRT-00012345");
     EXPECT_EQ(item->DeviceName(), "ZT-QRT-7727");
     EXPECT_EQ(item->SettingsName(), "NA");
@@ -136,40 +110,40 @@ TEST_F(CSVLogTest, ParseLineTakesOneLineByTheFirstKeyItHolds)
 
 TEST_F(CSVLogTest, ForeignFileGivesNothingAndLongLineEndsTheReading)
 {
-    const auto foreign = ItemFor(Write("foreign.csv", "a,b,c\n1,2,3\n4,5,6"));
+    const auto foreign = ItemFor(m_tree.File("foreign.csv", "a,b,c\n1,2,3\n4,5,6"));
     EXPECT_EQ(foreign->DeviceName(), "");
     EXPECT_EQ(foreign->SerialNo(), "");
 
     // A line with no line end at the end of the file still counts.
-    EXPECT_EQ(ItemFor(Write("last.csv", "x\nSerial No: 7"))->SerialNo(), "7");
+    EXPECT_EQ(ItemFor(m_tree.File("last.csv", "x\nSerial No: 7"))->SerialNo(), "7");
 
     const std::string longLine(300, 'x');
-    const auto item = ItemFor(Write("long.csv", "Device: ZT-QRT-7729\r\n" + longLine + "\r\nSerial No: 1\r\n"));
+    const auto item = ItemFor(m_tree.File("long.csv", "Device: ZT-QRT-7729\r\n" + longLine + "\r\nSerial No: 1\r\n"));
     EXPECT_EQ(item->DeviceName(), "ZT-QRT-7729");
     EXPECT_EQ(item->SerialNo(), "");
 }
 
 TEST_F(CSVLogTest, EmptyFieldIsReadAgainButATakenOneIsKept)
 {
-    const auto item = ItemFor(Write("late.csv", "Device: ZT-QRT-7725\r\n"));
+    const auto item = ItemFor(m_tree.File("late.csv", "Device: ZT-QRT-7725\r\n"));
     EXPECT_EQ(item->SerialNo(), "");
     EXPECT_EQ(item->DeviceName(), "ZT-QRT-7725");
-    Write("late.csv", "Device: ZT-QRT-7729\r\nSerial No: 42\r\n");
+    m_tree.File("late.csv", "Device: ZT-QRT-7729\r\nSerial No: 42\r\n");
     EXPECT_EQ(item->SerialNo(), "42");
-    Write("late.csv", "Device: ZT-QRT-7727\r\nSerial No: 43\r\n");
+    m_tree.File("late.csv", "Device: ZT-QRT-7727\r\nSerial No: 43\r\n");
     EXPECT_EQ(item->SerialNo(), "42");
     EXPECT_EQ(item->DeviceName(), "ZT-QRT-7729");
 }
 
 TEST_F(CSVLogTest, LoadReadsTheGivenPathRelativeToTheItemsFolder)
 {
-    Write("other.csv", "Serial No: 99\r\n");
-    Write("dir.csv/inner.csv", "Serial No: 1\r\n");
+    m_tree.File("other.csv", "Serial No: 99\r\n");
+    m_tree.File("dir.csv/inner.csv", "Serial No: 1\r\n");
     USB2440QRTCSVLog item;
-    item.FileName(Path("mine.csv"));
+    item.FileName(m_tree.Path("mine.csv"));
 
     item.Load("missing.csv");
-    item.Load(Path("dir.csv"));
+    item.Load(m_tree.Path("dir.csv"));
     EXPECT_EQ(item.SerialNo(), "");
     item.Load("other.csv");
     EXPECT_EQ(item.SerialNo(), "99");
@@ -177,70 +151,70 @@ TEST_F(CSVLogTest, LoadReadsTheGivenPathRelativeToTheItemsFolder)
 
 TEST_F(CSVLogTest, SaveAsCopiesAndRefusesTheItemsOwnFile)
 {
-    const std::string source = Write("data/run.csv", kConverted);
+    const std::string source = m_tree.File("data/run.csv", kConverted);
     const auto item = ItemFor(source);
 
-    const std::string spellings[] = {source, Path("data/./run.csv"), "run.csv"};
+    const std::string spellings[] = {source, m_tree.Path("data/./run.csv"), "run.csv"};
     for (const std::string& target : spellings)
         EXPECT_FALSE(item->SaveAs(target)) << target;
-    fs::create_symlink(source, Path("data/link.csv"));
-    EXPECT_FALSE(item->SaveAs(Path("data/link.csv")));
-    EXPECT_EQ(Read(source), kConverted);
+    fs::create_symlink(source, m_tree.Path("data/link.csv"));
+    EXPECT_FALSE(item->SaveAs(m_tree.Path("data/link.csv")));
+    EXPECT_EQ(m_tree.Read("data/run.csv"), kConverted);
 
     // An existing folder takes the stem, without extension; parents are made.
-    fs::create_directories(Path("copies"));
-    EXPECT_TRUE(item->SaveAs(Path("copies")));
-    EXPECT_EQ(Read(Path("copies/run")), kConverted);
-    EXPECT_TRUE(item->SaveAs(Path("deep/er/copy.csv")));
-    EXPECT_EQ(Read(Path("deep/er/copy.csv")), kConverted);
+    fs::create_directories(m_tree.Path("copies"));
+    EXPECT_TRUE(item->SaveAs(m_tree.Path("copies")));
+    EXPECT_EQ(m_tree.Read("copies/run"), kConverted);
+    EXPECT_TRUE(item->SaveAs(m_tree.Path("deep/er/copy.csv")));
+    EXPECT_EQ(m_tree.Read("deep/er/copy.csv"), kConverted);
 
     // A relative target lies in the item's folder; an existing file is replaced.
-    Write("data/old.csv", "old");
+    m_tree.File("data/old.csv", "old");
     EXPECT_TRUE(item->SaveAs("old.csv"));
-    EXPECT_EQ(Read(Path("data/old.csv")), kConverted);
+    EXPECT_EQ(m_tree.Read("data/old.csv"), kConverted);
 
     // No temporary file is left beside the copies.
-    for (const auto& entry : fs::directory_iterator(Path("data")))
+    for (const auto& entry : fs::directory_iterator(m_tree.Path("data")))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST_F(CSVLogTest, SaveAsKeepsTheRecordingTimeAndFailsWithoutSource)
 {
-    const std::string source = Write("run.csv", kConverted);
+    const std::string source = m_tree.File("run.csv", kConverted);
     const timespec created{1700000000, 0};
     vtx::FileCreationTime::Install(vtx::FileCreationTime::Fixed(created));
     const auto item = ItemFor(source);
-    const bool copied = item->SaveAs(Path("copy.csv"));
+    const bool copied = item->SaveAs(m_tree.Path("copy.csv"));
     vtx::FileCreationTime::Install(nullptr);
     ASSERT_TRUE(copied);
-    const auto copyTime = vtx::FileCreationTime::FromFileSystem(Path("copy.csv"));
+    const auto copyTime = vtx::FileCreationTime::FromFileSystem(m_tree.Path("copy.csv"));
     ASSERT_TRUE(copyTime);
     EXPECT_EQ(copyTime->tv_sec, created.tv_sec);
 
-    Write("keep.csv", "keep");
-    const auto missing = ItemFor(Path("gone.csv"));
-    EXPECT_FALSE(missing->SaveAs(Path("keep.csv")));
-    EXPECT_EQ(Read(Path("keep.csv")), "keep");
+    m_tree.File("keep.csv", "keep");
+    const auto missing = ItemFor(m_tree.Path("gone.csv"));
+    EXPECT_FALSE(missing->SaveAs(m_tree.Path("keep.csv")));
+    EXPECT_EQ(m_tree.Read("keep.csv"), "keep");
 }
 
 TEST_F(CSVLogTest, SaveAsWithoutFolderUsesTheOwningLocation)
 {
-    Write("loc/run.csv", kConverted);
-    const auto location = std::make_shared<vtx::Location>("Data", Path("loc"), vtx::DATA_FOLDER);
+    m_tree.File("loc/run.csv", kConverted);
+    const auto location = std::make_shared<vtx::Location>("Data", m_tree.Path("loc"), vtx::DATA_FOLDER);
     auto item = std::make_shared<USB2440QRTCSVLog>();
     item->FileNameSafeSet("run");
     item->Loc(location);
     EXPECT_TRUE(item->SaveAs("copy.csv"));
-    EXPECT_EQ(item->FileDirectory(), Path("loc"));
-    EXPECT_EQ(Read(Path("loc/copy.csv")), kConverted);
+    EXPECT_EQ(item->FileDirectory(), m_tree.Path("loc"));
+    EXPECT_EQ(m_tree.Read("loc/copy.csv"), kConverted);
 }
 
 TEST_F(CSVLogTest, FolderScanListsCSVFilesAsConvertedCSVItems)
 {
-    Write("data/sub/run.CSV", kConverted);
-    const auto location = std::make_shared<vtx::Location>("Data", Path("data"), vtx::DATA_FOLDER);
+    m_tree.File("data/sub/run.CSV", kConverted);
+    const auto location = std::make_shared<vtx::Location>("Data", m_tree.Path("data"), vtx::DATA_FOLDER);
     vtx::ItemList items;
-    location->Enumerate(items, Path("data"), vtx::CSV_LOG, 0);
+    location->Enumerate(items, m_tree.Path("data"), vtx::CSV_LOG, 0);
     ASSERT_EQ(items.size(), 1u);
     ASSERT_EQ(items[0]->Children().size(), 1u);
     const vtx::LocationItemPtr item = items[0]->Children()[0];
@@ -251,14 +225,14 @@ TEST_F(CSVLogTest, FolderScanListsCSVFilesAsConvertedCSVItems)
 
 TEST_F(CSVLogTest, DeleteFilesRemovesOnlyTheCSVFile)
 {
-    const std::string csv = Write("run.csv", kConverted);
-    Write("run.dat", "d");
-    Write("run.evt", "e");
+    const std::string csv = m_tree.File("run.csv", kConverted);
+    m_tree.File("run.dat", "d");
+    m_tree.File("run.evt", "e");
     const auto item = ItemFor(csv);
     EXPECT_TRUE(item->DeleteFiles());
     EXPECT_FALSE(fs::exists(csv));
-    EXPECT_TRUE(fs::exists(Path("run.dat")));
-    EXPECT_TRUE(fs::exists(Path("run.evt")));
+    EXPECT_TRUE(m_tree.Exists("run.dat"));
+    EXPECT_TRUE(m_tree.Exists("run.evt"));
     EXPECT_TRUE(item->DeleteFiles());
 }
 
