@@ -9,17 +9,19 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
+#include "../support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <unistd.h>
 
 using vtx::FileCreationTime;
 using vtx::qrt7700::USB2440QRTConfig;
 using vtx::qrt7700::USB2440QRTDataLog;
+using vtx::test::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,16 +35,9 @@ class USB2440QRTDataLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tallix-header-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         FileCreationTime::Install(FileCreationTime::Fixed({kCreated, 0}));
     }
-    void TearDown() override
-    {
-        FileCreationTime::Install(nullptr);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { FileCreationTime::Install(nullptr); }
 
     struct Recording {
         std::shared_ptr<USB2440QRTDataLog> log;
@@ -56,7 +51,7 @@ protected:
         description.scans = 3;
         if (change)
             change(description);
-        const std::string path = m_dir + "/log" + std::to_string(++m_files) + ".dat";
+        const std::string path = m_tree.Path("log" + std::to_string(++m_files) + ".dat");
         const mkdat::DatFileWriter writer(description);
         EXPECT_EQ(writer.Error(), "");
         std::string error;
@@ -82,7 +77,7 @@ protected:
     }
     static std::int64_t Created() { return FileCreationTime::ToFileTime({kCreated, 0}); }
 
-    std::string m_dir;
+    TempTree m_tree;
     int m_files = 0;
 };
 
@@ -359,7 +354,7 @@ TEST_F(USB2440QRTDataLogTest, CorruptedHeadersNeverYieldADataStartOffTheEndWord)
         const int changes = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < changes; ++i)
             bytes[random() % headerBytes] = static_cast<char>(random());
-        const std::string damaged = m_dir + "/damaged.dat";
+        const std::string damaged = m_tree.Path("damaged.dat");
         file = std::fopen(damaged.c_str(), "wb");
         ASSERT_TRUE(file);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -396,8 +391,8 @@ TEST_F(USB2440QRTDataLogTest, TruncatedLastScanIsNotAScan)
 
 TEST_F(USB2440QRTDataLogTest, ACollectedFileLandsInTheSameFolderWhetherOpenedBeforeOrNot)
 {
-    const auto card = std::make_shared<vtx::Location>("Card", m_dir, vtx::SD_DRIVE);
-    const auto data = std::make_shared<vtx::Location>("Data", m_dir + "/data", vtx::DATA_FOLDER);
+    const auto card = std::make_shared<vtx::Location>("Card", m_tree.Root(), vtx::SD_DRIVE);
+    const auto data = std::make_shared<vtx::Location>("Data", m_tree.Path("data"), vtx::DATA_FOLDER);
     data->PathBuilder()->InsertDeviceName(true);
     std::vector<std::string> folders;
     for (const bool opened : {false, true}) {
@@ -438,7 +433,7 @@ TEST_F(USB2440QRTDataLogTest, SettingsAreDecodedWhenFirstNeeded)
     EXPECT_EQ(log.Config()->Name(), "Run 7");
 
     USB2440QRTDataLog missing;
-    missing.FileName(m_dir + "/missing.dat");
+    missing.FileName(m_tree.Path("missing.dat"));
     EXPECT_FALSE(missing.ExtractConfig());
     missing.Load("");
     EXPECT_FALSE(missing.Config());
