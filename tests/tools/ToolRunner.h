@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/TempTree.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,19 +12,14 @@
 
 namespace tools_test {
 
-// A temporary folder, removed with the object.
+// The shared temporary tree, its root offered as a path: the tool tests
+// build their paths with operator/.
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tool-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path Path() const { return m_tree.Root(); }
 
 private:
-    std::filesystem::path m_path;
+    vtx::test::TempTree m_tree;
 };
 
 struct ToolRun {
