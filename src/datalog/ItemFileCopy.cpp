@@ -3,11 +3,14 @@
 #include "datalog/FileIdentity.h"
 #include "locations/Location.h"
 #include "locations/LocationItem.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
-#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,23 +20,21 @@ namespace vtx {
 
 namespace {
 
+// The copy takes the source's permissions as they are, and a link at the
+// target is replaced by the copy rather than written through.
 bool CopyReplacing(const std::string& source, const std::string& target)
 {
-    std::string temporary = PathText::Join(PathText::Parent(target), ".tallix-copy-XXXXXX");
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (from < 0)
         return false;
-    ::close(fd);
-    std::error_code error;
-    const bool copied = fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)
-                        && FileCreationTime::StampCopy(source, temporary);
-    if (copied) {
-        fs::rename(temporary, target, error);
-        if (!error)
-            return true;
-    }
-    fs::remove(temporary, error);
-    return false;
+    struct stat info {};
+    const std::optional<timespec> created = FileCreationTime::Of(source);
+    AtomicFile copy(target, AtomicFile::Link::Replace);
+    const bool copied = ::fstat(from, &info) == 0 && S_ISREG(info.st_mode) && created && copy.Open()
+                        && copy.SetPermissions(info.st_mode) && copy.WriteFrom(from)
+                        && copy.SetModificationTime(*created);
+    ::close(from);
+    return copied && copy.Commit(AtomicFile::Sync::None);
 }
 
 } // namespace

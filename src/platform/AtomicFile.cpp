@@ -104,8 +104,9 @@ bool RenameNew(const std::string& temporary, const std::string& target)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path)
+AtomicFile::AtomicFile(std::string path, Link link)
     : m_target(std::move(path))
+    , m_link(link)
 {
 }
 
@@ -142,18 +143,19 @@ bool AtomicFile::Open()
 {
     if (m_fd >= 0 || m_failed)
         return false;
-    // A link is followed, so the file it names is replaced rather than the link.
     struct stat link {};
-    if (::lstat(m_target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const bool isLink = ::lstat(m_target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (isLink && m_link == Link::Follow) {
         char* resolved = ::realpath(m_target.c_str(), nullptr);
         if (!resolved)
             return Fail(errno);
         m_target = resolved;
         std::free(resolved);
     }
-    // Only a regular file is replaced: never a device, pipe or folder.
+    // Only a regular file is replaced: never a device, pipe or folder. A link
+    // that is itself replaced counts as no file: whatever it names stays.
     struct stat target {};
-    const bool exists = ::stat(m_target.c_str(), &target) == 0;
+    const bool exists = !(isLink && m_link == Link::Replace) && ::stat(m_target.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
         return Fail(EISDIR);
     if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(m_target).empty())
@@ -221,6 +223,13 @@ bool AtomicFile::SetModificationTime(const timespec& time)
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, time};
     return ::futimens(m_fd, times) == 0 || Fail(errno);
+}
+
+bool AtomicFile::SetPermissions(mode_t mode)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    return ::fchmod(m_fd, mode & 07777) == 0 || Fail(errno);
 }
 
 bool AtomicFile::Close(Sync sync)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <sys/types.h>
 
 namespace vtx {
 
@@ -22,13 +23,18 @@ public:
     // converted file is large and can.
     enum class Sync { ToDisk, None };
 
-    explicit AtomicFile(std::string path);
+    // What a symbolic link at the path stands for: by default the file it
+    // names, which is replaced in its own folder; a copy the user saves under
+    // the link's name replaces the link itself instead.
+    enum class Link { Follow, Replace };
+
+    explicit AtomicFile(std::string path, Link link = Link::Follow);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file. False when it cannot be made, and when the
-    // target exists but is no regular file (nor a link to one).
+    // target exists but is no regular file (nor a link that is followed to one).
     bool Open();
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
@@ -37,6 +43,9 @@ public:
     bool WriteFrom(int source);
     // Gives the new file this modification time; call after the last Write.
     bool SetModificationTime(const timespec& time);
+    // Gives the new file exactly these permissions (the umask does not apply)
+    // in place of the replaced file's or the umask's.
+    bool SetPermissions(mode_t mode);
     // Closes the temporary file and renames it over the target. True only
     // when every write, the close and the rename succeeded.
     bool Commit(Sync sync);
@@ -60,6 +69,7 @@ private:
     bool Close(Sync sync);
 
     std::string m_target;
+    Link m_link;
     std::string m_temporary;
     int m_fd = -1;
     bool m_failed = false;

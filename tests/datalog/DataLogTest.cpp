@@ -90,6 +90,24 @@ TEST_F(DataLogTest, SaveAsCopiesTheDataFileAloneWithItsCreationTime)
     EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"run.1.dat", "run.1.evt", "sub"}));
 }
 
+TEST_F(DataLogTest, SaveAsReplacesALinkAtTheTargetWithACopyInTheSourcesPermissions)
+{
+    const auto log = Recording();
+    ASSERT_EQ(::chmod((m_dir + "/card/run.1.dat").c_str(), 0640), 0);
+    const std::string named = Write("elsewhere/kept.dat", "kept");
+    ASSERT_EQ(::chmod(named.c_str(), 0600), 0);
+    const std::string target = m_dir + "/out/copy.dat";
+    fs::create_directories(m_dir + "/out");
+    fs::create_symlink(named, target);
+
+    ASSERT_TRUE(log->SaveAs(target));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(Read(target), "scan words");
+    EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_EQ(Read(named), "kept");
+    EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
+}
+
 TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)
 {
     const auto log = Recording();
