@@ -93,18 +93,17 @@ TEST_F(DataLogTest, SaveAsCopiesTheDataFileAloneWithItsCreationTime)
 TEST_F(DataLogTest, SaveAsReplacesALinkAtTheTargetWithACopyInTheSourcesPermissions)
 {
     const auto log = Recording();
-    ASSERT_EQ(::chmod((m_dir + "/card/run.1.dat").c_str(), 0640), 0);
-    const std::string named = Write("elsewhere/kept.dat", "kept");
+    ASSERT_EQ(::chmod(m_tree.Path("card/run.1.dat").c_str(), 0640), 0);
+    const std::string named = m_tree.File("elsewhere/kept.dat", "kept");
     ASSERT_EQ(::chmod(named.c_str(), 0600), 0);
-    const std::string target = m_dir + "/out/copy.dat";
-    fs::create_directories(m_dir + "/out");
+    const std::string target = m_tree.Folder("out") + "/copy.dat";
     fs::create_symlink(named, target);
 
     ASSERT_TRUE(log->SaveAs(target));
     EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(Read(target), "scan words");
+    EXPECT_EQ(m_tree.Read("out/copy.dat"), "scan words");
     EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0640));
-    EXPECT_EQ(Read(named), "kept");
+    EXPECT_EQ(m_tree.Read("elsewhere/kept.dat"), "kept");
     EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
 }
 
