@@ -1,5 +1,7 @@
 #include "locations/LocationsFileCheck.h"
 
+#include "locations/LocationType.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -128,30 +130,48 @@ bool SetAttribute(Attributes& attributes, std::string_view name, std::string_vie
     return name == "signature";
 }
 
+// The archive makes a location by its class, the program treats it by its
+// stored type: the two must agree. Attached loggers are never stored.
+bool TypeFitsClass(std::string_view text, Class type)
+{
+    const std::optional<std::uint32_t> code = Decimal(text, 1);
+    if (!code)
+        return false;
+    switch (type) {
+    case Class::DeviceStorage:
+        return *code == static_cast<std::uint32_t>(SD_DRIVE);
+    case Class::Repository:
+        return *code == static_cast<std::uint32_t>(SETTINGS_FOLDER) || *code == static_cast<std::uint32_t>(DATA_FOLDER);
+    default:
+        return false;
+    }
+}
+
 class Walk {
 public:
     explicit Walk(std::string_view text) : m_text(text) {}
 
-    std::size_t Run()
+    LocationsFileCheck::Result Run()
     {
         if (!Prolog())
-            return 0;
+            return {0, false};
         while (true) {
             while (m_pos < m_text.size() && m_text[m_pos] != '<')
                 ++m_pos;
+            // Elements still open: the text was cut short.
             if (m_pos >= m_text.size())
-                return m_text.size();
+                return {m_text.size(), false};
             const std::size_t start = m_pos;
             if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/') {
                 const std::optional<std::string_view> name = EndTag();
-                if (!name || !Close(*name))
-                    return start;
+                if (!name || !Close(*name, start))
+                    return {start, false};
                 if (m_stack.empty())
-                    return m_text.size();
+                    return {m_text.size(), true};
             } else {
                 const std::optional<Tag> tag = StartTag();
                 if (!tag || !Open(*tag))
-                    return start;
+                    return {start, false};
             }
         }
     }
@@ -163,6 +183,8 @@ private:
         int children = 0;
         bool empty = false; // a null pointer or a reference: nothing inside
         unsigned version = 0;
+        Class stored = Class::Location; // a location and its pointer: the class the pointer names
+        std::size_t contentStart = 0;   // text: where its content begins
     };
     struct ClassInfo {
         Class type;
@@ -349,6 +371,7 @@ private:
         case Kind::Text:
             if (a.classId || a.objectId || a.tracking || a.version)
                 return false;
+            frame.contentStart = m_pos;
             break;
         case Kind::LocationPx:
             if (!Pointer(Class::Location, {Class::Repository, Class::DeviceStorage}, a, frame))
@@ -361,6 +384,8 @@ private:
         default:
             if (!Object(ObjectClass(frame.kind), a, frame))
                 return false;
+            if (frame.kind == Kind::Location)
+                frame.stored = parent.stored;
             // The registry names its two kinds of location before anything else.
             if (frame.kind == Kind::Manager) {
                 Register(Class::Repository);
@@ -372,11 +397,16 @@ private:
         return true;
     }
 
-    bool Close(std::string_view name)
+    // Closes the innermost element with the end tag at offset end.
+    bool Close(std::string_view name, std::size_t end)
     {
         if (m_stack.empty() || m_stack.back().name != name || !Complete(m_stack.back()))
             return false;
+        const Frame closed = m_stack.back();
         m_stack.pop_back();
+        if (closed.kind == Kind::Text && closed.name == "locType" && !m_stack.empty() &&
+            m_stack.back().kind == Kind::Location)
+            return TypeFitsClass(m_text.substr(closed.contentStart, end - closed.contentStart), m_stack.back().stored);
         return true;
     }
 
@@ -441,6 +471,7 @@ private:
         const Class type = m_classes[index].type;
         if (std::find(allowed.begin(), allowed.end(), type) == allowed.end() || !Preamble(index, a))
             return false;
+        frame.stored = type;
         frame.version = m_classes[index].version;
         if (!m_classes[index].tracking)
             return !a.objectId;
@@ -465,7 +496,7 @@ private:
 
 } // namespace
 
-std::size_t LocationsFileCheck::SoundLength(std::string_view text)
+LocationsFileCheck::Result LocationsFileCheck::Check(std::string_view text)
 {
     return Walk(text).Run();
 }

@@ -11,17 +11,23 @@ namespace vtx {
 // object reference that names the wrong thing makes the reader index past its
 // tables or use one object as another class. This check walks the file as
 // the archive will read it, with the registry's own layout, and keeps the
-// archive's class table and object table as the archive will build them. It
-// accepts only the plain form the archive writes (double-quoted decimal
-// attributes, no comments, no empty-element tags), so what it accepts is read
-// the same way by the archive.
+// archive's class table and object table as the archive will build them. A
+// location's stored type must fit its class. It accepts only the plain form
+// the archive writes (double-quoted decimal attributes, no comments, no
+// empty-element tags), so what it accepts is read the same way by the archive.
 class LocationsFileCheck {
 public:
-    // Length of the leading part of text that the archive may read: the whole
-    // text when nothing is wrong, else the offset of the first tag (or other
-    // markup) that is not sound, a tag cut off by the end of the text included.
-    // The archive stops at the end of that part, keeping what it read before.
-    static std::size_t SoundLength(std::string_view text);
+    struct Result {
+        // Length of the leading part of text that the archive may read: the
+        // whole text when nothing is wrong, else the offset of the first tag
+        // (or other markup) that is not sound, a tag cut off by the end of
+        // the text included. The archive stops at the end of that part,
+        // keeping what it read before.
+        std::size_t soundLength = 0;
+        // Nothing is wrong and the root element closes: the text is whole.
+        bool whole = false;
+    };
+    static Result Check(std::string_view text);
 };
 
 } // namespace vtx

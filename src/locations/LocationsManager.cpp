@@ -20,10 +20,16 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -34,6 +40,38 @@ namespace vtx {
 namespace {
 
 std::unique_ptr<LocationsManager> s_instance;
+
+// The registry file's bytes; nothing when it is not a regular file, cannot be
+// read, or is larger than any registry. Opened non-blocking, so that a FIFO in
+// its place is refused at once instead of waiting for a writer.
+std::optional<std::string> ReadRegistryFile(const std::string& path)
+{
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > LocationsManager::MaxFileBytes)
+        return std::nullopt;
+    std::string text;
+    std::array<char, 65536> buffer;
+    while (true) {
+        const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A file that grows while it is read is held to the same bound.
+        if (got < 0 || text.size() + static_cast<std::size_t>(got) > LocationsManager::MaxFileBytes)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
 
 // Reads the stored list of locations in the very form a vector writes
 // ("count", "item_version", then the items), but one entry at a time: a
@@ -133,25 +171,24 @@ bool LocationsManager::Restore(const std::string& file)
 
 bool LocationsManager::ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = ReadRegistryFile(path);
+    if (!text)
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return false;
-    const std::string text = content.str();
     // The archive reads only the part whose class ids and object references
     // name what they must; at the first unsound one it stops, as it does at a
     // file's end, keeping the entries read before.
-    const std::size_t sound = LocationsFileCheck::SoundLength(text);
-    std::istringstream stream(text.substr(0, sound));
+    const LocationsFileCheck::Result check = LocationsFileCheck::Check(*text);
+    std::istringstream stream(text->substr(0, check.soundLength));
     stream.imbue(std::locale::classic());
     bool whole = false;
     try {
         boost::archive::xml_iarchive archive(stream);
         archive >> boost::serialization::make_nvp("LocationsManager", *this);
-        whole = sound == text.size();
+        whole = check.whole;
+        // Destroying the archive reads the file's closing tag, and an error
+        // there ends the program: nothing can catch it. The check has read
+        // that tag already, and a failed stream makes the archive skip it.
+        stream.setstate(std::ios::failbit);
     } catch (...) {
         // What was read before the damage stays.
     }

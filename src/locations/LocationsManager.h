@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,8 +40,9 @@ public:
     // object references are checked first (LocationsFileCheck). Entries read
     // before any damage are kept; with none, or without
     // a file, the default folders "Logger Settings" and "Data" are made below
-    // the documents folder. The attached loggers are then appended. True when
-    // the file was read whole.
+    // the documents folder. Anything but a regular file of at most
+    // MaxFileBytes counts as a file that cannot be read. The attached loggers
+    // are then appended. True when the file was read whole.
     bool Restore(const std::string& file);
     // Lets every location save its settings files (their prompts), drops the
     // attached loggers, and writes the registry file in one piece: it is
@@ -74,6 +76,10 @@ public:
 
     // Folder of the registry file; relative registry paths are completed against it.
     const std::string& StoreFolder() const { return m_storeFolder; }
+
+    // A registry file larger than this is not read: it is far above what any
+    // user registers, so such a file is no registry and would only fill memory.
+    static constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
 
 private:
     friend class boost::serialization::access;

@@ -21,13 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +77,20 @@ int ClassNames(const ptree& node)
     for (const auto& [name, child] : node)
         count += ClassNames(child);
     return count;
+}
+
+// A drive is made as a DeviceStorage, a settings or data folder as a Repository.
+bool FitsItsClass(const Location& location)
+{
+    switch (location.Type()) {
+    case SD_DRIVE:
+        return dynamic_cast<const DeviceStorage*>(&location) != nullptr;
+    case SETTINGS_FOLDER:
+    case DATA_FOLDER:
+        return dynamic_cast<const Repository*>(&location) != nullptr;
+    default:
+        return false;
+    }
 }
 
 // Runs each test in an empty home: documents, data folder and registry are new.
@@ -383,6 +400,7 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
     const std::string destination = "<px class_id_reference=\"1\" object_id_reference=\"_9\">";
     const Names all{"card", "one", "two", "three"};
     const Names beforeThird{"card", "one", "two"};
+    const std::string body = whole.substr(0, whole.rfind("</LocationsManager>"));
     const Damage damages[] = {
         {"cut inside the third folder", whole.substr(0, whole.find("three</name>") + 2), beforeThird},
         {"a count beyond the entries", changed("<locations", "<count>4</count>", "<count>4000000000</count>"), all},
@@ -411,6 +429,21 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
             changed(destination, destination, "<px class_id_reference=\"1\" object_id_reference=\"_8\">"), all},
         {"a default destination of an unknown class",
             changed(destination, destination, "<px class_id_reference=\"42\" object_id_reference=\"_9\">"), all},
+        // A type that does not fit the class the location is made as.
+        {"a folder stored as an attached logger", changed(third, "<locType>4</locType>", "<locType>8</locType>"),
+            beforeThird},
+        {"a data folder stored as a drive", changed("two</name>", "<locType>4</locType>", "<locType>1</locType>"),
+            {"card", "one"}},
+        {"a drive stored as a settings folder", changed("card</name>", "<locType>1</locType>", "<locType>2</locType>"),
+            {"Logger Settings", "Data"}},
+        // The archive reads its closing tag after the registry's, when it is destroyed.
+        {"no closing tags", body, all},
+        {"no closing tag of the archive", body + "</LocationsManager>\n", all},
+        {"a closing tag of the archive cut", whole.substr(0, whole.size() - 3), all},
+        {"a closing tag of the archive changed", body + "</LocationsManager>\n</boost_serializatiom>\n", all},
+        {"a doubled closing tag of the registry", body + "</LocationsManager>\n</LocationsManager>\n</boost_serialization>\n",
+            all},
+        {"an element after the registry", body + "</LocationsManager>\n<locations>\n</boost_serialization>\n", all},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -427,9 +460,7 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
         for (const auto& location : list) {
             ASSERT_TRUE(location);
             names.push_back(location->Location::Name());
-            // Each kept entry is of the class its type says.
-            EXPECT_EQ(location->Type() == SD_DRIVE, std::dynamic_pointer_cast<DeviceStorage>(location) != nullptr);
-            EXPECT_EQ(location->Type() != SD_DRIVE, std::dynamic_pointer_cast<Repository>(location) != nullptr);
+            EXPECT_TRUE(FitsItsClass(*location));
         }
         EXPECT_EQ(names, damage.kept);
         const auto target = restored.DefaultDataLogDestination("123456789012");
@@ -440,6 +471,96 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
         EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.bad"), damage.text);
         EXPECT_TRUE(Reopened().Restore("locations.xml"));
         EXPECT_EQ(registry().GetLocations(0).size(), damage.kept.size());
+    }
+}
+
+TEST_F(LocationsManagerStoreTest, AFileCutShortKeepsTheEntriesWrittenWhole)
+{
+    registry().Add("card", m_home.Folder("card"), SD_DRIVE);
+    for (const char* name : {"one", "two", "three"})
+        registry().Add(name, m_home.Folder(name), DATA_FOLDER);
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    const Names all{"card", "one", "two", "three"};
+    // Where the element of each stored location ends.
+    std::vector<std::size_t> entryEnds;
+    for (std::size_t at = whole.find("</item>"); at < whole.find("</locations>"); at = whole.find("</item>", at + 1))
+        entryEnds.push_back(at + std::string("</item>").size());
+    ASSERT_EQ(entryEnds.size(), all.size());
+
+    std::set<std::size_t> keptCounts;
+    for (std::size_t cut = 1; cut <= 300; ++cut) {
+        SCOPED_TRACE("cut by " + std::to_string(cut));
+        const std::string text = whole.substr(0, whole.size() - cut);
+        std::filesystem::remove(StoreFile() + ".bad");
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+        const auto written = static_cast<std::size_t>(
+            std::count_if(entryEnds.begin(), entryEnds.end(), [&](std::size_t end) { return end <= text.size(); }));
+        const bool closed = text.find("</boost_serialization>") != std::string::npos;
+
+        LocationsManager& restored = Reopened();
+        {
+            [[maybe_unused]] DamagedFileLoad damaged;
+            EXPECT_EQ(restored.Restore("locations.xml"), closed);
+        }
+        Names names;
+        for (const auto& location : restored.GetLocations(0))
+            names.push_back(location->Location::Name());
+        EXPECT_EQ(names, Names(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(written)));
+        keptCounts.insert(written);
+
+        ASSERT_TRUE(restored.Save("locations.xml"));
+        if (closed)
+            EXPECT_FALSE(std::filesystem::exists(StoreFile() + ".bad"));
+        else
+            EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.bad"), text);
+        EXPECT_TRUE(Reopened().Restore("locations.xml"));
+        EXPECT_EQ(registry().GetLocations(0).size(), names.size());
+    }
+    // The cuts reach into the last location.
+    EXPECT_EQ(keptCounts, (std::set<std::size_t>{3, 4}));
+}
+
+TEST_F(LocationsManagerStoreTest, AnythingButARegularFileOfARegistrysSizeIsMovedAside)
+{
+    registry().Add("one", m_home.Folder("one"), DATA_FOLDER);
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    const std::string sound = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    namespace fs = std::filesystem;
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        fs::file_type kept;
+    };
+    const Case cases[] = {
+        // Opened as usual, it would wait for a writer for ever.
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, fs::file_type::fifo},
+        // Read as usual, it would fill the memory.
+        {"a link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+            fs::file_type::symlink},
+        // A sound registry padded beyond the bound.
+        {"a file larger than any registry",
+            [&](const std::string& path) {
+                std::ofstream(path, std::ios::binary) << sound;
+                fs::resize_file(path, LocationsManager::MaxFileBytes + 1);
+            },
+            fs::file_type::regular},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        fs::remove(StoreFile());
+        fs::remove(StoreFile() + ".bad");
+        each.make(StoreFile());
+
+        LocationsManager& restored = Reopened();
+        EXPECT_FALSE(restored.Restore("locations.xml"));
+        EXPECT_EQ(Describe(restored.GetLocations(0)),
+            (Names{"Logger Settings|" + Documents("Logger Settings") + "|2||log", "Data|" + Documents("Data") + "|4||log"}));
+        ASSERT_TRUE(restored.Save("locations.xml"));
+        EXPECT_EQ(fs::symlink_status(StoreFile() + ".bad").type(), each.kept);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(StoreFile())));
+        EXPECT_TRUE(Reopened().Restore("locations.xml"));
     }
 }
 
@@ -471,8 +592,7 @@ TEST_F(LocationsManagerStoreTest, AnyOneDigitChangedStartsWithSoundEntries)
             const LocationList list = restored.GetLocations(0);
             for (const auto& location : list) {
                 ASSERT_TRUE(location);
-                EXPECT_TRUE(std::dynamic_pointer_cast<DeviceStorage>(location)
-                    || std::dynamic_pointer_cast<Repository>(location)) << "digit " << at << " set to " << digit;
+                EXPECT_TRUE(FitsItsClass(*location)) << "digit " << at << " set to " << digit;
                 EXPECT_TRUE(location->PathBuilder());
             }
             const auto target = restored.DefaultDataLogDestination("123456789012");
