@@ -7,16 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using vtx::ProgramFiles;
 using Tallix::CompanyInfoReader;
@@ -53,6 +59,58 @@ protected:
     }
 
     std::string Prefix(const std::string& relative = {}) const { return m_prefix.Path(relative); }
+
+    // Gives the installed company information a company folder name that
+    // only it holds.
+    void UseCompanyFolder(const QString& name) const
+    {
+        const std::string companyFile = Prefix("share/tallix/" + Text(CompanyInfoReader::FileName));
+        QString company = QString::fromStdString(ReadAll(companyFile));
+        const QRegularExpression folderLine(QStringLiteral(R"(^text\s+CompanyFolder\s*=.*$)"),
+                                            QRegularExpression::MultilineOption);
+        ASSERT_TRUE(company.contains(folderLine));
+        company.replace(folderLine, QStringLiteral("text CompanyFolder = ") + name);
+        std::ofstream(companyFile, std::ios::binary | std::ios::trunc) << company.toStdString();
+    }
+
+    // Starts the installed program by itself in the throw-away home, with
+    // only what a desktop session hands a program: no driver path, no
+    // library path.
+    void Start(QProcess& tallix, const vtx::test::TempTree& home) const
+    {
+        const std::string runtime = home.Folder("runtime");
+        fs::permissions(runtime, fs::perms::owner_all);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.Root()));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.Path(".local/share")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.Path(".config")));
+        environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QString::fromStdString(home.Path("Documents")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent/tallix-bus"));
+        tallix.setProcessEnvironment(environment);
+        tallix.setWorkingDirectory(QString::fromStdString(home.Root()));
+        tallix.start(QString::fromStdString(Prefix("bin/tallix")), {});
+    }
+
+    // Whether the running program has mapped the installed driver (the
+    // program names it by its real path).
+    bool DriverLoaded(const QProcess& tallix) const
+    {
+        const std::string driver = fs::canonical(Prefix("lib/tallix/" + std::string(vtx::KDL::LibraryName))).string();
+        return ReadAll("/proc/" + std::to_string(tallix.processId()) + "/maps").find(driver) != std::string::npos;
+    }
+
+    static void Stop(QProcess& tallix)
+    {
+        tallix.terminate();
+        if (!tallix.waitForFinished(10000)) {
+            tallix.kill();
+            tallix.waitForFinished(10000);
+        }
+    }
 
     // Every file under the prefix, relative to it.
     std::set<std::string> InstalledFiles() const
@@ -111,56 +169,168 @@ TEST_F(InstalledProgramTest, ItsCompanyInformationHelpAndDriverLieWhereTheProgra
 TEST_F(InstalledProgramTest, StartsAndFindsItsDriverAndCompanyInformation)
 {
     // A company folder name that only the installed file holds.
-    const std::string companyFile = Prefix("share/tallix/" + Text(CompanyInfoReader::FileName));
-    QString company = QString::fromStdString(ReadAll(companyFile));
-    const QRegularExpression folderLine(QStringLiteral(R"(^text\s+CompanyFolder\s*=.*$)"),
-                                        QRegularExpression::MultilineOption);
-    ASSERT_TRUE(company.contains(folderLine));
-    company.replace(folderLine, QStringLiteral("text CompanyFolder = InstalledCompany"));
-    std::ofstream(companyFile, std::ios::binary | std::ios::trunc) << company.toStdString();
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
 
     const vtx::test::TempTree home;
-    const std::string runtime = home.Folder("runtime");
-    fs::permissions(runtime, fs::perms::owner_all);
-    // Only what a desktop session hands a program: no driver path, no library path.
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.Root()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.Path(".local/share")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.Path(".config")));
-    environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QString::fromStdString(home.Path("Documents")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/tallix-bus"));
-
     QProcess tallix;
-    tallix.setProcessEnvironment(environment);
-    tallix.setWorkingDirectory(QString::fromStdString(home.Root()));
-    tallix.start(QString::fromStdString(Prefix("bin/tallix")), {});
+    Start(tallix, home);
     ASSERT_TRUE(tallix.waitForStarted(30000)) << tallix.errorString().toStdString();
 
-    // The driver as the program mapped it (the program names itself by its real path).
-    const std::string driver = fs::canonical(Prefix("lib/tallix/" + std::string(vtx::KDL::LibraryName))).string();
-    const std::string maps = "/proc/" + std::to_string(tallix.processId()) + "/maps";
     const std::string companyFolders = home.Path("Documents/InstalledCompany/Tallix");
     bool driverLoaded = false;
     bool companyRead = false;
     for (int waited = 0; waited < 60000 && !(driverLoaded && companyRead); waited += 50) {
         if (tallix.waitForFinished(50))
             break;
-        driverLoaded = driverLoaded || ReadAll(maps).find(driver) != std::string::npos;
+        driverLoaded = driverLoaded || DriverLoaded(tallix);
         companyRead = companyRead || fs::is_directory(companyFolders);
     }
     const bool running = tallix.state() == QProcess::Running;
-    tallix.terminate();
-    if (!tallix.waitForFinished(10000)) {
-        tallix.kill();
-        tallix.waitForFinished(10000);
-    }
+    Stop(tallix);
     const std::string errors = tallix.readAllStandardError().toStdString();
     EXPECT_TRUE(running) << "the program ended by itself, code " << tallix.exitCode() << ":\n" << errors;
-    EXPECT_TRUE(driverLoaded) << "the program did not load " << driver << "\n" << errors;
+    EXPECT_TRUE(driverLoaded) << "the program did not load its driver\n" << errors;
     EXPECT_TRUE(companyRead) << "the program did not make " << companyFolders << "\n" << errors;
+}
+
+// A registry file as the program writes it, with two data folders in home.
+std::string RegistryText(const vtx::test::TempTree& home)
+{
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<!DOCTYPE boost_serialization>
+<boost_serialization signature="serialization::archive" version="18">
+<LocationsManager class_id="0" tracking_level="0" version="0">
+	<locations class_id="3" tracking_level="0" version="0">
+		<count>2</count>
+		<item_version>1</item_version>
+		<item class_id="4" tracking_level="0" version="1">
+			<px class_id="1" tracking_level="1" version="0" object_id="_0">
+				<Location class_id="5" tracking_level="1" version="1" object_id="_1">
+					<name>one</name>
+					<path>@ONE@</path>
+					<locType>4</locType>
+					<description></description>
+					<pather class_id="6" tracking_level="0" version="1">
+						<px class_id="7" tracking_level="1" version="0" object_id="_2">
+							<_evtBase>evt</_evtBase>
+							<_logBase>log</_logBase>
+							<_extension>csv</_extension>
+							<_insertDeviceName>0</_insertDeviceName>
+							<_insertDeviceSN>1</_insertDeviceSN>
+							<_splitDirDate>0</_splitDirDate>
+							<_hyphDirDate>1</_hyphDirDate>
+						</px>
+					</pather>
+				</Location>
+			</px>
+		</item>
+		<item>
+			<px class_id_reference="1" object_id="_3">
+				<Location object_id="_4">
+					<name>two</name>
+					<path>@TWO@</path>
+					<locType>4</locType>
+					<description></description>
+					<pather>
+						<px class_id_reference="7" object_id="_5">
+							<_evtBase>evt</_evtBase>
+							<_logBase>log</_logBase>
+							<_extension>csv</_extension>
+							<_insertDeviceName>0</_insertDeviceName>
+							<_insertDeviceSN>1</_insertDeviceSN>
+							<_splitDirDate>0</_splitDirDate>
+							<_hyphDirDate>1</_hyphDirDate>
+						</px>
+					</pather>
+				</Location>
+			</px>
+		</item>
+	</locations>
+	<defaultDataLogLocations class_id="8" tracking_level="0" version="0">
+		<count>0</count>
+		<item_version>0</item_version>
+	</defaultDataLogLocations>
+</LocationsManager>
+</boost_serialization>
+
+)";
+    text.replace(text.find("@ONE@"), 5, home.Folder("one"));
+    text.replace(text.find("@TWO@"), 5, home.Folder("two"));
+    return text;
+}
+
+// The installed program starts whatever stands in the place of its registry
+// file. It reads the registry before it asks for attached loggers, which
+// loads the driver; then it goes on running.
+TEST_F(InstalledProgramTest, StartsWhateverStandsInThePlaceOfItsRegistryFile)
+{
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
+    const auto cut = [](std::size_t bytes) {
+        return [bytes](const vtx::test::TempTree& home, const std::string& path) {
+            const std::string text = RegistryText(home);
+            std::ofstream(path, std::ios::binary) << text.substr(0, text.size() - bytes);
+        };
+    };
+    const auto ending = [](const std::string& end) {
+        return [end](const vtx::test::TempTree& home, const std::string& path) {
+            const std::string text = RegistryText(home);
+            std::ofstream(path, std::ios::binary) << text.substr(0, text.rfind("</LocationsManager>")) + end;
+        };
+    };
+    struct Case {
+        std::string what;
+        std::function<void(const vtx::test::TempTree&, const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"sound", cut(0)},
+        {"cut by 4 bytes", cut(4)},
+        {"cut by 25 bytes", cut(25)},
+        {"cut by 200 bytes", cut(200)},
+        {"without closing tags", ending("")},
+        {"with the registry's closing tag doubled",
+         ending("</LocationsManager>\n</LocationsManager>\n</boost_serialization>\n")},
+        {"a FIFO",
+         [](const vtx::test::TempTree&, const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to an endless device",
+         [](const vtx::test::TempTree&, const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+    };
+
+    struct Run {
+        vtx::test::TempTree home;
+        QProcess tallix;
+        bool driverLoaded = false;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const Case& each : cases) {
+        runs.push_back(std::make_unique<Run>());
+        const vtx::test::TempTree& home = runs.back()->home;
+        home.Folder(".local/share/InstalledCompany/Tallix");
+        each.make(home, home.Path(".local/share/InstalledCompany/Tallix/locations.xml"));
+        Start(runs.back()->tallix, home);
+    }
+    QDeadlineTimer deadline(60000);
+    for (bool pending = true; pending && !deadline.hasExpired();) {
+        pending = false;
+        for (const auto& run : runs) {
+            if (run->driverLoaded || run->tallix.waitForFinished(10))
+                continue;
+            run->driverLoaded = DriverLoaded(run->tallix);
+            pending = pending || !run->driverLoaded;
+        }
+    }
+    // Past the registry, a fault would end the program now.
+    const QDeadlineTimer settled(1000);
+    for (const auto& run : runs)
+        run->tallix.waitForFinished(static_cast<int>(settled.remainingTime()));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        QProcess& tallix = runs[i]->tallix;
+        const bool running = tallix.state() == QProcess::Running;
+        Stop(tallix);
+        const std::string errors = tallix.readAllStandardError().toStdString();
+        EXPECT_TRUE(runs[i]->driverLoaded) << "the program did not get past its registry\n" << errors;
+        EXPECT_TRUE(running) << "the program ended by itself, code " << tallix.exitCode() << ":\n" << errors;
+    }
 }
 
 } // namespace
