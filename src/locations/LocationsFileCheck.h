@@ -19,12 +19,12 @@ class LocationsFileCheck {
 public:
     struct Result {
         // Length of the leading part of text that the archive may read: the
-        // whole text when nothing is wrong, else the offset of the first tag
-        // (or other markup) that is not sound, a tag cut off by the end of
-        // the text included. The archive stops at the end of that part,
-        // keeping what it read before.
+        // offset of the first tag (or other markup) that is not sound, a tag
+        // cut off by the end of the text included; else the whole text. The
+        // archive stops at the end of that part, keeping what it read before.
         std::size_t soundLength = 0;
         // Nothing is wrong and the root element closes: the text is whole.
+        // A text that ends with elements still open was cut short.
         bool whole = false;
     };
     static Result Check(std::string_view text);
