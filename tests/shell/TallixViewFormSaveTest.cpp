@@ -153,6 +153,9 @@ TEST_F(TallixViewFormSaveTest, ANameTypedWithoutEnterIsSavedByEveryRoad)
 TEST_F(TallixViewFormSaveTest, ARefusedEntryStopsSavingClosingAndLeavingIt)
 {
     std::vector<Step> steps = SavesAndCloses;
+    steps.push_back({"Ctrl+Alt+S", [](TallixViewForm&, QLineEdit* editor) {
+                         QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+                     }});
     steps.push_back({"another item", [](TallixViewForm& form, QLineEdit*) { ClickItem(form, 1); }});
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
