@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace vtx {
 
@@ -24,6 +25,12 @@ LocationItem::LocationItem(const LocationItem& other)
     , _devType(other._devType)
     , _description(other._description)
 {
+}
+
+bool LocationItem::SaveFailed(std::string reason)
+{
+    m_saveError = std::move(reason);
+    return false;
 }
 
 const ItemList& LocationItem::Children() const

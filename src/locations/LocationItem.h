@@ -90,6 +90,9 @@ public:
     std::weak_ptr<Location> Loc() const { return m_owner; }
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
+    // Why the last Save or SaveAs failed, as the system words it ("No space
+    // left on device"); empty when it succeeded.
+    const std::string& SaveError() const { return m_saveError; }
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -105,6 +108,11 @@ public:
     void FileExtensionSafeSet(const std::string& extension);
     // Stores the full path directly, sparing the scan a rebuild per item.
     void FilePathSafeSet(const std::string& path);
+
+protected:
+    // Keeps the reason of a failed save for SaveError; gives false, for the save to return.
+    bool SaveFailed(std::string reason);
+    void SaveSucceeded() { m_saveError.clear(); }
 
 private:
     template <class Archiver>
@@ -126,6 +134,7 @@ private:
     std::string _description;
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
+    std::string m_saveError;
 };
 
 } // namespace vtx

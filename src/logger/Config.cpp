@@ -9,9 +9,11 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -56,13 +58,28 @@ bool IsRegularFile(const fs::directory_entry& entry)
     return entry.is_regular_file(error);
 }
 
-bool CreateFolder(const std::string& folder)
+// Gives why the folder is missing and cannot be made; empty when it is there.
+std::string CreateFolder(const std::string& folder)
 {
     if (IsDirectory(folder))
-        return true;
+        return {};
     std::error_code error;
     fs::create_directories(folder, error);
-    return !error && IsDirectory(folder);
+    if (error)
+        return error.message() + ": " + folder;
+    return IsDirectory(folder) ? std::string() : "Not a directory: " + folder;
+}
+
+// The reason a save gives for an error thrown while saving.
+std::string ThrownReason()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unexpected error";
+    }
 }
 
 } // namespace
@@ -177,11 +194,13 @@ bool Config::Save(const std::string& path)
     try {
         NameFromPath(path);
         // Without a folder the file would land wherever the process happens to run.
-        if (FileDirectory().empty() || !CreateFolder(FileDirectory()))
-            return false;
+        if (FileDirectory().empty())
+            return SaveFailed("The settings have no folder");
+        if (std::string reason = CreateFolder(FileDirectory()); !reason.empty())
+            return SaveFailed(std::move(reason));
         return SaveImage();
     } catch (...) {
-        return false;
+        return SaveFailed(ThrownReason());
     }
 }
 
@@ -200,19 +219,22 @@ bool Config::SaveAs(const std::string& path)
                     FileDirectorySafeSet(owner->Path());
             }
             if (FileDirectory().empty())
-                return false;
+                return SaveFailed("The settings have no folder");
             target = PathText::Complete(target, FileDirectory());
         }
-        if (!CreateFolder(PathText::Parent(target)))
-            return false;
+        if (std::string reason = CreateFolder(PathText::Parent(target)); !reason.empty())
+            return SaveFailed(std::move(reason));
         Encode();
         const ImagePtr image = Image();
         if (!image || image->wordCount == 0)
-            return false;
+            return SaveFailed(NoImage);
         const std::vector<std::uint8_t> bytes = ImageBytes(*image);
-        return AtomicFile::Write(target, bytes.data(), bytes.size());
+        if (std::string reason; !AtomicFile::Write(target, bytes.data(), bytes.size(), &reason))
+            return SaveFailed(std::move(reason));
+        SaveSucceeded();
+        return true;
     } catch (...) {
-        return false;
+        return SaveFailed(ThrownReason());
     }
 }
 
@@ -242,10 +264,10 @@ bool Config::SaveImage()
     Encode();
     const ImagePtr image = Image();
     if (!image || image->wordCount == 0)
-        return false;
+        return SaveFailed(NoImage);
     const std::vector<std::uint8_t> bytes = ImageBytes(*image);
-    if (!AtomicFile::Write(FilePath(), bytes.data(), bytes.size()))
-        return false;
+    if (std::string reason; !AtomicFile::Write(FilePath(), bytes.data(), bytes.size(), &reason))
+        return SaveFailed(std::move(reason));
 
     // The checksum changes with what was written; the image record is
     // replaced, not changed, because others may hold it.
@@ -255,6 +277,7 @@ bool Config::SaveImage()
     FileChecksum(saved->crc);
     FileSize(static_cast<std::uint32_t>(bytes.size()));
     SetDirty(false);
+    SaveSucceeded();
     return true;
 }
 

@@ -79,6 +79,10 @@ public:
     static std::vector<std::uint8_t> ImageBytes(const _Image_& image);
     static std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t byteCount);
 
+protected:
+    // Why a save wrote nothing when the settings gave no image.
+    static constexpr const char* NoImage = "The settings could not be encoded";
+
 private:
     static ImagePtr MakeImage(const std::uint8_t* bytes, std::uint32_t byteCount);
     // Takes the item's file name and folder from a path (see the .cpp).

@@ -65,8 +65,10 @@ public:
     // The logger's own ready flag, set once at construction; the logger is not asked again.
     void Ready(bool ready) override { m_ready = ready; }
     bool Ready() override { return m_ready; }
-    // A logger keeps nothing in the registry's folder.
-    void Save(const std::string&) override {}
+    // A logger keeps nothing in the registry's folder; its edited settings
+    // record is written into the logger when the user agrees, as the
+    // folders do with their files.
+    void Save(const std::string&) override;
 
     // A new device-information item of this logger.
     virtual std::shared_ptr<USB2440QRTDeviceInfo> GetDeviceInfo();

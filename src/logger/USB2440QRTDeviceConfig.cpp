@@ -31,7 +31,9 @@ bool USB2440QRTDeviceConfig::Save()
 
 bool USB2440QRTDeviceConfig::SaveAs(const std::string& path)
 {
-    return PathText::IsAbsolute(path) && USB2440QRTConfig::SaveAs(path);
+    if (!PathText::IsAbsolute(path))
+        return SaveFailed("Not a complete path: " + path);
+    return USB2440QRTConfig::SaveAs(path);
 }
 
 bool USB2440QRTDeviceConfig::SaveImage()
@@ -39,22 +41,23 @@ bool USB2440QRTDeviceConfig::SaveImage()
     Encode();
     const ImagePtr image = Image();
     if (!image || image->wordCount == 0)
-        return false;
+        return SaveFailed(NoImage);
     std::vector<std::uint8_t> bytes = ImageBytes(*image);
     // The logger's length word would wrap and the logger would read a
     // different, cut-off image.
     if (bytes.size() > MaxImageBytes)
-        return false;
+        return SaveFailed("The settings are too long for the logger");
     const auto device = std::dynamic_pointer_cast<USB2440QRTDevice>(Loc().lock());
     if (!device)
-        return false;
+        return SaveFailed("The logger is no longer attached");
 
     // One write: the length word, low byte first, then the image.
     const auto length = static_cast<std::uint16_t>(bytes.size());
     bytes.insert(bytes.begin(), {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)});
     if (!device->WriteMem(bytes, USB2440QRTDevice::SettingsAddress))
-        return false;
+        return SaveFailed("The logger did not take the settings");
     SetDirty(false);
+    SaveSucceeded();
     return true;
 }
 

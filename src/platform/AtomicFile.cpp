@@ -264,10 +264,15 @@ bool AtomicFile::CommitNew(Sync sync)
     return true;
 }
 
-bool AtomicFile::Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount)
+bool AtomicFile::Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount,
+                       std::string* reason)
 {
     AtomicFile file(path);
-    return file.Open() && file.Write(reinterpret_cast<const char*>(bytes), byteCount) && file.Commit(Sync::ToDisk);
+    if (file.Open() && file.Write(reinterpret_cast<const char*>(bytes), byteCount) && file.Commit(Sync::ToDisk))
+        return true;
+    if (reason)
+        *reason = file.Error();
+    return false;
 }
 
 } // namespace vtx

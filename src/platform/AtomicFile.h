@@ -59,8 +59,9 @@ public:
     const std::string& Error() const { return m_error; }
 
     // The whole file in one go, synced to disk. True when every byte was
-    // written and the target replaced.
-    static bool Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount);
+    // written and the target replaced; otherwise the reason, when asked for, says why.
+    static bool Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount,
+                      std::string* reason = nullptr);
 
 private:
     bool Fail(int error);

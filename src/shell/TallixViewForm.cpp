@@ -12,6 +12,7 @@
 #include "shell/views/USB2440QRTDataLogView.h"
 #include "shell/views/USB2440QRTDeviceView.h"
 #include "ui/CompanyInfo.h"
+#include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
@@ -293,21 +294,49 @@ void TallixViewForm::ShowAbout()
 
 void TallixViewForm::Exit()
 {
+    if (!CommitDetails())
+        return;
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QStringLiteral("Save Changes..."), QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName()),
             QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes)
-            item->Save();
+        // The settings the user wanted kept are not left behind unsaved.
+        if (answer == QMessageBox::Yes && !SaveSettings(*item))
+            return;
     }
     close();
 }
 
+bool TallixViewForm::CommitDetails()
+{
+    return !m_details || qrt7700::GridCellDelegate::CommitEdits(*m_details);
+}
+
+bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
+{
+    bool saved = false;
+    {
+        vtx::WaitCursor wait(this);
+        saved = item.Save();
+        // The row shows whether the file is still modified.
+        m_explorer->UpdateRows();
+    }
+    if (!saved) {
+        const QString name = item.DisplayName();
+        QString text = QStringLiteral("Cannot save %1.").arg(name);
+        if (const QString reason = item.SaveError(); !reason.isEmpty())
+            text += QStringLiteral("\n\n%1.").arg(reason);
+        QMessageBox::critical(this, QStringLiteral("Cannot Save %1").arg(name), text);
+    }
+    return saved;
+}
+
 void TallixViewForm::closeEvent(QCloseEvent* event)
 {
-    // A disabled window (a conversion runs) takes no close request.
-    if (!isEnabled()) {
+    // A disabled window (a conversion runs) takes no close request, nor does
+    // one whose details hold an entry that is refused.
+    if (!isEnabled() || !CommitDetails()) {
         event->ignore();
         return;
     }
@@ -351,7 +380,8 @@ void TallixViewForm::ConnectCommands()
     });
     for (QAction* deploy : {m_deploySettingsMenuItem, m_deployButton}) {
         connect(deploy, &QAction::triggered, this, [this] {
-            if (!m_explorer)
+            // The deployed settings are those shown, the cell being edited included.
+            if (!m_explorer || !CommitDetails())
                 return;
             if (const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem(); item && item->Type() == vtx::SETTINGS_FILE)
                 m_explorer->Deploy(item);
@@ -375,6 +405,14 @@ void TallixViewForm::ConnectCommands()
 bool TallixViewForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // A click elsewhere in the window (another item, a command) first
+        // commits the cell being edited; an entry it refuses stops the click.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !m_detailsPanel->isAncestorOf(widget) && !CommitDetails())
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !m_explorer)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -389,7 +427,8 @@ bool TallixViewForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (key->key() == Qt::Key_N) {
-        if (m_explorer->CurrentLocation())
+        // The new file's details replace the view with the cell being edited.
+        if (m_explorer->CurrentLocation() && CommitDetails())
             m_explorer->AddNewConfig();
     } else if (key->modifiers() & Qt::AltModifier) {
         SaveCopyAs();
@@ -401,6 +440,10 @@ bool TallixViewForm::eventFilter(QObject* watched, QEvent* event)
 
 void TallixViewForm::ShowView(QWidget* view)
 {
+    // What the user typed into a cell is not dropped with the view. A view
+    // replaced without the user's click (a refreshed location) cannot keep
+    // an entry its cell refuses.
+    (void)CommitDetails();
     delete m_details;
     m_details = view;
     if (view) {
@@ -503,21 +546,19 @@ void TallixViewForm::OverrideFileMenu()
 void TallixViewForm::Save()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
-    if (!item)
+    if (!item || !CommitDetails())
         return;
-    if (item->Type() == vtx::DATA_LOG) {
+    // CSV files, device information and folder nodes have nothing to save.
+    if (item->Type() == vtx::DATA_LOG)
         SaveCopyAs();
-        return;
-    }
-    vtx::WaitCursor wait(this);
-    item->Save();
-    m_explorer->UpdateRows();
+    else if (item->Type() == vtx::SETTINGS_FILE)
+        (void)SaveSettings(*item);
 }
 
 void TallixViewForm::SaveCopyAs()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
-    if (!item)
+    if (!item || !CommitDetails())
         return;
     QString filter;
     switch (item->Type()) {

@@ -76,6 +76,11 @@ private:
     void ShowHelpTopics();
     void ShowAbout();
     void Exit();
+    // Commits the cell being edited in the details; false when its entry is
+    // refused, which the cell then shows, and the step asked for stops.
+    bool CommitDetails();
+    // Saves a settings file, saying why when it fails; true when it was saved.
+    bool SaveSettings(vtx::LocationItemAdapter& item);
 
     const CompanyInfoValues m_companyInfo;
     std::unique_ptr<SplashForm> m_splash;

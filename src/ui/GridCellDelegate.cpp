@@ -40,6 +40,7 @@ void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) 
 {
     // Every edit ends here, whether this delegate or the view closed it.
     m_editing = QPersistentModelIndex();
+    m_editor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
     if (editEnded && index.isValid())
         editEnded(index);
@@ -58,9 +59,11 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                 emit self->closeEditor(box);
         });
         m_dropDown.Opened(box, index);
+        m_editor = box;
         return box;
     }
     auto* line = new QLineEdit(parent);
+    m_editor = line;
     line->setFrame(false);
     const QVariant cellLength = index.data(MaxLengthRole);
     if (cellLength.isValid())
@@ -163,14 +166,38 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
                 return true;
             break;
         }
-    } else if (line && event->type() == QEvent::FocusOut && line->isVisible()) {
-        if (!Accepts(editor)) {
-            // Refused: the cell stays in edit.
+    } else if (line && event->type() == QEvent::FocusOut && !Accepts(editor)) {
+        // Refused: the cell stays in edit, also on a page that was put away,
+        // so that whoever put it away can still find the entry and refuse the step.
+        if (line->isVisible())
             QTimer::singleShot(0, line, [line] { line->setFocus(); });
-            return true;
-        }
+        return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool GridCellDelegate::CommitEdit()
+{
+    QWidget* editor = m_editor;
+    if (!Accepts(editor)) {
+        // Once whatever hid the cell has shown it again.
+        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+        return false;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool GridCellDelegate::CommitEdits(const QWidget& root)
+{
+    for (GridCellDelegate* delegate : root.findChildren<GridCellDelegate*>()) {
+        // A tab page just left still counts; a trigger panel of another
+        // trigger type, put away, does not.
+        if (delegate->m_editor && delegate->m_editor->isVisibleTo(&root) && !delegate->CommitEdit())
+            return false;
+    }
+    return true;
 }
 
 } // namespace Tallix::qrt7700

@@ -4,6 +4,7 @@
 #include "ui/GridChoices.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -58,6 +59,12 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    // Ends the open edit of every grid shown within root as leaving the cell
+    // does: an accepted entry is committed and its editor closed; a refused
+    // one keeps its cell in edit, with its error shown and the focus back in
+    // it, and the result is false. A grid on a panel put away is passed over.
+    static bool CommitEdits(const QWidget& root);
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -65,9 +72,12 @@ private:
     GridChoices ChoicesOf(const QModelIndex& index) const;
     bool IsDropDown(const QModelIndex& index) const;
     void Commit(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const;
+    // CommitEdits for this grid's open editor.
+    bool CommitEdit();
     bool Accepts(QWidget* editor);
 
     mutable QPersistentModelIndex m_editing;
+    mutable QPointer<QWidget> m_editor;
     mutable DropDownOnClick m_dropDown;
 };
 

@@ -49,6 +49,8 @@ public:
 
     bool Save();
     bool SaveCopyAs(const QString& path);
+    // Why the last Save or SaveCopyAs failed, in the system's words.
+    QString SaveError() const;
 
     // Order of rows: a deeper other compares by ascending path; otherwise the
     // higher type code first, then descending path. Not symmetric, so never a

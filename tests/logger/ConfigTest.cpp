@@ -263,13 +263,15 @@ TEST(ConfigTest, CopyKeepsIdentityAndWordsInItsOwnImage)
     EXPECT_FALSE(Config(Config()).Image());
 }
 
-// Saves that fail report false and leave the item dirty, its checksum as it
-// was and the file on disk untouched.
+// Saves that fail report false and why, and leave the item dirty, its
+// checksum as it was and the file on disk untouched.
 class FailedSaveTest : public ::testing::Test {
 protected:
-    void ExpectFailedSave(Config& item, bool saved, const std::string& file, const Bytes& before)
+    void ExpectFailedSave(Config& item, bool saved, const std::string& file, const Bytes& before,
+                          const std::string& reason)
     {
         EXPECT_FALSE(saved);
+        EXPECT_NE(item.SaveError().find(reason), std::string::npos) << item.SaveError();
         EXPECT_TRUE(item.IsDirty());
         EXPECT_EQ(item.FileChecksum(), 42u);
         if (!file.empty()) {
@@ -286,8 +288,10 @@ TEST_F(FailedSaveTest, FolderThatCannotBeCreated)
     WriteFile(m_folder.Path("plain"), LeadWord);
     auto item = DirtyItem(m_folder.Root(), "x", m_bytes);
     item->FileChecksum(42);
-    ExpectFailedSave(*item, item->Save(m_folder.Path("plain/sub/x.set")), "", {});
+    ExpectFailedSave(*item, item->Save(m_folder.Path("plain/sub/x.set")), "", {},
+                     "Not a directory: " + m_folder.Path("plain/sub"));
     EXPECT_FALSE(item->SaveAs(m_folder.Path("plain/sub/y.set")));
+    EXPECT_EQ(item->SaveError(), "Not a directory: " + m_folder.Path("plain/sub"));
 }
 
 TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)
@@ -308,9 +312,13 @@ TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
 
-    ExpectFailedSave(*item, saved, m_folder.Path("run.set"), LeadWord);
+    ExpectFailedSave(*item, saved, m_folder.Path("run.set"), LeadWord, "File too large");
     EXPECT_FALSE(savedAs);
     EXPECT_EQ(Listing(m_folder.Root()), std::vector<std::string>{"run.set"});
+
+    // The next save that succeeds has nothing to report.
+    ASSERT_TRUE(item->Save());
+    EXPECT_EQ(item->SaveError(), "");
 }
 
 TEST_F(FailedSaveTest, TargetThatIsNotARegularFile)
@@ -318,13 +326,13 @@ TEST_F(FailedSaveTest, TargetThatIsNotARegularFile)
     fs::create_directory(m_folder.Path("taken.set"));
     auto folderItem = DirtyItem(m_folder.Root(), "taken", m_bytes);
     folderItem->FileChecksum(42);
-    ExpectFailedSave(*folderItem, folderItem->Save(), "", {});
+    ExpectFailedSave(*folderItem, folderItem->Save(), "", {}, "Is a directory");
     EXPECT_TRUE(fs::is_directory(m_folder.Path("taken.set")));
 
     auto device = DirtyItem("/dev", "full", m_bytes);
     device->FileExtension("");
     device->FileChecksum(42);
-    ExpectFailedSave(*device, device->Save(), "", {});
+    ExpectFailedSave(*device, device->Save(), "", {}, "not a regular file");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_EQ(Listing(m_folder.Root()), std::vector<std::string>{"taken.set"});
 }
@@ -338,7 +346,7 @@ TEST_F(FailedSaveTest, FolderThatIsNotWritable)
     fs::permissions(m_folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
     auto item = DirtyItem(m_folder.Path("locked"), "run", m_bytes);
     item->FileChecksum(42);
-    ExpectFailedSave(*item, item->Save(), m_folder.Path("locked/run.set"), LeadWord);
+    ExpectFailedSave(*item, item->Save(), m_folder.Path("locked/run.set"), LeadWord, "Permission denied");
     fs::permissions(m_folder.Path("locked"), fs::perms::owner_all);
 }
 

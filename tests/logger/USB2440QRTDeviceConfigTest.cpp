@@ -1,5 +1,7 @@
 #include "SimulatedLoggers.h"
 
+#include "../support/ScriptedPrompter.h"
+
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
@@ -180,6 +182,7 @@ TEST_F(USB2440QRTDeviceConfigTest, AFailedWriteLeavesTheRecordDirtyAndTheLoggerA
 
     Change(m_alpha, "fail", "writemem");
     EXPECT_FALSE(record->Save());
+    EXPECT_EQ(record->SaveError(), "The logger did not take the settings");
     EXPECT_TRUE(record->IsDirty());
     EXPECT_FALSE(Alpha().SetConfig(Settings(vtx::USB2440QRT, "refused")));
     EXPECT_FALSE(Alpha().AddConfig(file));
@@ -194,6 +197,7 @@ TEST_F(USB2440QRTDeviceConfigTest, AFailedWriteLeavesTheRecordDirtyAndTheLoggerA
 
     Change(m_alpha, "attached", "1");
     EXPECT_TRUE(record->Save());
+    EXPECT_EQ(record->SaveError(), "");
     EXPECT_FALSE(record->IsDirty());
     EXPECT_EQ(Stored(m_alpha), ImageOf(*record));
 
@@ -201,7 +205,52 @@ TEST_F(USB2440QRTDeviceConfigTest, AFailedWriteLeavesTheRecordDirtyAndTheLoggerA
     record->AutoOverwrite(true);
     m_devices.clear();
     EXPECT_FALSE(record->Save());
+    EXPECT_EQ(record->SaveError(), "The logger is no longer attached");
     EXPECT_TRUE(record->IsDirty());
+}
+
+// At shut-down the logger asks before it drops an edited record, as the
+// folders do for their files, and says when the write fails.
+TEST_F(USB2440QRTDeviceConfigTest, ClosingAsksToWriteAnEditedRecordIntoTheLogger)
+{
+    ASSERT_TRUE(Alpha().SetConfig(Settings(vtx::QRT_7729, "kept")));
+    const auto record = Alpha().GetConfig();
+    const Bytes written = Stored(m_alpha);
+    const std::string question = "Do you want to save changes to \nRun kept(Log Settings) on " + Alpha().Name()
+        + ", Serial No.: SN-0001?";
+    {
+        vtx::test::ScopedPrompter prompter;
+        Alpha().Save(m_folder);
+        EXPECT_TRUE(prompter->shown().empty()) << "nothing to ask about";
+    }
+    record->AutoOverwrite(false);
+    {
+        vtx::test::ScopedPrompter prompter({false});
+        Alpha().Save(m_folder);
+        ASSERT_EQ(prompter->shown().size(), 1u);
+        EXPECT_EQ(prompter->shown()[0].text, question);
+        EXPECT_EQ(Stored(m_alpha), written);
+        EXPECT_TRUE(record->IsDirty());
+    }
+    {
+        vtx::test::ScopedPrompter prompter({true});
+        Change(m_alpha, "fail", "writemem");
+        Alpha().Save(m_folder);
+        ASSERT_EQ(prompter->shown().size(), 2u);
+        EXPECT_EQ(prompter->shown()[1].text, "Cannot save Run kept(Log Settings) on " + Alpha().Name()
+                                                 + ", Serial No.: SN-0001.\n\nThe logger did not take the settings.");
+        EXPECT_EQ(prompter->shown()[1].icon, vtx::Prompter::Icon::Error);
+        EXPECT_TRUE(record->IsDirty());
+    }
+    {
+        vtx::test::ScopedPrompter prompter({true});
+        Change(m_alpha, "fail", "");
+        Alpha().Save(m_folder);
+        EXPECT_EQ(prompter->shown().size(), 1u);
+        EXPECT_FALSE(record->IsDirty());
+        EXPECT_EQ(Stored(m_alpha), ImageOf(*record));
+        EXPECT_NE(Stored(m_alpha), written);
+    }
 }
 
 TEST_F(USB2440QRTDeviceConfigTest, RefusesSettingsItCannotDeploy)

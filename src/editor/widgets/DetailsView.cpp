@@ -4,6 +4,7 @@
 #include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
+#include "ui/GridCellDelegate.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,11 +32,23 @@ DetailsView::DetailsView(vtx::LocationItemAdapterPtr item, QWidget* parent)
     m_tabs->addTab(new DAQPage(*m_config, m_tabs), QStringLiteral("Acquisition"));
     m_tabs->addTab(new EventPage(*m_config, m_tabs), QStringLiteral("Events"));
     m_tabs->setCurrentIndex(0);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &DetailsView::TabChanged);
+}
+
+void DetailsView::TabChanged(int index)
+{
+    QWidget* left = m_tabs->widget(m_shownTab);
+    if (index != m_shownTab && left && !GridCellDelegate::CommitEdits(*left)) {
+        m_tabs->setCurrentIndex(m_shownTab);
+        return;
+    }
+    m_shownTab = index;
 }
 
 DetailsView::~DetailsView()
 {
-    // The pages refer to the record: they go before it does.
+    // The pages refer to the record: they go before it does, unwatched.
+    disconnect(m_tabs, nullptr, this, nullptr);
     delete m_tabs;
 }
 

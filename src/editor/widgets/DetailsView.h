@@ -18,10 +18,14 @@ public:
     ~DetailsView() override;
 
 private:
+    // A page is left only with its open cell committed: a refused entry brings it back.
+    void TabChanged(int index);
+
     vtx::LocationItemAdapterPtr m_item;
     // Held so the pages' record outlives them, whatever becomes of the item.
     vtx::qrt7700::USB2440QRTConfigPtr m_config;
     QTabWidget* m_tabs = nullptr;
+    int m_shownTab = 0;
 };
 
 } // namespace Tallix::qrt7700

@@ -15,6 +15,7 @@
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
 #include "ui/CompanyInfo.h"
+#include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
 #include "ui/StringConversion.h"
 
@@ -166,6 +167,8 @@ std::shared_ptr<vtx::Config> NewConfigDialog::CreateConfig(vtx::LocationAdapter&
 
 void NewConfigDialog::Next()
 {
+    if (!CommitStep())
+        return;
     if (m_current == m_firstStep) {
         if (!CompleteFirstStep()) {
             QMessageBox::warning(this, windowTitle(),
@@ -188,6 +191,8 @@ void NewConfigDialog::Next()
 
 void NewConfigDialog::Back()
 {
+    if (!CommitStep())
+        return;
     const int index = CurrentIndex();
     if (index > 0)
         ShowStep(m_steps[static_cast<std::size_t>(index - 1)]);
@@ -201,6 +206,8 @@ void NewConfigDialog::Back()
 
 void NewConfigDialog::Finish()
 {
+    if (!CommitStep())
+        return;
     // A record that could not be written stays modified, so Save and the
     // question at shut-down offer it again.
     if (!m_config->Save(std::string())) {
@@ -208,6 +215,11 @@ void NewConfigDialog::Finish()
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be saved."));
     }
     accept();
+}
+
+bool NewConfigDialog::CommitStep()
+{
+    return !m_current || qrt7700::GridCellDelegate::CommitEdits(*m_current);
 }
 
 bool NewConfigDialog::CompleteFirstStep()

@@ -53,6 +53,8 @@ private:
     void Next();
     void Back();
     void Finish();
+    // Commits the open cell of the step shown; false, and the step kept, when its entry is refused.
+    bool CommitStep();
     // Makes or updates the record from the first step; false when no record could be made.
     bool CompleteFirstStep();
     void ApplyFirstStep();

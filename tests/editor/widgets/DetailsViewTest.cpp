@@ -1,5 +1,6 @@
 #include "editor/widgets/DetailsView.h"
 
+#include "editor/widgets/AIGridModel.h"
 #include "editor/widgets/ChanPage.h"
 #include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DescPage.h"
@@ -9,6 +10,7 @@
 #include "ui/GridCellDelegate.h"
 
 #include "../../support/TempTree.h"
+#include "GridEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -186,6 +189,46 @@ TEST(DetailsViewSaveTest, EveryEditReachesTheSavedFile)
         ASSERT_TRUE(reopened);
         EXPECT_TRUE(edit.found(*reopened));
     }
+}
+
+// A page is left only with the cell being edited committed; an entry the
+// cell refuses keeps its page in front, with the cell's error.
+TEST_F(DetailsViewTest, ATabChangeTakesTheOpenCellOrStaysOnARefusedOne)
+{
+    Tallix::qrt7700::DetailsView view(m_item);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* tabs = view.findChild<QTabWidget*>();
+    tabs->setCurrentIndex(1);
+    auto* names = view.findChild<QTableView*>(QStringLiteral("AIGrid"));
+    ASSERT_TRUE(names);
+    ASSERT_TRUE(TallixTest::Type(names, names->model()->index(0, Tallix::qrt7700::AIGridModel::NameColumn),
+                                 QStringLiteral("Pump")));
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(m_config->AIList()[0]->label, "Pump");
+
+    auto* page = view.findChild<Tallix::qrt7700::DAQPage*>();
+    const double rate = m_config->DAQScan()->postPacerRate;
+    QLineEdit* refused = TallixTest::Type(page->Grid(), page->Grid()->model()->index(Tallix::qrt7700::DAQPage::PostTrigger,
+                                                                                    Tallix::qrt7700::DAQPage::Rate),
+                                          QStringLiteral("99999999"));
+    ASSERT_TRUE(refused);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_FALSE(page->RowErrorText(Tallix::qrt7700::DAQPage::PostTrigger).isEmpty());
+    TallixTest::Settle();
+    ASSERT_EQ(page->Grid()->findChild<QLineEdit*>(), refused);
+    EXPECT_EQ(refused->text(), QStringLiteral("99999999"));
+    EXPECT_TRUE(refused->hasFocus());
+    EXPECT_EQ(m_config->DAQScan()->postPacerRate, rate);
+
+    // Given up with Escape, the entry no longer holds the page.
+    QTest::keyClick(refused, Qt::Key_Escape);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_EQ(m_config->DAQScan()->postPacerRate, rate);
 }
 
 TEST_F(DetailsViewTest, ModelWithoutNameShowsItsCode)

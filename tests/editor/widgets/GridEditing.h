@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -32,6 +33,28 @@ inline QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& 
     QTest::keyClick(line, Qt::Key_Return);
     Settle();
     return grid->findChild<QLineEdit*>();
+}
+
+// Starts an entry as a user does, by typing into the grid with the cell
+// current (a grid that opens its editor as soon as the cell is current takes
+// all of it there), and types the rest into the editor; no Enter. Returns
+// that editor, or null when none opened.
+inline QLineEdit* Type(QAbstractItemView* grid, const QModelIndex& cell, const QString& typed)
+{
+    Settle();
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    auto* line = grid->findChild<QLineEdit*>();
+    if (line) {
+        line->selectAll();
+        QTest::keyClicks(line, typed);
+        return line;
+    }
+    QTest::keyClick(grid, typed.front().toLatin1());
+    line = grid->findChild<QLineEdit*>();
+    if (line)
+        QTest::keyClicks(line, typed.mid(1));
+    return line;
 }
 
 } // namespace TallixTest

@@ -1,5 +1,7 @@
 #include "editor/widgets/NewConfigDialog.h"
 
+#include "editor/widgets/AIGridModel.h"
+#include "editor/widgets/DAQPage.h"
 #include "editor/widgets/DeviceTypeSelectPanel.h"
 #include "editor/widgets/NewConfigCreator.h"
 #include "locations/Repository.h"
@@ -11,6 +13,7 @@
 #include "../../logger/SimulatedLoggers.h"
 #include "../../shell/ModalWindow.h"
 #include "../../support/TempTree.h"
+#include "GridEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include <filesystem>
 
@@ -144,6 +149,43 @@ TEST_F(NewConfigDialogTest, NextMakesTheRecordInTheFolderAndFinishWritesIt)
     EXPECT_EQ(saved->GUID(), record->GUID());
     EXPECT_EQ(saved->DeviceType(), vtx::QRT_7729);
     EXPECT_TRUE(saved->UseRelay());
+}
+
+// Next and Back take the cell being edited; an entry the cell refuses keeps
+// its step, with the cell's error.
+TEST_F(NewConfigDialogTest, AStepIsLeftOnlyWithItsOpenCellTaken)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Press(dialog, "btnNext");
+    auto* names = Child<QTableView>(dialog, "AIGrid");
+    ASSERT_TRUE(TallixTest::Type(names, names->model()->index(0, Tallix::qrt7700::AIGridModel::NameColumn),
+                                 QStringLiteral("Pump")));
+    Press(dialog, "btnNext");
+    EXPECT_EQ(Record(dialog)->AIList()[0]->label, "Pump");
+
+    Press(dialog, "btnNext");
+    Press(dialog, "btnNext");
+    const QString acquisition = dialog.windowTitle();
+    auto* page = Child<Tallix::qrt7700::DAQPage>(dialog, "DAQPage");
+    const QModelIndex rate = page->Grid()->model()->index(Tallix::qrt7700::DAQPage::PostTrigger,
+                                                          Tallix::qrt7700::DAQPage::Rate);
+    for (const char* button : {"btnNext", "btnBack"}) {
+        SCOPED_TRACE(button);
+        QLineEdit* refused = TallixTest::Type(page->Grid(), rate, QStringLiteral("99999999"));
+        ASSERT_TRUE(refused);
+        Press(dialog, button);
+        EXPECT_EQ(dialog.windowTitle(), acquisition);
+        EXPECT_FALSE(page->RowErrorText(Tallix::qrt7700::DAQPage::PostTrigger).isEmpty());
+        TallixTest::Settle();
+        EXPECT_EQ(page->Grid()->findChild<QLineEdit*>(), refused);
+        QTest::keyClick(refused, Qt::Key_Escape);
+    }
+    Press(dialog, "btnNext");
+    EXPECT_NE(dialog.windowTitle(), acquisition);
+    Press(dialog, "btnCancel");
 }
 
 TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)

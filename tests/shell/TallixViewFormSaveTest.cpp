@@ -1,0 +1,273 @@
+#include "shell/TallixViewForm.h"
+#include "shell/explorer/LocationsExplorer.h"
+
+#include "editor/widgets/AIGridModel.h"
+#include "editor/widgets/DAQPage.h"
+#include "locations/LocationType.h"
+#include "logger/USB2440QRTConfig.h"
+#include "logger/USB2440QRTDevice.h"
+#include "logger/USB2440QRTDeviceConfig.h"
+
+#include "../editor/widgets/GridEditing.h"
+#include "../logger/SimulatedLoggers.h"
+#include "../support/FileSizeLimit.h"
+#include "../support/ScriptedPrompter.h"
+#include "ModalScript.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using Tallix::CompanyInfoValues;
+using Tallix::TallixViewForm;
+using Tallix::qrt7700::AIGridModel;
+using Tallix::qrt7700::DAQPage;
+using TallixTest::ModalScript;
+using vtx::qrt7700::USB2440QRTConfig;
+
+namespace {
+
+void ClickToolButton(TallixViewForm& form, const char* name)
+{
+    auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("toolStrip1"));
+    QTest::mouseClick(toolbar->widgetForAction(form.findChild<QAction*>(QLatin1String(name))), Qt::LeftButton);
+}
+
+void ClickItem(TallixViewForm& form, int row)
+{
+    auto* items = form.Explorer()->findChild<QTreeView*>(QStringLiteral("itemsView"));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(row, 0)).center());
+}
+
+void TriggerExit(TallixViewForm& form)
+{
+    form.findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
+}
+
+// The main window over the first run's settings folder, which holds a.set
+// and b.set; a.set is shown in the editor. Simulated loggers can be attached.
+class TallixViewFormSaveTest : public SimulatedLoggers {
+protected:
+    std::string File(const std::string& name) const
+    {
+        return m_home.Path("Documents/Veltrix/Tallix/Logger Settings/" + name + ".set");
+    }
+
+    std::unique_ptr<TallixViewForm> Start()
+    {
+        std::filesystem::create_directories(std::filesystem::path(File("a")).parent_path());
+        for (const char* name : {"a", "b"}) {
+            USB2440QRTConfig record(vtx::QRT_7729);
+            record.Name(std::string("Run ") + name);
+            EXPECT_TRUE(record.Save(File(name)));
+        }
+        auto form = std::make_unique<TallixViewForm>(CompanyInfoValues{});
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+
+    static QString CurrentName(const TallixViewForm& form)
+    {
+        const vtx::LocationItemAdapterPtr item = form.Explorer()->CurrentItem();
+        return item ? item->Name() : QString();
+    }
+
+    // Starts an entry in a grid of an editor tab without pressing Enter; the open editor.
+    static QLineEdit* Type(TallixViewForm& form, int tab, const char* grid, int row, int column, const QString& text)
+    {
+        form.findChild<QTabWidget*>(QStringLiteral("tabControl"))->setCurrentIndex(tab);
+        auto* view = form.findChild<QTableView*>(QLatin1String(grid));
+        EXPECT_TRUE(view) << grid;
+        QLineEdit* editor = view ? TallixTest::Type(view, view->model()->index(row, column), text) : nullptr;
+        EXPECT_EQ(editor ? editor->text() : QStringLiteral("(no editor)"), text);
+        return editor;
+    }
+
+    static std::string SavedName(const std::string& file)
+    {
+        const auto saved = vtx::Config::Open(file);
+        return saved ? saved->AIList()[0]->label : "(unreadable)";
+    }
+
+    TallixTest::TempHome m_home;
+};
+
+// A way the user saves or leaves the file shown while a cell is in edit.
+struct Step {
+    const char* what;
+    std::function<void(TallixViewForm&, QLineEdit* editor)> take;
+};
+
+const std::vector<Step> SavesAndCloses{
+    {"Ctrl+S", [](TallixViewForm&, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); }},
+    {"Save button", [](TallixViewForm& form, QLineEdit*) { ClickToolButton(form, "saveToolStripButton"); }},
+    {"Exit", [](TallixViewForm& form, QLineEdit*) { TriggerExit(form); }},
+    {"close box", [](TallixViewForm& form, QLineEdit*) { form.close(); }},
+};
+
+TEST_F(TallixViewFormSaveTest, ANameTypedWithoutEnterIsSavedByEveryRoad)
+{
+    // Exit asks about the file shown; the close box leaves it to the folder's question.
+    const std::vector<std::pair<QStringList, std::deque<bool>>> questions{
+        {{}, {}}, {{}, {}}, {{"Save Changes..."}, {}}, {{}, {true}}};
+    for (std::size_t i = 0; i < SavesAndCloses.size(); ++i) {
+        const Step& step = SavesAndCloses[i];
+        SCOPED_TRACE(step.what);
+        auto form = Start();
+        ASSERT_EQ(CurrentName(*form), QStringLiteral("Run a"));
+        ModalScript boxes;
+        if (!questions[i].first.isEmpty())
+            boxes.Then(ModalScript::Press(QMessageBox::Yes));
+        vtx::test::ScopedPrompter prompter(questions[i].second);
+        QLineEdit* editor = Type(*form, 1, "AIGrid", 0, AIGridModel::NameColumn, QStringLiteral("Pump"));
+        ASSERT_TRUE(editor);
+
+        step.take(*form, editor);
+        EXPECT_EQ(SavedName(File("a")), "Pump");
+        EXPECT_EQ(boxes.titles, questions[i].first);
+        EXPECT_EQ(prompter->shown().size(), questions[i].second.size());
+        if (form->isVisible()) {
+            EXPECT_FALSE(form->Explorer()->CurrentItem()->Dirty());
+            EXPECT_TRUE(form->close());
+        }
+    }
+}
+
+TEST_F(TallixViewFormSaveTest, ARefusedEntryStopsSavingClosingAndLeavingIt)
+{
+    std::vector<Step> steps = SavesAndCloses;
+    steps.push_back({"Ctrl+Alt+S", [](TallixViewForm&, QLineEdit* editor) {
+                         QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+                     }});
+    steps.push_back({"another item", [](TallixViewForm& form, QLineEdit*) { ClickItem(form, 1); }});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto form = Start();
+        ASSERT_EQ(CurrentName(*form), QStringLiteral("Run a"));
+        ModalScript boxes;
+        vtx::test::ScopedPrompter prompter;
+        const double rate = vtx::Config::Open(File("a"))->DAQScan()->postPacerRate;
+        const QPointer<QLineEdit> editor =
+            Type(*form, 2, "ScanGrid", DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("99999999"));
+        ASSERT_TRUE(editor);
+        const QPointer<DAQPage> page = form->findChild<DAQPage*>();
+        // Nothing is checked before the cell is left.
+        ASSERT_TRUE(page->RowErrorText(DAQPage::PostTrigger).isEmpty());
+
+        step.take(*form, editor);
+        TallixTest::Settle();
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(page && editor) << "the editor with the entry is still shown";
+        EXPECT_FALSE(page->RowErrorText(DAQPage::PostTrigger).isEmpty());
+        EXPECT_EQ(form->findChild<QTableView*>(QStringLiteral("ScanGrid"))->findChild<QLineEdit*>(), editor);
+        EXPECT_EQ(CurrentName(*form), QStringLiteral("Run a"));
+        EXPECT_EQ(vtx::Config::Open(File("a"))->DAQScan()->postPacerRate, rate);
+        EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.titles.join('|').toStdString();
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(form->close());
+    }
+}
+
+TEST_F(TallixViewFormSaveTest, AFailedSaveSaysWhyKeepsTheFileModifiedAndExitStays)
+{
+    auto form = Start();
+    ASSERT_EQ(CurrentName(*form), QStringLiteral("Run a"));
+    ModalScript boxes;
+    boxes.Then(ModalScript::Press(QMessageBox::Ok));
+    boxes.Then(ModalScript::Press(QMessageBox::Yes));
+    boxes.Then(ModalScript::Press(QMessageBox::Ok));
+    const std::string before = SavedName(File("a"));
+    QLineEdit* editor = Type(*form, 1, "AIGrid", 0, AIGridModel::NameColumn, QStringLiteral("Pump"));
+    ASSERT_TRUE(editor);
+    const vtx::LocationItemAdapterPtr item = form->Explorer()->CurrentItem();
+    {
+        // As a full disk does.
+        const vtx::test::FileSizeLimit full(16);
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(item->Dirty());
+        TriggerExit(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(item->Dirty());
+    }
+    const QString name = item->DisplayName();
+    EXPECT_EQ(boxes.titles, (QStringList{"Cannot Save " + name, "Save Changes...", "Cannot Save " + name}));
+    const QString message = "Cannot save " + name + ".\n\nFile too large.";
+    EXPECT_EQ(boxes.texts.value(0), message);
+    EXPECT_EQ(boxes.texts.value(2), message);
+    EXPECT_EQ(SavedName(File("a")), before);
+
+    // Nothing was lost: the next try writes it.
+    form->findChild<QAction*>(QStringLiteral("saveToolStripMenuItem"))->trigger();
+    EXPECT_FALSE(item->Dirty());
+    EXPECT_EQ(SavedName(File("a")), "Pump");
+    EXPECT_TRUE(form->close());
+}
+
+// A logger's edited settings record is asked about at shut-down like a
+// folder's file, whether it is shown or not.
+TEST_F(TallixViewFormSaveTest, ClosingAsksAboutTheLoggersEditedSettings)
+{
+    struct Case {
+        const char* what;
+        bool showSettings;  // else the logger's device information is current
+        bool answer;
+        std::function<void(TallixViewForm&)> close;
+    };
+    const std::vector<Case> cases{
+        {"close box, Yes", true, true, [](TallixViewForm& form) { form.close(); }},
+        {"Exit with another item current, No", false, false, TriggerExit},
+    };
+    vtx::SimulatedLogger logger = Attach("alpha", 252, "SN-0002");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            USB2440QRTConfig record(vtx::QRT_7729);
+            record.Name("Run L");
+            ASSERT_TRUE(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->SetConfig(
+                std::make_shared<USB2440QRTConfig>(record)));
+        }
+        auto form = Start();
+        ASSERT_EQ(form->Explorer()->CurrentLocation()->Type(), vtx::LOGGER_DEVICE);
+        ASSERT_EQ(form->Explorer()->CurrentItem()->Type(), vtx::DEVICE_INFO);
+        ClickItem(*form, 1);
+        ASSERT_EQ(CurrentName(*form), QStringLiteral("Run L"));
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral(" 2"));
+        ASSERT_TRUE(form->Explorer()->CurrentItem()->Dirty());
+        if (!c.showSettings)
+            ClickItem(*form, 0);
+
+        ModalScript boxes;
+        vtx::test::ScopedPrompter prompter({c.answer});
+        c.close(*form);
+        EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.titles.join('|').toStdString();
+        EXPECT_FALSE(form->isVisible());
+        ASSERT_EQ(prompter->shown().size(), 1u);
+        EXPECT_EQ(prompter->shown()[0].text.rfind("Do you want to save changes to \nRun L 2(Log Settings) on ", 0), 0u)
+            << prompter->shown()[0].text;
+        form.reset();
+
+        const auto stored = vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->GetConfig();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->Name(), c.answer ? "Run L 2" : "Run L");
+    }
+}
+
+} // namespace
