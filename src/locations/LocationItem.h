@@ -4,8 +4,10 @@
 #include "locations/eFileType.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace boost::archive {
@@ -89,7 +91,11 @@ public:
     void DeviceType(eDeviceType type) { _devType = type; }
     std::weak_ptr<Location> Loc() const { return m_owner; }
     bool IsDirty() const { return m_dirty; }
-    void SetDirty(bool dirty) { m_dirty = dirty; }
+    void SetDirty(bool dirty);
+    // Told each time the modified flag changes, so that a window can show it
+    // at once. Returns an id for RemoveDirtyObserver.
+    int AddDirtyObserver(std::function<void(bool dirty)> observer);
+    void RemoveDirtyObserver(int id);
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -126,6 +132,8 @@ private:
     std::string _description;
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
+    std::vector<std::pair<int, std::function<void(bool)>>> m_dirtyObservers;
+    int m_nextObserverId = 1;
 };
 
 } // namespace vtx
