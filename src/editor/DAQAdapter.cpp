@@ -84,15 +84,19 @@ void DAQAdapter::Length(std::int64_t& count, double rate, double value)
 {
     if (std::isnan(value))
         return;
+    const auto store = [this, &count](std::int64_t scans) {
+        if (scans >= 0 && scans <= MAX_SCAN_COUNT)
+            StoreChange(m_config, count, scans);
+    };
     if (m_scan->scanUnits == eDAQDuration::scans) {
-        StoreChange(m_config, count, CountOf(value, false));
+        store(CountOf(value, false));
         return;
     }
     if (rate > 0.0)
         value *= rate;
     value *= DurationBase(m_scan->scanUnits);
     if (value > 1.0)
-        StoreChange(m_config, count, CountOf(value, true));
+        store(CountOf(value, true));
 }
 
 double DAQAdapter::PreTrigLength() const
@@ -115,6 +119,16 @@ void DAQAdapter::PostTrigLength(double value)
     Length(m_scan->postScanCount, m_scan->postPacerRate, value);
 }
 
+double DAQAdapter::MaxPreTrigLength() const
+{
+    return Length(MAX_SCAN_COUNT, m_scan->prePacerRate);
+}
+
+double DAQAdapter::MaxPostTrigLength() const
+{
+    return Length(MAX_SCAN_COUNT, m_scan->postPacerRate);
+}
+
 double DAQAdapter::MinRate() const
 {
     const double base = PacingBase(m_scan->pacerUnits);
@@ -134,6 +148,18 @@ double DAQAdapter::MaxRate() const
     }
     const double rate = limit * PacingBase(m_scan->pacerUnits);
     return IsPeriodUnit(m_scan->pacerUnits) ? 1.0 / rate : rate;
+}
+
+double DAQAdapter::MaxRateForLength(double length) const
+{
+    const double limit = MaxRate();
+    if (m_scan->scanUnits == eDAQDuration::scans || !(length > 0.0))
+        return limit;
+    const double hz = static_cast<double>(MAX_SCAN_COUNT) / (length * DurationBase(m_scan->scanUnits));
+    const double rate = hz * PacingBase(m_scan->pacerUnits);
+    if (IsPeriodUnit(m_scan->pacerUnits))
+        return std::max(limit, 1.0 / rate);
+    return std::min(limit, rate);
 }
 
 double DAQAdapter::ClampRate(double value) const

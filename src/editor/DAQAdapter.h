@@ -2,6 +2,7 @@
 
 #include "logger/SettingsCodes.h"
 #include "logger/USB2440QRTConfig.h"
+#include "logger/USB2440QRTEncoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,10 +18,13 @@ namespace vtx::qrt7700 {
 // external clock and a rate of the logger's own.
 class DAQAdapter {
 public:
-    static constexpr double MIN_RATE = 2e-05;           // one scan every 50000 s
+    // The slowest rate the file's pacer count holds: one scan every 85.9 s.
+    static constexpr double MIN_RATE = USB2440QRTEncoder::SlowestPacerRate;
     static constexpr double MAX_RATE = 200000.0;        // aggregate analog rate
     static constexpr double MAX_7725_RATE = 100000.0;   // aggregate analog rate of the reduced model
     static constexpr double MAX_THROUGHPUT = 500000.0;  // samples per second over all channels
+    // The longest scan count the file holds.
+    static constexpr std::int64_t MAX_SCAN_COUNT = USB2440QRTEncoder::MaxScanCount;
 
     // The record must outlive the adapter.
     explicit DAQAdapter(USB2440QRTConfig& config);
@@ -31,10 +35,14 @@ public:
     // A period unit shows the time between scans instead of a rate.
     static bool IsPeriodUnit(eDAQPacing unit);
 
+    // A length whose scan count the file cannot hold is not stored.
     double PreTrigLength() const;
     void PreTrigLength(double value);
     double PostTrigLength() const;
     void PostTrigLength(double value);
+    // The longest length, in the duration unit, at the phase's rate.
+    double MaxPreTrigLength() const;
+    double MaxPostTrigLength() const;
 
     // Reading pulls a stored rate that the current channels no longer allow
     // back to the limit it crossed, and stores that limit.
@@ -47,6 +55,9 @@ public:
     // period and MaxRate the shortest.
     double MinRate() const;
     double MaxRate() const;
+    // MaxRate, and no faster than keeps the scan count of the given length
+    // (in the duration unit) within what the file holds.
+    double MaxRateForLength(double length) const;
 
     int ExtPacerDivisor() const;
     void ExtPacerDivisor(int value);

@@ -4,6 +4,7 @@
 #include "logger/RangeHelper.h"
 #include "logger/ValueLists.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vtx::qrt7700 {
@@ -108,12 +109,26 @@ double MCTAdapter::Hysteresis() const
     return std::fabs(Threshold() - Volts(m_entry->hyst));
 }
 
-void MCTAdapter::Hysteresis(double volts)
+double MCTAdapter::LevelSide() const
 {
     // Conditions below a threshold or on a falling edge (odd codes) re-arm above it.
-    const double side = (m_entry->type & 1u) ? 1.0 : -1.0;
-    if (const std::optional<std::uint16_t> count = Count(Threshold() + side * std::fabs(volts)))
+    return (m_entry->type & 1u) ? 1.0 : -1.0;
+}
+
+void MCTAdapter::Hysteresis(double volts)
+{
+    if (const std::optional<std::uint16_t> count = Count(Threshold() + LevelSide() * std::fabs(volts)))
         StoreChange(m_config, m_entry->hyst, *count);
+}
+
+double MCTAdapter::FullScale() const
+{
+    return RangeHelper::MaxVolts(Range());
+}
+
+double MCTAdapter::MaxHysteresis() const
+{
+    return std::max(0.0, FullScale() - LevelSide() * Threshold());
 }
 
 } // namespace vtx::qrt7700

@@ -35,9 +35,16 @@ public:
     void Threshold(double volts);
     double Hysteresis() const;
     void Hysteresis(double volts);
+    // The volts the channel's range spans on either side of 0 V.
+    double FullScale() const;
+    // The largest hysteresis whose level stays inside the range, on the
+    // condition's side of the threshold.
+    double MaxHysteresis() const;
 
 private:
     std::int32_t Range() const;
+    // +1 where the level lies above the threshold, -1 below.
+    double LevelSide() const;
     double Volts(std::uint16_t count) const;
     std::optional<std::uint16_t> Count(double volts) const;
 

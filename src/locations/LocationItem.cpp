@@ -33,6 +33,29 @@ bool LocationItem::SaveFailed(std::string reason)
     return false;
 }
 
+void LocationItem::SetDirty(bool dirty)
+{
+    if (dirty == m_dirty)
+        return;
+    m_dirty = dirty;
+    // A copy: an observer may remove itself.
+    const auto observers = m_dirtyObservers;
+    for (const auto& [id, observer] : observers)
+        observer(dirty);
+}
+
+int LocationItem::AddDirtyObserver(std::function<void(bool dirty)> observer)
+{
+    const int id = m_nextObserverId++;
+    m_dirtyObservers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void LocationItem::RemoveDirtyObserver(int id)
+{
+    std::erase_if(m_dirtyObservers, [id](const auto& entry) { return entry.first == id; });
+}
+
 const ItemList& LocationItem::Children() const
 {
     static const ItemList none;

@@ -4,8 +4,10 @@
 #include "locations/eFileType.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace boost::archive {
@@ -89,10 +91,14 @@ public:
     void DeviceType(eDeviceType type) { _devType = type; }
     std::weak_ptr<Location> Loc() const { return m_owner; }
     bool IsDirty() const { return m_dirty; }
-    void SetDirty(bool dirty) { m_dirty = dirty; }
     // Why the last Save or SaveAs failed, as the system words it ("No space
     // left on device"); empty when it succeeded.
     const std::string& SaveError() const { return m_saveError; }
+    void SetDirty(bool dirty);
+    // Told each time the modified flag changes, so that a window can show it
+    // at once. Returns an id for RemoveDirtyObserver.
+    int AddDirtyObserver(std::function<void(bool dirty)> observer);
+    void RemoveDirtyObserver(int id);
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -135,6 +141,8 @@ private:
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
     std::string m_saveError;
+    std::vector<std::pair<int, std::function<void(bool)>>> m_dirtyObservers;
+    int m_nextObserverId = 1;
 };
 
 } // namespace vtx

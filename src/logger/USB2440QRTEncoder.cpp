@@ -60,8 +60,7 @@ constexpr int kAnalogChannels = 16;
 constexpr std::size_t kPairDistance = 8;  // channel i and i + 8 share a ±30 V input
 constexpr uint32_t kDigitalChannelCode = 8;
 
-// The logger's pacer runs at 50 MHz; a rate is stored as clock periods - 1.
-constexpr double kPacerClock = 50000000.0;
+constexpr double kPacerClock = USB2440QRTEncoder::PacerClock;
 
 uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
 uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }

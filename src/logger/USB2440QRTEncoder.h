@@ -24,6 +24,13 @@ class USB2440QRTConfig;
 // TriggerOffset, CalFactors).
 class USB2440QRTEncoder {
 public:
+    // The logger's pacer runs at 50 MHz; a rate is stored as clock periods - 1
+    // in 32 bits, so the slowest rate the image holds is one scan every 85.9 s.
+    static constexpr double PacerClock = 50000000.0;
+    static constexpr double SlowestPacerRate = PacerClock / 4294967296.0;
+    // The pre- and post-trigger scan counts are 32-bit in the image.
+    static constexpr std::int64_t MaxScanCount = 4294967295;
+
     explicit USB2440QRTEncoder(USB2440QRTConfig& config);
 
     // Builds all entries of the bound record, replacing any built before.

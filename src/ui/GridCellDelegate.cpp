@@ -98,8 +98,10 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Set once: the model changing under an open editor keeps what is typed.
-        if (!line->isModified())
-            line->setText(index.data(Qt::DisplayRole).toString());
+        if (!line->isModified()) {
+            const QVariant editText = index.data(EditTextRole);
+            line->setText(editText.isValid() ? editText.toString() : index.data(Qt::DisplayRole).toString());
+        }
     }
 }
 
@@ -113,15 +115,10 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Checked again here: the view also commits when the user moves to
         // another cell, and a refused entry must not get through that way.
-        if (line->validator() && !line->hasAcceptableInput())
+        const Verdict verdict = validate ? validate(index, line->text()) : Verdict();
+        if (!verdict.error.isEmpty() || (line->validator() && !line->hasAcceptableInput()))
             return;
-        if (!validate) {
-            Commit(model, index, line->text());
-            return;
-        }
-        const Verdict verdict = validate(index, line->text());
-        if (verdict.error.isEmpty())
-            Commit(model, index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
+        Commit(model, index, verdict.value.isValid() ? verdict.value : QVariant(line->text()));
     }
 }
 
@@ -137,11 +134,10 @@ bool GridCellDelegate::Accepts(QWidget* editor)
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         return true;
-    if (line->validator() && !line->hasAcceptableInput())
+    // The check first, so that it can say why an entry is refused.
+    if (validate && m_editing.isValid() && !validate(m_editing, line->text()).error.isEmpty())
         return false;
-    if (!validate || !m_editing.isValid())
-        return true;
-    return validate(m_editing, line->text()).error.isEmpty();
+    return !line->validator() || line->hasAcceptableInput();
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)

@@ -26,6 +26,7 @@ public:
         ChoiceCodesRole,                     // QVariantList; an invalid entry is the blank one
         MaxLengthRole,                       // int
         ModuloNRole,                         // bool: hexadecimal
+        EditTextRole,                        // QString: the text an editor opens with, when not the shown one
     };
     struct Verdict {
         QString error;   // not empty: the entry is refused

@@ -35,9 +35,21 @@ bool IsFile(const std::string& path)
 LocationItemAdapter::LocationItemAdapter(LocationItemPtr item)
     : _item(std::move(item))
 {
+    if (_item)
+        m_dirtyObserver = _item->AddDirtyObserver([this](bool) { emit OnDirtyChanged(this); });
 }
 
-LocationItemAdapter::~LocationItemAdapter() = default;
+LocationItemAdapter::~LocationItemAdapter()
+{
+    StopWatching();
+}
+
+void LocationItemAdapter::StopWatching()
+{
+    if (_item && m_dirtyObserver != 0)
+        _item->RemoveDirtyObserver(m_dirtyObserver);
+    m_dirtyObserver = 0;
+}
 
 QString LocationItemAdapter::Name() const
 {
@@ -198,6 +210,7 @@ int LocationItemAdapter::CompareTo(const LocationItemAdapter& other) const
 
 void LocationItemAdapter::Dispose()
 {
+    StopWatching();
     _item.reset();
     m_displayName.reset();
 }

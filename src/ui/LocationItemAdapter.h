@@ -65,11 +65,15 @@ public:
 
 signals:
     void OnDisplayNameChanged(vtx::LocationItemAdapter* sender, const QString& displayName);
+    // The item was marked modified, or saved.
+    void OnDirtyChanged(vtx::LocationItemAdapter* sender);
 
 private:
     QString MakeDisplayName() const;
+    void StopWatching();
 
     LocationItemPtr _item;
+    int m_dirtyObserver = 0;
     mutable std::optional<QString> m_displayName;
 };
 

@@ -4,11 +4,14 @@
 
 namespace Tallix::qrt7700 {
 
-QString NumberText::Format(const QLocale& locale, double value, int decimals, bool trimZeros)
+namespace {
+
+QString Fixed(const QLocale& locale, double value, int decimals, bool trimZeros, bool grouped)
 {
-    QLocale grouped = locale;
-    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = grouped.toString(value, 'f', decimals);
+    QLocale format = locale;
+    const QLocale::NumberOptions options = locale.numberOptions();
+    format.setNumberOptions(grouped ? options & ~QLocale::OmitGroupSeparator : options | QLocale::OmitGroupSeparator);
+    QString text = format.toString(value, 'f', decimals);
     if (!trimZeros || decimals == 0)
         return text;
     // The locale's own decimal point, so that the rule holds in every number format.
@@ -20,6 +23,18 @@ QString NumberText::Format(const QLocale& locale, double value, int decimals, bo
     if (text.endsWith(point))
         text += QLatin1Char('0');
     return text;
+}
+
+} // namespace
+
+QString NumberText::Format(const QLocale& locale, double value, int decimals, bool trimZeros)
+{
+    return Fixed(locale, value, decimals, trimZeros, true);
+}
+
+QString NumberText::EditText(const QLocale& locale, double value, int decimals, bool trimZeros)
+{
+    return Fixed(locale, value, decimals, trimZeros, false);
 }
 
 QString NumberText::General(const QLocale& locale, double value)

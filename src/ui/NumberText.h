@@ -14,6 +14,9 @@ public:
     // With trimZeros, trailing zeros of the decimals go, but one stays after
     // the decimal point (12.5 stays 12.5, 100 shows as 100.0).
     static QString Format(const QLocale& locale, double value, int decimals, bool trimZeros = false);
+    // Format without group separators: the text a cell's editor opens with,
+    // so that editing it keeps a number.
+    static QString EditText(const QLocale& locale, double value, int decimals, bool trimZeros = false);
     // The general format: up to 15 significant digits, no group separators.
     static QString General(const QLocale& locale, double value);
     // A finite number written in the user's format; group separators allowed.

@@ -55,7 +55,7 @@ TEST_F(DAQAdapterTest, PeriodUnitsTurnTheLimitsRound)
     EnableChannels(config, 16);
     adapter.PacingUnit(eDAQPacing::msec);
     EXPECT_NEAR(adapter.MaxRate(), 0.08, 1e-12);
-    EXPECT_NEAR(adapter.MinRate(), 50000000.0, 1e-3);
+    EXPECT_NEAR(adapter.MinRate(), 85899.34592, 1e-6);  // the pacer's slowest count
     adapter.PacingUnit(eDAQPacing::kHz);
     EXPECT_DOUBLE_EQ(adapter.MaxRate(), 12.5);
     adapter.PacingUnit(eDAQPacing::hr);
@@ -105,7 +105,7 @@ TEST_F(DAQAdapterTest, ReadingARateTheChannelsNoLongerAllowStoresTheLimit)
     config.SetDirty(false);
     config.DAQScan()->postPacerRate = 0.0;
     adapter.PacingUnit(eDAQPacing::s);
-    EXPECT_NEAR(adapter.PostTrigRate(), 50000.0, 1e-6);
+    EXPECT_NEAR(adapter.PostTrigRate(), 85.89934592, 1e-9);
     EXPECT_NEAR(config.DAQScan()->postPacerRate, DAQAdapter::MIN_RATE, 1e-15);
     EXPECT_TRUE(config.IsDirty());
 }
@@ -138,8 +138,29 @@ TEST_F(DAQAdapterTest, LengthsInTimeUnitsFollowThePhaseRate)
     EXPECT_EQ(scan->postScanCount, 12);
     adapter.PostTrigLength(std::nan(""));
     EXPECT_EQ(scan->postScanCount, 12);
-    adapter.PostTrigLength(1e30);
-    EXPECT_EQ(scan->postScanCount, std::numeric_limits<std::int64_t>::max());
+    // The file's 32-bit count holds no more; a length beyond it is not stored.
+    adapter.PostTrigLength(4294967295.0);
+    EXPECT_EQ(scan->postScanCount, 4294967295);
+    for (double beyond : {4294967296.0, 5000000000.0, 1e30}) {
+        adapter.PostTrigLength(beyond);
+        EXPECT_EQ(scan->postScanCount, 4294967295) << beyond;
+    }
+    adapter.DurationUnit(eDAQDuration::s);
+    EXPECT_DOUBLE_EQ(adapter.MaxPostTrigLength(), 4294967295.0 / 100.0);
+    adapter.PostTrigLength(1e8);
+    EXPECT_EQ(scan->postScanCount, 4294967295);
+}
+
+TEST_F(DAQAdapterTest, TheRateALengthAllowsKeepsItsCountInTheFile)
+{
+    EnableChannels(config, 1);  // 200000 Hz
+    adapter.DurationUnit(eDAQDuration::hr);
+    EXPECT_DOUBLE_EQ(adapter.MaxRateForLength(1000.0), 4294967295.0 / 3600000.0);
+    EXPECT_DOUBLE_EQ(adapter.MaxRateForLength(0.001), 200000.0) << "the channels' limit is the lower";
+    adapter.PacingUnit(eDAQPacing::s);
+    EXPECT_DOUBLE_EQ(adapter.MaxRateForLength(1000.0), 3600000.0 / 4294967295.0);
+    adapter.DurationUnit(eDAQDuration::scans);
+    EXPECT_DOUBLE_EQ(adapter.MaxRateForLength(1e12), adapter.MaxRate()) << "a count needs no rate";
 }
 
 TEST_F(DAQAdapterTest, ShownLengthSetBackKeepsEveryScan)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 using namespace vtx;
 using vtx::test::TempTree;
@@ -180,6 +181,23 @@ TEST(LocationItemTest, CopyTakesHeaderButNotChecksumOwnerOrDirtyFlag)
     EXPECT_TRUE(copy.Loc().expired());
     EXPECT_FALSE(copy.IsDirty());
     EXPECT_EQ(copy.FilePath(), "/data/a/run.dat");
+}
+
+TEST(LocationItemTest, ObserversAreToldOfEachChangeOfTheModifiedFlag)
+{
+    LocationItem item;
+    std::vector<bool> told;
+    const int id = item.AddDirtyObserver([&told](bool dirty) { told.push_back(dirty); });
+    item.SetDirty(true);
+    item.SetDirty(true);
+    item.SetDirty(false);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    // A copy starts unmodified, without the original's observers.
+    LocationItem copy(item);
+    copy.SetDirty(true);
+    item.RemoveDirtyObserver(id);
+    item.SetDirty(true);
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST(LocationItemTest, ArchiveWritesHeaderFieldsInOrderAndReadsThemBack)

@@ -4,6 +4,7 @@
 #include "shell/TallixViewForm.h"
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
+#include "shell/explorer/ItemRowDelegate.h"
 #include "shell/views/DataStoreView.h"
 #include "shell/views/DefaultDetailsView.h"
 #include "shell/views/LocationView.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -163,6 +165,33 @@ TEST_F(LocationsExplorerTest, DetailsFollowTheSelection)
     EXPECT_FALSE(Command("convertToolStripButton")->isEnabled());
     EXPECT_TRUE(Command("deleteItemToolStripButton")->isEnabled());
     EXPECT_FALSE(Command("newConfigToolStripButton")->isEnabled());
+}
+
+// The bold mark of a modified file is redrawn with the edit that sets it and
+// the save that clears it, not at some later repaint.
+TEST_F(LocationsExplorerTest, TheModifiedMarkFollowsEachEditAndSaveAtOnce)
+{
+    const QModelIndex daily = m_items->model()->index(RowOf(QStringLiteral("Daily (daily.set)")), 0);
+    ASSERT_FALSE(daily.data(Tallix::ItemRowDelegate::DirtyRole).toBool());
+    QSignalSpy changed(m_items->model(), &QAbstractItemModel::dataChanged);
+    const auto toldTheMark = [&] {
+        for (const QList<QVariant>& signal : changed) {
+            if (signal[0].toModelIndex() == daily
+                && signal[2].value<QList<int>>().contains(Tallix::ItemRowDelegate::DirtyRole))
+                return true;
+        }
+        return false;
+    };
+    auto* editor = m_form->findChild<Tallix::qrt7700::DetailsView*>();
+    ASSERT_TRUE(editor);
+    editor->findChild<QCheckBox*>(QStringLiteral("chkAutoOverwrite"))->click();
+    EXPECT_TRUE(toldTheMark());
+    EXPECT_TRUE(daily.data(Tallix::ItemRowDelegate::DirtyRole).toBool());
+
+    changed.clear();
+    ASSERT_TRUE(m_explorer->CurrentItem()->Save());
+    EXPECT_TRUE(toldTheMark());
+    EXPECT_FALSE(daily.data(Tallix::ItemRowDelegate::DirtyRole).toBool());
 }
 
 TEST_F(LocationsExplorerTest, NodesToggleOnTheirGlyphOrADoubleClick)

@@ -1,5 +1,6 @@
 #include "editor/widgets/AIGridModel.h"
 
+#include "logger/ValueLists.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/StringConversion.h"
 
@@ -14,9 +15,9 @@ AIGridModel::AIGridModel(std::vector<AIAdapterPtr> rows, QObject* parent)
                         QStringLiteral("Mode"), QStringLiteral("Range"), QStringLiteral("Units")},
                        parent)
     , m_rows(std::move(rows))
+    // Every range a file can hold: a file of the reduced model may still hold ±30 V.
+    , m_rangeNames(EntryChoices(vtx::qrt7700::ValueLists::Ranges(vtx::ANY_DEVICE)))
 {
-    if (!m_rows.empty())
-        m_rangeNames = EntryChoices(m_rows.front()->Ranges());
     // A range change of a partner channel shows in the partner's row at once.
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         m_handlerIds.push_back(m_rows[row]->AddPropertyChanged([this, row](AIAdapter&, std::string_view property) {
@@ -103,8 +104,11 @@ bool AIGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         adapter.Unit(static_cast<vtx::eAIUnits>(value.toInt()));
     else if (column == RangeColumn) {
         const vtx::eVRange before = adapter.Range();
+        const AIAdapterPtr partner = adapter.Brother();
+        const vtx::eVRange partnerBefore = partner ? partner->Range() : before;
         adapter.Range(static_cast<vtx::eVRange>(value.toInt()));
-        if (adapter.Range() != before && adapter.MCT())
+        if ((adapter.Range() != before && adapter.MCT())
+            || (partner && partner->Range() != partnerBefore && partner->MCT()))
             emit TriggerInputRangeChanged(index.row());
     } else
         return false;

@@ -15,8 +15,7 @@ class AIGridModel : public ChannelGridModel {
 public:
     enum Column { ChanColumn, LogColumn, NameColumn, ModeColumn, RangeColumn, UnitsColumn, ColumnCount };
 
-    // The rows are the 16 adapters of a record; channel 0's range list names
-    // the ranges of every row.
+    // The rows are the 16 adapters of a record.
     AIGridModel(std::vector<vtx::qrt7700::AIAdapterPtr> rows, QObject* parent = nullptr);
     ~AIGridModel() override;
 
@@ -26,7 +25,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
-    // The user changed the range of a channel that feeds the multi-channel trigger.
+    // The user changed the range of a channel, or with it of its partner,
+    // that feeds the multi-channel trigger.
     void TriggerInputRangeChanged(int row);
 
 private:

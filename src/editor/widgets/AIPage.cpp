@@ -108,12 +108,23 @@ void AIPage::HeaderClicked(int column)
             row->Mode(m_mode);
         }
         break;
-    case AIGridModel::RangeColumn:
+    case AIGridModel::RangeColumn: {
         m_range = NextCode<vtx::AnalogRangeType, vtx::eVRange>(
             rows.front()->Ranges(), m_range, [](const vtx::AnalogRangeType& entry) { return entry.Code(); });
+        std::vector<vtx::eVRange> before;
+        for (const AIAdapterPtr& row : rows)
+            before.push_back(row->Range());
         for (const AIAdapterPtr& row : rows)
             row->Range(m_range);
-        break;
+        m_model->Refresh();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]->MCT() && rows[i]->Range() != before[i]) {
+                WarnTriggerInput();
+                break;
+            }
+        }
+        return;
+    }
     case AIGridModel::UnitsColumn:
         m_units = NextCode<vtx::eAIUnits, vtx::eAIUnits>(
             AIAdapter::Units(), m_units, [](const vtx::eAIUnits& units) { return units; });

@@ -72,6 +72,11 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
     m_rowError = new GridRowError(m_grid, this);
+    // The line keeps its room while hidden, so that the panel, sized while no
+    // entry is refused, still shows its Range row with the line shown.
+    QSizePolicy errorPolicy = m_rowError->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_rowError->setSizePolicy(errorPolicy);
 
     auto* sensitivity = new QVBoxLayout;
     sensitivity->addWidget(m_edge);

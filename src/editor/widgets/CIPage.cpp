@@ -1,8 +1,12 @@
 #include "editor/widgets/CIPage.h"
 
 #include "editor/CIAdapter.h"
+#include "editor/ModuloNText.h"
 #include "editor/widgets/CIGridModel.h"
 #include "editor/widgets/ChannelGrid.h"
+#include "editor/widgets/GridRowError.h"
+#include "ui/GridCellDelegate.h"
+#include "ui/StringConversion.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,6 +70,7 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
                             CIGridModel::IndexEdgeColumn, CIGridModel::ModuloNColumn,
                             CIGridModel::ModuloModeColumn});
     m_indexGrid->StretchColumn(CIGridModel::ModuloNColumn);
+    m_rowError = new GridRowError(m_indexGrid, m_settingsBox);
 
     m_decimal = new QRadioButton(QStringLiteral("Decimal"), m_settingsBox);
     m_hexadecimal = new QRadioButton(QStringLiteral("Hexadecimal"), m_settingsBox);
@@ -79,6 +84,7 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
     auto* settingsLayout = new QVBoxLayout(m_settingsBox);
     settingsLayout->addWidget(m_modeGrid);
     settingsLayout->addWidget(m_indexGrid);
+    settingsLayout->addWidget(m_rowError);
     settingsLayout->addLayout(formatRow);
 
     m_inputBox = new QGroupBox(QStringLiteral("Counter Input Settings"), content);
@@ -114,7 +120,32 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
         if (on)
             FormatChosen(eDIFormat::Hexadecimal);
     });
+    GridCellDelegate* delegate = m_indexGrid->Delegate();
+    delegate->validate = [this](const QModelIndex& index, const QString& text) {
+        GridCellDelegate::Verdict verdict;
+        if (index.column() == CIGridModel::ModuloNColumn)
+            verdict.error = ValidateModuloN(index.row(), text);
+        return verdict;
+    };
+    delegate->editEnded = [this](const QModelIndex& index) { m_rowError->Set(index.row(), QString()); };
     FitGroups();
+}
+
+QString CIPage::RowErrorText(int row) const
+{
+    return m_rowError->Text(row);
+}
+
+QString CIPage::ValidateModuloN(int row, const QString& text)
+{
+    const bool hexadecimal = m_model->ModuloNHexadecimal();
+    QString error;
+    if (!vtx::qrt7700::ModuloNText::Parse(vtx::StlString(text), hexadecimal)) {
+        error = hexadecimal ? QStringLiteral("Please enter a hexadecimal number from 0 to FFFFFFFF.")
+                            : QStringLiteral("Please enter a whole number from 0 to 4294967295.");
+    }
+    m_rowError->Set(row, error);
+    return error;
 }
 
 void CIPage::FormatChosen(eDIFormat format)

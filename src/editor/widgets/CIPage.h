@@ -14,6 +14,7 @@ namespace Tallix::qrt7700 {
 
 class ChannelGrid;
 class CIGridModel;
+class GridRowError;
 
 // The four counter inputs in three grids over the same rows: mode with option
 // and tick size; index input and modulo counting; debouncing and edges. The
@@ -30,6 +31,8 @@ public:
     ChannelGrid* DebounceGrid() const { return m_debounceGrid; }
     QRadioButton* DecimalButton() const { return m_decimal; }
     QRadioButton* HexadecimalButton() const { return m_hexadecimal; }
+    // The error text of a counter's row, empty when it has none.
+    QString RowErrorText(int row) const;
 
     // All of the page's boxes, within its largest size.
     QSize sizeHint() const override;
@@ -40,6 +43,7 @@ protected:
 private:
     void FormatChosen(vtx::eDIFormat format);
     void FitGroups();
+    QString ValidateModuloN(int row, const QString& text);
 
     std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> m_config;
     CIGridModel* m_model;
@@ -52,6 +56,7 @@ private:
     ChannelGrid* m_debounceGrid;
     QRadioButton* m_decimal;
     QRadioButton* m_hexadecimal;
+    GridRowError* m_rowError;
 };
 
 } // namespace Tallix::qrt7700

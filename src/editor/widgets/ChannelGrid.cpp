@@ -12,11 +12,11 @@ namespace Tallix::qrt7700 {
 
 ChannelGrid::ChannelGrid(QWidget* parent)
     : QTableView(parent)
+    , m_delegate(new GridCellDelegate(this))
 {
-    auto* delegate = new GridCellDelegate(this);
     // The choice is in the settings at once; the cell shows it as text again.
-    delegate->choiceEndsEdit = true;
-    setItemDelegate(delegate);
+    m_delegate->choiceEndsEdit = true;
+    setItemDelegate(m_delegate);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     CompactRows(*this);

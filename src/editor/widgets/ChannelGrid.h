@@ -4,6 +4,8 @@
 
 namespace Tallix::qrt7700 {
 
+class GridCellDelegate;
+
 // A grid of channel rows: one row per channel, none added, deleted or
 // resized, no row headers, and all rows shown without scrolling.
 class ChannelGrid : public QTableView {
@@ -14,6 +16,9 @@ public:
     // Rows as high as their text and a check box need; the style's own rows
     // are taller and would make the pages scroll. For every editor grid.
     static void CompactRows(QTableView& grid);
+
+    // The cell editing of the grid.
+    GridCellDelegate* Delegate() const { return m_delegate; }
 
     void setModel(QAbstractItemModel* model) override;
     // The column that takes the spare width.
@@ -29,6 +34,9 @@ protected:
     // A drop-down column is as wide as its widest choice in a drop-down box,
     // so the list being edited shows its text whole.
     int sizeHintForColumn(int column) const override;
+
+private:
+    GridCellDelegate* m_delegate;
 };
 
 } // namespace Tallix::qrt7700

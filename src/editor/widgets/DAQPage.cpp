@@ -266,6 +266,7 @@ void DAQPage::ShowCell(int row, int column, double value)
     QTableWidgetItem* item = Cell(row, column);
     item->setData(Qt::UserRole, value);
     item->setText(NumberText::Format(locale(), value, decimals, true));
+    item->setData(GridCellDelegate::EditTextRole, NumberText::EditText(locale(), value, decimals, true));
 }
 
 void DAQPage::SetCell(int row, int column, double value)
@@ -365,8 +366,10 @@ void DAQPage::AttachHandlers()
     };
     m_delegate->validate = [this](const QModelIndex& index, const QString& text) {
         GridCellDelegate::Verdict verdict;
-        if (index.column() == Rate && index.row() != Units)
-            verdict.error = ValidateRate(index.row(), text, verdict.value);
+        if (index.row() == Units)
+            return verdict;
+        verdict.error = index.column() == Rate ? ValidateRate(index.row(), text, verdict.value)
+                                               : ValidateLength(index.row(), text, verdict.value);
         return verdict;
     };
     m_delegate->commit = [this](const QModelIndex& index, const QVariant& value) {
@@ -395,23 +398,52 @@ QWidget* DAQPage::ShownPanel() const
     return m_triggerArea->widget();
 }
 
+namespace {
+
+// The limit itself, typed as shown to 15 digits, is not beyond it.
+constexpr double LimitTolerance = 1e-12;
+
+} // namespace
+
 QString DAQPage::ValidateRate(int row, const QString& text, QVariant& value)
 {
     const bool external = External();
-    const double limit = external ? 65535.0 : m_adapter->MaxRate();
+    const bool period = !external && DAQAdapter::IsPeriodUnit(m_adapter->PacingUnit());
+    // A faster rate would make the row's length more scans than the file holds.
+    const double limit = external ? 65535.0 : m_adapter->MaxRateForLength(CellValue(row, Duration));
+    // The file's pacer count holds no slower rate.
+    const double slowest = m_adapter->MinRate();
     const std::optional<double> number = NumberText::Parse(locale(), text);
     QString error;
     if (!number) {
         error = QStringLiteral("Please enter a numeric value.");
     } else if (*number <= 0.0) {
         value = external ? 1.0 : limit;
-    } else if (!DAQAdapter::IsPeriodUnit(m_adapter->PacingUnit()) && *number > limit) {
+    } else if (!period && *number > limit) {
         error = QStringLiteral("Please enter a rate up to %1.").arg(NumberText::General(locale(), limit));
-    } else if (DAQAdapter::IsPeriodUnit(m_adapter->PacingUnit()) && *number < limit) {
+    } else if (period && *number < limit) {
         error = QStringLiteral("Please enter a period of at least %1.").arg(NumberText::General(locale(), limit));
+    } else if (!external && !period && *number < slowest * (1.0 - LimitTolerance)) {
+        error = QStringLiteral("Please enter a rate of at least %1.").arg(NumberText::General(locale(), slowest));
+    } else if (period && *number > slowest * (1.0 + LimitTolerance)) {
+        error = QStringLiteral("Please enter a period up to %1.").arg(NumberText::General(locale(), slowest));
     } else {
         value = *number;
     }
+    m_rowError->Set(row, error);
+    return error;
+}
+
+QString DAQPage::ValidateLength(int row, const QString& text, QVariant& value)
+{
+    // Text that is no number is told by the cell itself when committed.
+    const std::optional<double> number = NumberText::Parse(locale(), text);
+    const double longest = row == PreTrigger ? m_adapter->MaxPreTrigLength() : m_adapter->MaxPostTrigLength();
+    QString error;
+    if (number && *number > longest * (1.0 + LimitTolerance))
+        error = QStringLiteral("Please enter a length up to %1.").arg(NumberText::General(locale(), longest));
+    else if (number)
+        value = *number;
     m_rowError->Set(row, error);
     return error;
 }

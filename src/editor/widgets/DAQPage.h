@@ -77,6 +77,7 @@ private:
     void ReloadLengthCells();
     void SetReadOnly(int row, int column, bool readOnly);
     QString ValidateRate(int row, const QString& text, QVariant& value);
+    QString ValidateLength(int row, const QString& text, QVariant& value);
     void EditEnded(int row, int column);
 
     void SetTrigType(vtx::eTrigType type);

@@ -1,7 +1,9 @@
 #include "editor/widgets/DescPage.h"
 
 #include "logger/DeviceType.h"
+#include "logger/ImageText.h"
 #include "ui/StringConversion.h"
+#include "ui/Utf8LengthValidator.h"
 #include "ui/ValueLabel.h"
 
 #include <QCheckBox>
@@ -41,6 +43,7 @@ DescPage::DescPage(vtx::LocationItemAdapterPtr item, USB2440QRTConfig& config, Q
     form->addRow(QStringLiteral("Settings Target:"), ValueLabel("txtTarget", this, ModelText(m_config.DeviceType())));
     m_name = new QLineEdit(m_item ? m_item->Name() : QString(), this);
     m_name->setObjectName(QStringLiteral("txtName"));
+    m_name->setValidator(new Utf8LengthValidator(vtx::qrt7700::ImageText::MaxBytes, m_name));
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("Location:"), ValueLabel("txtLocation", this, m_item ? m_item->LocationName() : QString()));
 

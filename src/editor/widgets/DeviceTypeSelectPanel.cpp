@@ -2,9 +2,11 @@
 
 #include "locations/LocationType.h"
 #include "logger/DeviceType.h"
+#include "logger/ImageText.h"
 #include "logger/USB2440QRTDevice.h"
 #include "ui/LocationAdapter.h"
 #include "ui/StringConversion.h"
+#include "ui/Utf8LengthValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +42,7 @@ DeviceTypeSelectPanel::DeviceTypeSelectPanel(vtx::LocationAdapter& location, QWi
     m_deviceType->setObjectName(QStringLiteral("cboDeviceType"));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("txtName"));
+    m_name->setValidator(new Utf8LengthValidator(vtx::qrt7700::ImageText::MaxBytes, m_name));
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("txtNotes"));
     // Return and Tab are part of the notes, not a way to leave the box.
@@ -69,6 +72,7 @@ DeviceTypeSelectPanel::DeviceTypeSelectPanel(vtx::LocationAdapter& location, QWi
             m_deviceType->addItem(vtx::NetString(type.Name()), static_cast<int>(type.Code()));
     }
     DeviceType(PreselectedType(location));
+    m_preselected = m_deviceType->currentIndex();
     connect(m_deviceType, &QComboBox::currentIndexChanged, this, &DeviceTypeSelectPanel::DeviceTypeChanged);
 }
 
@@ -124,6 +128,13 @@ bool DeviceTypeSelectPanel::AutoStart() const
 bool DeviceTypeSelectPanel::UseRelay() const
 {
     return m_useRelay->isChecked();
+}
+
+bool DeviceTypeSelectPanel::Entered() const
+{
+    // The options all start unchecked.
+    return m_deviceType->currentIndex() != m_preselected || !Name().isEmpty() || !Notes().isEmpty()
+        || OverwriteWhenFull() || HourlyFolders() || AutoRestart() || AutoStart() || UseRelay();
 }
 
 } // namespace Tallix

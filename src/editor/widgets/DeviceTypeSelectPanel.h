@@ -39,6 +39,8 @@ public:
     bool AutoRestart() const;
     bool AutoStart() const;
     bool UseRelay() const;
+    // Whether anything differs from how the step opened.
+    bool Entered() const;
 
 signals:
     void DeviceTypeChanged();
@@ -54,6 +56,7 @@ private:
     QCheckBox* m_autoRestart = nullptr;
     QCheckBox* m_autoStart = nullptr;
     QCheckBox* m_useRelay = nullptr;
+    int m_preselected = -1;
 };
 
 } // namespace Tallix

@@ -7,7 +7,7 @@
 
 namespace Tallix::qrt7700 {
 
-GridRowError::GridRowError(QTableWidget* grid, QWidget* parent)
+GridRowError::GridRowError(QTableView* grid, QWidget* parent)
     : QWidget(parent)
     , m_grid(grid)
 {
@@ -26,24 +26,25 @@ GridRowError::GridRowError(QTableWidget* grid, QWidget* parent)
 
 void GridRowError::Set(int row, const QString& text)
 {
-    QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    if (!header)
-        return;
-    header->setToolTip(text);
-    header->setIcon(text.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    if (text.isEmpty())
+        m_texts.remove(row);
+    else
+        m_texts.insert(row, text);
+    const auto* table = qobject_cast<QTableWidget*>(m_grid);
+    if (QTableWidgetItem* header = table ? table->verticalHeaderItem(row) : nullptr) {
+        header->setToolTip(text);
+        header->setIcon(text.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    }
 
     // One entry is edited at a time: at most one row has an error.
-    QString shown;
-    for (int r = 0; r < m_grid->rowCount() && shown.isEmpty(); ++r)
-        shown = Text(r);
+    const QString shown = m_texts.isEmpty() ? QString() : m_texts.first();
     m_text->setText(shown);
     setVisible(!shown.isEmpty());
 }
 
 QString GridRowError::Text(int row) const
 {
-    const QTableWidgetItem* header = m_grid->verticalHeaderItem(row);
-    return header ? header->toolTip() : QString();
+    return m_texts.value(row);
 }
 
 } // namespace Tallix::qrt7700

@@ -1,6 +1,7 @@
 #include "editor/widgets/MCTPanel.h"
 
 #include "editor/widgets/ChannelGrid.h"
+#include "editor/widgets/GridRowError.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/NumberText.h"
 
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace Tallix::qrt7700 {
 
@@ -63,6 +66,7 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     m_delegate = new GridCellDelegate(m_grid);
     m_delegate->maxLength = MaxTextLength;
     m_grid->setItemDelegate(m_delegate);
+    m_rowError = new GridRowError(m_grid, this);
 
     auto* logic = new QHBoxLayout;
     logic->addWidget(new QLabel(QStringLiteral("Logic:"), this));
@@ -72,7 +76,13 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(logic);
     layout->addWidget(m_grid);
+    layout->addWidget(m_rowError);
     layout->addStretch(1);
+}
+
+QString MCTPanel::RowErrorText(int row) const
+{
+    return m_rowError->Text(row);
 }
 
 void MCTPanel::showEvent(QShowEvent* event)
@@ -116,9 +126,16 @@ void MCTPanel::Bind()
     m_delegate->currentChoice = [this](const QModelIndex& index) {
         return CodeVariant(m_rows.at(static_cast<std::size_t>(index.row()))->MctType());
     };
+    m_delegate->validate = [this](const QModelIndex& index, const QString& text) {
+        GridCellDelegate::Verdict verdict;
+        if (index.column() == Threshold || index.column() == Hysteresis)
+            verdict.error = Validate(index.row(), index.column(), text, verdict.value);
+        return verdict;
+    };
     m_delegate->commit = [this](const QModelIndex& index, const QVariant& value) {
         Commit(index.row(), index.column(), value);
     };
+    m_delegate->editEnded = [this](const QModelIndex& index) { m_rowError->Set(index.row(), QString()); };
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_showing && item->column() == Apply)
             Commit(item->row(), Apply, item->checkState() == Qt::Checked);
@@ -158,14 +175,34 @@ void MCTPanel::Commit(int row, int column, const QVariant& value)
         break;
     case Threshold:
     case Hysteresis:
-        // Text that is no number stores nothing; the row shows the settings again.
-        if (const std::optional<double> volts = NumberText::Parse(locale(), value.toString()))
-            column == Threshold ? adapter.Threshold(*volts) : adapter.Hysteresis(*volts);
+        if (value.typeId() == QMetaType::Double)
+            column == Threshold ? adapter.Threshold(value.toDouble()) : adapter.Hysteresis(value.toDouble());
         break;
     default:
         break;
     }
     ShowRow(row);
+}
+
+QString MCTPanel::Validate(int row, int column, const QString& text, QVariant& value)
+{
+    const MCTAdapter& adapter = *m_rows.at(static_cast<std::size_t>(row));
+    const std::optional<double> volts = NumberText::Parse(locale(), text);
+    QString error;
+    if (!volts) {
+        error = QStringLiteral("Entry requires a valid numeric value.");
+    } else if (column == Threshold && std::fabs(*volts) > adapter.FullScale()) {
+        const QString bound = locale().toString(adapter.FullScale(), 'f', 1);
+        error = QStringLiteral("Value must be between -%1 and +%1 volts.").arg(bound);
+    } else if (column == Hysteresis && std::fabs(*volts) > adapter.MaxHysteresis()) {
+        // The last shown digit down, so that the limit typed as shown is taken.
+        const double most = std::floor(adapter.MaxHysteresis() * 10000.0) / 10000.0;
+        error = QStringLiteral("Hysteresis must be at most %1 volts.").arg(NumberText::Format(locale(), most, Decimals));
+    } else {
+        value = *volts;
+    }
+    m_rowError->Set(row, error);
+    return error;
 }
 
 } // namespace Tallix::qrt7700

@@ -14,6 +14,7 @@ class QTableWidget;
 namespace Tallix::qrt7700 {
 
 class GridCellDelegate;
+class GridRowError;
 
 // The multi-channel trigger: how the conditions combine, and one grid row
 // per analog channel with its condition, threshold and hysteresis. Shown
@@ -28,6 +29,8 @@ public:
     MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent = nullptr);
 
     QTableWidget* Grid() const { return m_grid; }
+    // The error text of a grid row, empty when it has none.
+    QString RowErrorText(int row) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,6 +40,8 @@ private:
     void ShowSettings();
     void ShowRow(int row);
     void Commit(int row, int column, const QVariant& value);
+    // A threshold inside the channel's range, a hysteresis that keeps its level there.
+    QString Validate(int row, int column, const QString& text, QVariant& value);
 
     vtx::qrt7700::DAQAdapter& m_adapter;
     vtx::qrt7700::USB2440QRTConfig& m_config;
@@ -46,6 +51,7 @@ private:
     QRadioButton* m_or = nullptr;
     QTableWidget* m_grid = nullptr;
     GridCellDelegate* m_delegate = nullptr;
+    GridRowError* m_rowError = nullptr;
     bool m_bound = false;
     bool m_showing = false;
 };

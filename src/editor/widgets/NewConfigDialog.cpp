@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -295,6 +296,19 @@ void NewConfigDialog::reject()
     ShowStep(m_firstStep);
     DiscardRecord();
     QDialog::reject();
+}
+
+void NewConfigDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is soon pressed by mistake, unlike Cancel.
+    if (event->matches(QKeySequence::Cancel) && (m_config || m_firstPanel->Entered())
+        && QMessageBox::question(this, windowTitle(), QStringLiteral("Do you want to discard the new settings?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void NewConfigDialog::DiscardRecord()

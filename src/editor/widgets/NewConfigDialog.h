@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Cancel and the close box: the location takes back the unsaved record.
     void reject() override;
+    // Escape asks before it drops anything the user entered.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Load();

@@ -42,17 +42,30 @@ void ItemListModel::Reload()
 
 void ItemListModel::WatchNames()
 {
-    for (const vtx::LocationItemAdapterPtr& row : m_rows)
+    for (const vtx::LocationItemAdapterPtr& row : m_rows) {
         connect(row.get(), &vtx::LocationItemAdapter::OnDisplayNameChanged, this, &ItemListModel::UpdateItemName,
                 Qt::UniqueConnection);
+        connect(row.get(), &vtx::LocationItemAdapter::OnDirtyChanged, this, &ItemListModel::UpdateItemMark,
+                Qt::UniqueConnection);
+    }
 }
 
 void ItemListModel::UpdateItemName(vtx::LocationItemAdapter* sender)
 {
+    UpdateItem(sender, {Qt::DisplayRole, Qt::FontRole});
+}
+
+void ItemListModel::UpdateItemMark(vtx::LocationItemAdapter* sender)
+{
+    UpdateItem(sender, {ItemRowDelegate::DirtyRole});
+}
+
+void ItemListModel::UpdateItem(const vtx::LocationItemAdapter* sender, const QList<int>& roles)
+{
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row].get() == sender) {
             const QModelIndex changed = index(static_cast<int>(row));
-            emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::FontRole});
+            emit dataChanged(changed, changed, roles);
         }
     }
 }

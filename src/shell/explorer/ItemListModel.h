@@ -48,6 +48,8 @@ public:
 
 private:
     void UpdateItemName(vtx::LocationItemAdapter* sender);
+    void UpdateItemMark(vtx::LocationItemAdapter* sender);
+    void UpdateItem(const vtx::LocationItemAdapter* sender, const QList<int>& roles);
     void WatchNames();
 
     vtx::LocationAdapter* m_location = nullptr;

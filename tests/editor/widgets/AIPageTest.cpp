@@ -2,6 +2,8 @@
 
 #include "editor/widgets/AIGridModel.h"
 #include "editor/widgets/ChannelGrid.h"
+#include "ui/GridCellDelegate.h"
+#include "../../shell/ModalScript.h"
 #include "../../shell/ModalWindow.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using Tallix::qrt7700::AIGridModel;
@@ -132,6 +135,56 @@ TEST_F(AIPageTest, ChangingATriggerInputsRangeWarnsOnce)
     m_model->setData(m_model->index(4, AIGridModel::RangeColumn), static_cast<int>(vtx::eVRange::Bip1Volts),
                      Qt::EditRole);
     EXPECT_TRUE(warned.isEmpty());
+}
+
+// A change that reaches a trigger input through the channel's partner, or
+// through a header click, warns too: once per change.
+TEST_F(AIPageTest, ARangeChangeReachingATriggerInputAnyWayWarnsOnce)
+{
+    const auto setRange = [this](int row, vtx::eVRange range) {
+        return [this, row, range] {
+            m_model->setData(m_model->index(row, AIGridModel::RangeColumn), static_cast<int>(range), Qt::EditRole);
+        };
+    };
+    struct Case {
+        const char* what;
+        vtx::eVRange pair;  // of channels 3 and 11 before
+        int triggerInput;
+        std::function<void()> change;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"partner into ±30 V", vtx::eVRange::Bip10Volts, 11, setRange(3, vtx::eVRange::Bip30Volts), 1},
+        {"partner out of ±30 V", vtx::eVRange::Bip30Volts, 3, setRange(11, vtx::eVRange::Bip5Volts), 1},
+        {"partner unchanged", vtx::eVRange::Bip10Volts, 11, setRange(3, vtx::eVRange::Bip5Volts), 0},
+        {"header click", vtx::eVRange::Bip10Volts, 6, [this] { ClickHeader(AIGridModel::RangeColumn); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build();
+        m_config->AIList()[3]->range = m_config->AIList()[11]->range = c.pair;
+        m_config->AIList()[static_cast<std::size_t>(c.triggerInput)]->mct = true;
+        TallixTest::ModalScript script;
+        c.change();
+        QTest::qWait(100);
+        const QStringList warned(c.warnings, QStringLiteral("Multi-Channel Trigger Input"));
+        EXPECT_EQ(script.titles, warned);
+    }
+}
+
+TEST_F(AIPageTest, AFileOfTheReducedModelShowsItsThirtyVoltChannels)
+{
+    m_config = std::make_shared<USB2440QRTConfig>(vtx::QRT_7725);
+    m_config->AIList()[3]->range = m_config->AIList()[11]->range = vtx::eVRange::Bip30Volts;
+    m_page.reset(AIPage::Create(m_config));
+    m_model = m_page->Model();
+    EXPECT_EQ(Shown(3, AIGridModel::RangeColumn), QStringLiteral("±30 Volts"));
+    EXPECT_EQ(Shown(4, AIGridModel::RangeColumn), QStringLiteral("±10 Volts"));
+    // The model offers no ±30 V to choose.
+    EXPECT_FALSE(m_model->index(3, AIGridModel::RangeColumn)
+                     .data(Tallix::qrt7700::GridCellDelegate::ChoiceNamesRole)
+                     .toStringList()
+                     .contains(QStringLiteral("±30 Volts")));
 }
 
 TEST_F(AIPageTest, ADropDownOffersTheRowsOwnListAndCommitsTheChoice)

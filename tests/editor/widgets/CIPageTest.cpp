@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -138,6 +139,7 @@ TEST_F(CIPageTest, AModuloCellKeepsEditingUntilItsTextIsACount)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
+    EXPECT_EQ(m_page->RowErrorText(1), QStringLiteral("Please enter a hexadecimal number from 0 to FFFFFFFF."));
     QTest::keyClicks(line, QStringLiteral("1a"));
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -165,12 +167,17 @@ TEST_F(CIPageTest, AModuloBeyondTheLargestCountIsRefusedNotCut)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
         EXPECT_EQ(m_config->CIList()[2]->moduloN, stored);
+        // Said where the user looks, not only kept open.
+        EXPECT_EQ(m_page->RowErrorText(2), QStringLiteral("Please enter a whole number from 0 to 4294967295."));
+        EXPECT_TRUE(m_page->findChild<QLabel*>(QStringLiteral("lblError"))->isVisible());
     }
     QTest::keyClick(line, Qt::Key_Backspace);
     QTest::keyClick(line, Qt::Key_5);
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_config->CIList()[2]->moduloN, 4294967295u);
+    EXPECT_TRUE(m_page->RowErrorText(2).isEmpty());
+    EXPECT_FALSE(m_page->findChild<QLabel*>(QStringLiteral("lblError"))->isVisible());
 }
 
 TEST_F(CIPageTest, TheThreeGridsShareTheCurrentCounter)

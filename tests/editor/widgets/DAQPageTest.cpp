@@ -1,7 +1,10 @@
 #include "editor/widgets/DAQPage.h"
 
+#include "../../shell/ModalScript.h"
 #include "../../shell/ModalWindow.h"
+#include "../../support/TempTree.h"
 #include "GridEditing.h"
+#include "editor/DAQAdapter.h"
 #include "ui/GridCellDelegate.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,96 @@ TEST(DAQPageTest, RateEntriesBeyondTheLimitAreRefusedWithTheRowError)
     EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2.5")), nullptr);
     EXPECT_DOUBLE_EQ(record.DAQScan()->postPacerRate, 400.0);
     EXPECT_TRUE(record.IsDirty());
+}
+
+// Scan counts are 32-bit in the file, and its pacer counts no rate slower
+// than one scan every 85.9 s: other entries are refused where they are typed.
+TEST(DAQPageTest, EntriesTheFileCannotHoldAreRefusedAndTheFileKeepsItsValue)
+{
+    vtx::test::TempTree tree;
+    const std::string path = tree.Folder("settings") + "/pumps.set";
+    ASSERT_TRUE(USB2440QRTConfig(QRT_7729).Save(path));
+    const auto saved = [&path] { return vtx::Config::Open(path)->DAQScan(); };
+    struct Case {
+        eDAQPacing unit;
+        int column;
+        const char* typed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {eDAQPacing::Hz, DAQPage::Duration, "4294967296", "Please enter a length up to 4294967295."},
+        {eDAQPacing::Hz, DAQPage::Duration, "5000000000", "Please enter a length up to 4294967295."},
+        {eDAQPacing::min, DAQPage::Rate, "5", "Please enter a period up to 1.43165576533333."},
+        {eDAQPacing::s, DAQPage::Rate, "1000", "Please enter a period up to 85.89934592."},
+        {eDAQPacing::mHz, DAQPage::Rate, "5", "Please enter a rate of at least 11.6415321826935."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::shared_ptr<USB2440QRTConfig> record = vtx::Config::Open(path);
+        record->DAQScan()->pacerUnits = c.unit;
+        Page p(*record);
+        QLineEdit* open = p.Enter(DAQPage::PostTrigger, c.column, QString::fromLatin1(c.typed));
+        EXPECT_NE(open, nullptr);
+        EXPECT_EQ(p.page.RowErrorText(DAQPage::PostTrigger), QString::fromLatin1(c.error));
+        if (open)
+            QTest::keyClick(open, Qt::Key_Escape);
+        TallixTest::Settle();
+        ASSERT_TRUE(record->Save());
+        EXPECT_EQ(saved()->postScanCount, 10000);
+        EXPECT_DOUBLE_EQ(saved()->postPacerRate, 10000.0);
+    }
+
+    // The limits themselves, typed as shown, are taken.
+    const std::shared_ptr<USB2440QRTConfig> record = vtx::Config::Open(path);
+    record->DAQScan()->pacerUnits = eDAQPacing::s;
+    Page p(*record);
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Duration, QStringLiteral("4294967295")), nullptr);
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("85.89934592")), nullptr);
+    ASSERT_TRUE(record->Save());
+    EXPECT_EQ(saved()->postScanCount, 4294967295);
+    EXPECT_DOUBLE_EQ(saved()->postPacerRate, vtx::qrt7700::DAQAdapter::MIN_RATE);
+}
+
+TEST(DAQPageTest, ARateIsRefusedWhereTheLengthShownWouldCountTooManyScans)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    record.DAQScan()->scanUnits = eDAQDuration::hr;
+    record.DAQScan()->postPacerRate = 1.0;
+    record.DAQScan()->postScanCount = 3600000;  // 1000 hours
+    Page p(record);
+    ASSERT_NE(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("2000")), nullptr);
+    EXPECT_EQ(p.page.RowErrorText(DAQPage::PostTrigger), QStringLiteral("Please enter a rate up to 1193.04647083333."));
+    EXPECT_EQ(record.DAQScan()->postScanCount, 3600000);
+    EXPECT_EQ(p.Enter(DAQPage::PostTrigger, DAQPage::Rate, QStringLiteral("1000")), nullptr);
+    EXPECT_EQ(record.DAQScan()->postScanCount, 3600000000);
+}
+
+// The editor opens on the number without group separators, so that an edit
+// in place of "10,000" reads as a number.
+TEST(DAQPageTest, AGroupedNumberIsEditedInPlace)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    EnableAnalog(record, 16);
+    record.DAQScan()->postPacerRate = 12500.0;
+    Page p(record);
+    // A refused number would say so in a message box.
+    TallixTest::ModalScript boxes;
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("10,000"));
+    QLineEdit* line = TallixTest::Open(p.grid, DAQPage::PostTrigger, DAQPage::Duration);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("10000"));
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_0);
+    QTest::keyClick(line, Qt::Key_Return);
+    TallixTest::Settle();
+    EXPECT_EQ(record.DAQScan()->postScanCount, 100000);
+    EXPECT_EQ(p.Text(DAQPage::PostTrigger, DAQPage::Duration), QStringLiteral("100,000"));
+
+    line = TallixTest::Open(p.grid, DAQPage::PostTrigger, DAQPage::Rate);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("12500.0"));
+    QTest::qWait(50);
+    EXPECT_TRUE(boxes.titles.isEmpty());
 }
 
 TEST(DAQPageTest, ExternalClockAndBack)

@@ -8,12 +8,14 @@
 #include "locations/Location.h"
 #include "locations/LocationType.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/StringConversion.h"
 
 #include "../../support/TempTree.h"
 #include "GridEditing.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QKeyEvent>
 
 #include <functional>
 
@@ -229,6 +232,31 @@ TEST_F(DetailsViewTest, ATabChangeTakesTheOpenCellOrStaysOnARefusedOne)
     tabs->setCurrentIndex(3);
     EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(m_config->DAQScan()->postPacerRate, rate);
+}
+
+// The file keeps 253 bytes of the name: the box takes no more, and what it
+// shows is saved whole.
+TEST(DetailsViewSaveTest, ANameIsLimitedToWhatTheFileKeeps)
+{
+    vtx::test::TempTree tree;
+    const std::string path = tree.Folder("settings") + "/pumps.set";
+    ASSERT_TRUE(USB2440QRTConfig(vtx::QRT_7729).Save(path));
+    const std::shared_ptr<USB2440QRTConfig> record = vtx::Config::Open(path);
+    ASSERT_TRUE(record);
+    auto item = std::make_shared<vtx::LocationItemAdapter>(record);
+    Tallix::qrt7700::DetailsView view(item);
+    view.show();
+    auto* name = view.findChild<QLineEdit*>(QStringLiteral("txtName"));
+    name->clear();
+    // Typed key by key; two bytes each in UTF-8.
+    const QString letter(QChar(0x00E4));
+    for (int typed = 0; typed < 300; ++typed) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, letter);
+        QApplication::sendEvent(name, &key);
+    }
+    EXPECT_EQ(name->text(), QString(126, QChar(0x00E4)));
+    ASSERT_TRUE(record->Save());
+    EXPECT_EQ(vtx::Config::Open(path)->Name(), vtx::StlString(name->text()));
 }
 
 TEST_F(DetailsViewTest, ModelWithoutNameShowsItsCode)

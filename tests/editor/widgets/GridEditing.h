@@ -15,16 +15,22 @@ inline void Settle()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Types into a grid cell's editor key by key and presses Enter. Returns the
-// editor while it stays open (the entry was refused), else null.
-inline QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& typed)
+// Makes a cell current and opens its text editor; the editor, or null.
+inline QLineEdit* Open(QTableWidget* grid, int row, int column)
 {
     Settle();
     grid->setCurrentCell(row, column);
     Settle();
     if (!grid->findChild<QLineEdit*>())
         grid->edit(grid->model()->index(row, column));
-    auto* line = grid->findChild<QLineEdit*>();
+    return grid->findChild<QLineEdit*>();
+}
+
+// Types into a grid cell's editor key by key and presses Enter. Returns the
+// editor while it stays open (the entry was refused), else null.
+inline QLineEdit* Enter(QTableWidget* grid, int row, int column, const QString& typed)
+{
+    auto* line = Open(grid, row, column);
     if (!line)
         return nullptr;
     line->selectAll();

@@ -9,8 +9,10 @@
 #include "logger/USB2440QRTDeviceConfig.h"
 #include "ui/ConfigCreator.h"
 #include "ui/LocationAdapter.h"
+#include "ui/StringConversion.h"
 
 #include "../../logger/SimulatedLoggers.h"
+#include "../../shell/ModalScript.h"
 #include "../../shell/ModalWindow.h"
 #include "../../support/TempTree.h"
 #include "GridEditing.h"
@@ -186,6 +188,52 @@ TEST_F(NewConfigDialogTest, AStepIsLeftOnlyWithItsOpenCellTaken)
     Press(dialog, "btnNext");
     EXPECT_NE(dialog.windowTitle(), acquisition);
     Press(dialog, "btnCancel");
+}
+
+TEST_F(NewConfigDialogTest, APastedNameIsCutToWhatTheFileKeepsAndSavedAsShown)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    auto* name = Child<QLineEdit>(dialog, "txtName");
+    name->insert(QString(300, QLatin1Char('n')));
+    EXPECT_EQ(name->text(), QString(253, QLatin1Char('n')));
+    ForwardToLast(dialog);
+    Press(dialog, "btnFinish");
+    const std::shared_ptr<Settings> saved = vtx::Config::Open(m_tree.Path("settings/log_cfg.set"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Name(), vtx::StlString(name->text()));
+}
+
+TEST_F(NewConfigDialogTest, EscapeAsksBeforeItDropsWhatTheUserEntered)
+{
+    {
+        Tallix::NewConfigDialog untouched(*m_location);
+        untouched.show();
+        TallixTest::ModalScript script;
+        QTest::keyClick(&untouched, Qt::Key_Escape);
+        EXPECT_FALSE(untouched.isVisible()) << "nothing entered, nothing asked";
+        EXPECT_TRUE(script.titles.isEmpty());
+    }
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    auto* name = Child<QLineEdit>(dialog, "txtName");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Bridge"));
+    TallixTest::ModalScript script;
+    script.Then(TallixTest::ModalScript::Press(QMessageBox::No));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(script.texts, QStringList{QStringLiteral("Do you want to discard the new settings?")});
+    EXPECT_EQ(name->text(), QStringLiteral("Bridge"));
+
+    Press(dialog, "btnNext");
+    ASSERT_NE(Record(dialog), nullptr);
+    script.Then(TallixTest::ModalScript::Press(QMessageBox::Yes));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(script.texts.size(), 2);
+    EXPECT_EQ(m_folder->GetConfigCount(vtx::ANY_DEVICE), 0) << "the dropped record is not left listed";
 }
 
 TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)

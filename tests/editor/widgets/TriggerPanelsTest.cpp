@@ -74,6 +74,25 @@ TEST(AnalogTrigPanelTest, ThresholdEntriesInsideTheRangeOnly)
               QStringLiteral("Value must be between -30.0 and +30.0 volts."));
 }
 
+// Sized while no entry is refused, the panel still shows its Range row below the error line.
+TEST(AnalogTrigPanelTest, TheErrorLineFitsWithoutHidingTheRangeRow)
+{
+    USB2440QRTConfig record(USB2440QRT);
+    AnalogPanel p(record);
+    const QSize fitted = p.panel.sizeHint();
+    ASSERT_NE(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("10")), nullptr);
+    QApplication::processEvents();
+    auto* error = p.panel.findChild<QLabel*>(QStringLiteral("lblError"));
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(p.panel.sizeHint(), fitted);
+    p.panel.resize(fitted);
+    QApplication::processEvents();
+    const QRadioButton* range = Radio(p.panel, "rbRange30");
+    const QRect rangeRow(range->mapTo(&p.panel, QPoint(0, 0)), range->size());
+    EXPECT_TRUE(p.panel.rect().contains(rangeRow));
+    EXPECT_GE(rangeRow.top(), error->mapTo(&p.panel, QPoint(0, error->height())).y());
+}
+
 TEST(AnalogTrigPanelTest, LevelSensitivityAndRangeSwitch)
 {
     USB2440QRTConfig record(USB2440QRT);
@@ -152,7 +171,27 @@ TEST(MCTPanelTest, RowsEditTheEntriesAndTheLogic)
     EXPECT_TRUE(record.AIList()[2]->mct);
     EXPECT_TRUE(record.IsDirty());
 
-    EXPECT_EQ(Enter(grid, 2, MCTPanel::Threshold, QStringLiteral("12")), nullptr);
+    // Entries outside the channel's ±10 V are refused where they are typed.
+    struct Refused {
+        int column;
+        const char* typed;
+        const char* error;
+    };
+    for (const Refused& r : {Refused{MCTPanel::Threshold, "12", "Value must be between -10.0 and +10.0 volts."},
+                             Refused{MCTPanel::Threshold, "x", "Entry requires a valid numeric value."},
+                             Refused{MCTPanel::Hysteresis, "10.5", "Hysteresis must be at most 10.0000 volts."}}) {
+        SCOPED_TRACE(r.typed);
+        QLineEdit* open = Enter(grid, 2, r.column, QString::fromLatin1(r.typed));
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(panel.RowErrorText(2), QString::fromLatin1(r.error));
+        EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("lblError"))->isVisible());
+        QTest::keyClick(open, Qt::Key_Escape);
+        TallixTest::Settle();
+        EXPECT_TRUE(panel.RowErrorText(2).isEmpty());
+        EXPECT_EQ(record.MCTList()[2]->thresh, 0x8000);
+        EXPECT_EQ(record.MCTList()[2]->hyst, 0x8000);
+    }
+    EXPECT_EQ(Enter(grid, 2, MCTPanel::Threshold, QStringLiteral("10")), nullptr);
     EXPECT_EQ(record.MCTList()[2]->thresh, 65535);
     EXPECT_EQ(grid->item(2, MCTPanel::Threshold)->text(), QStringLiteral("9.9997"));
 
