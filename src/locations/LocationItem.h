@@ -2,9 +2,11 @@
 
 #include "locations/eDeviceType.h"
 #include "locations/eFileType.h"
+#include "platform/FileStamp.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,11 @@ public:
     virtual bool DeleteFiles() { return false; }
     // Rows the item occupies in a list view.
     virtual int ItemCount() const { return 1; }
+    // False when the file at the item's path is another file than the one the
+    // item was listed for, or that file changed since; a file that is gone
+    // leaves nothing to mistake for it. A node is unchanged while every item
+    // below it is. An item listed without a stamp has nothing to compare.
+    virtual bool Unchanged() const;
 
     int Level() const { return m_level; }
     void Level(int level) { m_level = level; }
@@ -90,6 +97,9 @@ public:
     std::weak_ptr<Location> Loc() const { return m_owner; }
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
+    // The state of the item's file when the item was listed for it.
+    const std::optional<FileStamp>& ListedStamp() const { return m_listedStamp; }
+    void ListedStamp(const std::optional<FileStamp>& stamp) { m_listedStamp = stamp; }
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -126,6 +136,7 @@ private:
     std::string _description;
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
+    std::optional<FileStamp> m_listedStamp;
 };
 
 } // namespace vtx

@@ -175,6 +175,9 @@ bool Config::LoadFile(const std::string& path)
 bool Config::Save(const std::string& path)
 {
     try {
+        // A card's record, for one, goes only onto its own card.
+        if (const auto owner = Loc().lock(); owner && !owner->MayWrite(*this))
+            return false;
         NameFromPath(path);
         // Without a folder the file would land wherever the process happens to run.
         if (FileDirectory().empty() || !CreateFolder(FileDirectory()))

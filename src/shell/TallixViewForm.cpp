@@ -17,6 +17,7 @@
 #include "ui/WaitCursor.h"
 
 #include "editor/widgets/DetailsView.h"
+#include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/eDeviceType.h"
@@ -50,6 +51,20 @@ constexpr char RegistryFile[] = "locations.xml";
 const int SplitterDistance = 200;
 const QSize ToolbarImageSize(24, 24);
 const QSize ToolbarButtonSize(28, 28);
+
+// Why the settings of a card were not written, when the card is the reason.
+QString CardReason(const vtx::LocationItem& settings)
+{
+    const auto drive = std::dynamic_pointer_cast<vtx::DeviceStorage>(settings.Loc().lock());
+    if (!drive)
+        return {};
+    const QString path = vtx::NetString(drive->Path());
+    if (!drive->Ready())
+        return QStringLiteral("There is no card in the drive %1.").arg(path);
+    if (drive->GetConfig().get() != &settings)
+        return QStringLiteral("The card in the drive %1 is not the card these settings were read from.").arg(path);
+    return {};
+}
 
 QIcon ResourceIcon(const QString& name)
 {
@@ -509,9 +524,21 @@ void TallixViewForm::Save()
         SaveCopyAs();
         return;
     }
-    vtx::WaitCursor wait(this);
-    item->Save();
-    m_explorer->UpdateRows();
+    bool saved = false;
+    {
+        vtx::WaitCursor wait(this);
+        saved = item->Save();
+        m_explorer->UpdateRows();
+    }
+    if (saved || !item->Item())
+        return;
+    const QString name = item->RelativePath();
+    QString reason = CardReason(*item->Item());
+    if (reason.isEmpty())
+        reason = QStringLiteral("Please check file or directory and try again.");
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Cannot Save %1").arg(name),
+                    QStringLiteral("Cannot save %1.\n\n%2").arg(name, reason), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TallixViewForm::SaveCopyAs()
