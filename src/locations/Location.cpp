@@ -334,9 +334,14 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
     std::string relative = source->RelativePath();
     if (source->FileType() == DATA_LOG || source->FileType() == CSV_LOG) {
         // A data file learns its logger's serial number and model from its
-        // header, which it reads when first asked for its name.
-        source->Name();
-        relative = WithExtension(m_pather->GetDestPath(relative, source->DeviceName(), source->SerialNo()),
+        // header, which it reads when first asked for its name: the header of
+        // the file as it is now, another file's when it was replaced since
+        // the source was listed.
+        const LocationItemPtr header = source->Unchanged() ? source : ItemFactory::Again(*source);
+        if (!header)
+            return {};
+        header->Name();
+        relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
                                  source->FileExtension());
     }
     const std::string target = Normal(PathText::Join(m_path, relative));

@@ -97,6 +97,12 @@ TEST(DataLogRereadTest, ARecordingUnderAUsedNameIsReadFromItsOwnHeader)
     EXPECT_EQ(again->Loc().lock(), folder);
     EXPECT_EQ(again->RelativePath(), "log00001.dat");
     EXPECT_TRUE(again->Unchanged());
+    // A copy collected from the old item is named by the file it copies.
+    const auto collected = std::make_shared<Repository>("Collected", tree.Folder("collected"), DATA_FOLDER);
+    const LocationItemPtr copy = collected->AddDataLog(listed);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->FilePath().find("QRT-00000002"), std::string::npos) << copy->FilePath();
+    EXPECT_EQ(Read(copy), Second);
     folder->RefreshDataList();
     EXPECT_EQ(Read(folder->GetItem(folder->DataLogList(), inFolder)), Second);
 
