@@ -23,10 +23,6 @@ LocationItemPtr ItemFactory::Make(std::int32_t fileType)
     }
 }
 
-} // namespace vtx
-
-namespace vtx {
-
 LocationItemPtr ItemFactory::Make(std::int32_t fileType, const std::string& path, int level,
     const std::weak_ptr<Location>& owner, const std::optional<FileStamp>& stamp)
 {
