@@ -68,6 +68,9 @@ bool DataLog::SaveAs(const std::string& target)
 
 bool DataLog::DeleteFiles()
 {
+    // Another recording under the listed name is not the one to delete.
+    if (!Unchanged())
+        return false;
     std::error_code error;
     fs::remove(FilePath(), error);
     if (error)

@@ -35,7 +35,8 @@ public:
     // own file, by whatever spelling or link, is refused.
     bool SaveAs(const std::string& target) override;
     // Deletes the data file and its event file. What was deleted stays
-    // deleted when the second deletion fails.
+    // deleted when the second deletion fails. Nothing is deleted when the
+    // file is no longer the one listed (Unchanged).
     bool DeleteFiles() override;
 
     // The event file beside the data file: same path, extension "evt" in any

@@ -187,6 +187,8 @@ bool USB2440QRTCSVLog::SaveAs(const std::string& target)
 
 bool USB2440QRTCSVLog::DeleteFiles()
 {
+    if (!Unchanged())
+        return false;
     std::error_code error;
     fs::remove(FilePath(), error);
     return !error;

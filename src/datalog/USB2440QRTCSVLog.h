@@ -27,7 +27,8 @@ public:
     bool ParseLine(std::string_view line);
     // Copies the CSV file (see ItemFileCopy); its own file is refused.
     bool SaveAs(const std::string& target) override;
-    // Deletes the CSV file; true also when it was already gone.
+    // Deletes the CSV file; true also when it was already gone. A file that
+    // is no longer the one listed (Unchanged) is not deleted.
     bool DeleteFiles() override;
 
     const std::string& SettingsName() const { return m_header.settingsName; }

@@ -49,18 +49,39 @@ bool DeviceStorage::Ready()
 {
     const VolumeInfo volume = Volumes::Current()->Volume(Path());
     Location::Ready(volume.ready);
-    if (!volume.valid)
+    if (!volume.valid) {
+        // Whatever folder stays at the path, the card is not in it.
+        if (!volume.ready)
+            Forget();
         return volume.ready;
+    }
 
-    // A serial number of 0 is a serial number like any other: the first test
-    // is told by the record not being valid yet.
-    const bool otherCard = !m_driveInfo.valid || volume.serialNumber != m_driveInfo.serialNumber;
+    // Each mount is a card to read, even the same card put back. A serial
+    // number of 0 is a serial number like any other: the first test is told
+    // by the record not being valid yet.
+    const bool otherCard = !m_driveInfo.valid || volume.mountId != m_mountId
+        || volume.serialNumber != m_driveInfo.serialNumber;
     m_driveInfo = {volume.volumeLabel, Path(), volume.serialNumber, volume.fileSystem, true};
+    m_mountId = volume.mountId;
     Location::Name(volume.volumeLabel.size() > 1 ? volume.volumeLabel : Path());
     Location::Ready(true);
-    if (otherCard)
+    if (otherCard) {
+        // Nothing read from an earlier mount is kept, not even by its file's
+        // name: the card's files are numbered anew and its inode numbers and
+        // times say little.
+        m_dataList.clear();
         Refresh();
+    }
     return true;
+}
+
+void DeviceStorage::Forget()
+{
+    m_settings.reset();
+    m_beforeNew.reset();
+    m_newRecord.reset();
+    m_dataList.clear();
+    m_driveInfo.valid = false;
 }
 
 void DeviceStorage::Save(const std::string&)
@@ -90,11 +111,7 @@ const ItemList& DeviceStorage::DataLogList()
 void DeviceStorage::Refresh()
 {
     if (!VolumeReady(Path())) {
-        // Forgetting the volume too makes the next card, even the same one
-        // back again, be read afresh instead of showing the emptied lists.
-        m_settings.reset();
-        m_dataList.clear();
-        m_driveInfo.valid = false;
+        Forget();
         return;
     }
     Location::Ready(true);
@@ -106,6 +123,15 @@ void DeviceStorage::Refresh()
         settings->Loc(weak_from_this());
     m_settings = std::move(settings);
     ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+}
+
+std::string DeviceStorage::WriteRefusal(const LocationItem& item)
+{
+    if (!Ready())
+        return "There is no card in the drive " + Path();
+    if (m_settings.get() != &item)
+        return "The card in the drive " + Path() + " is not the card these settings were read from";
+    return {};
 }
 
 bool DeviceStorage::DeleteConfig(const LocationItemPtr& item)
@@ -174,10 +200,14 @@ std::shared_ptr<Config> DeviceStorage::SetConfig(const LocationItemPtr& item)
     copy->GUID(NewGuid());
     copy->FileDirectory(Path());
     copy->FileName(Config::DeployFileName(item->DeviceType()));
-    // The card keeps its earlier record when the file could not be written.
-    if (!copy->Save())
+    // The copy is written as the card's record; the card keeps its earlier
+    // record when the file could not be written.
+    std::shared_ptr<Config> earlier = std::exchange(m_settings, copy);
+    if (!copy->Save()) {
+        if (m_settings == copy)
+            m_settings = std::move(earlier);
         return {};
-    m_settings = copy;
+    }
     return copy;
 }
 

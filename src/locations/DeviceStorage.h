@@ -7,6 +7,7 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ public:
     using Location::Ready;
 
     // True when a card is mounted at the path and its volume can be read.
-    // Records the card's volume; the first card and another card than before
-    // are read (Refresh).
+    // Records the card's volume. A card mounted since the last test is read
+    // (Refresh), whatever its serial number: even the same card, put back,
+    // may have been recorded on meanwhile. Without a card, the drive forgets
+    // the card it had.
     bool Ready() override;
     // Offers to save the card's settings when they have unsaved changes and
     // reports a save that fails; the registry folder is not used.
@@ -46,6 +49,9 @@ public:
     // Reads the card again: its settings file and its data files. Without a
     // card, forgets both.
     void Refresh() override;
+    // The card's settings record is written only while it is the record of
+    // the card in the drive now; nothing else of the card is written.
+    std::string WriteRefusal(const LocationItem& item) override;
 
     // Deletes the card's settings file when item is the card's settings
     // record; true when the file is gone.
@@ -82,6 +88,9 @@ private:
         archive & boost::serialization::make_nvp("Location", boost::serialization::base_object<Location>(*this));
     }
 
+    // Drops what the drive knew of its card, so the next card is read anew.
+    void Forget();
+
     std::shared_ptr<Config> m_settings;
     // The record NewConfig replaced, and the new record it made.
     std::shared_ptr<Config> m_beforeNew;
@@ -89,6 +98,8 @@ private:
     ItemList m_dataList;
     eDeviceType m_deviceType;
     _DRIVE_INFO_ m_driveInfo;
+    // The mount the card was read from.
+    std::uint64_t m_mountId = 0;
     std::string m_displayName;
 };
 

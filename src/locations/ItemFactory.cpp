@@ -3,6 +3,7 @@
 #include "datalog/USB2440QRTCSVLog.h"
 #include "datalog/USB2440QRTDataLog.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/PathText.h"
 
 #include <memory>
 
@@ -20,6 +21,32 @@ LocationItemPtr ItemFactory::Make(std::int32_t fileType)
     default:
         return {};
     }
+}
+
+LocationItemPtr ItemFactory::Make(std::int32_t fileType, const std::string& path, int level,
+    const std::weak_ptr<Location>& owner, const std::optional<FileStamp>& stamp)
+{
+    LocationItemPtr item = Make(fileType);
+    if (!item)
+        return {};
+    const std::string extension = PathText::Extension(path);
+    item->FileNameSafeSet(PathText::Stem(path));
+    item->FileDirectorySafeSet(PathText::Parent(path));
+    item->FileExtensionSafeSet(extension.empty() ? extension : extension.substr(1));
+    item->FilePathSafeSet(path);
+    item->FileType(fileType);
+    item->Level(level);
+    item->Loc(owner);
+    item->ListedStamp(stamp);
+    return item;
+}
+
+LocationItemPtr ItemFactory::Again(const LocationItem& item)
+{
+    const std::optional<FileStamp> stamp = FileStamp::Of(item.FilePath());
+    if (!stamp)
+        return {};
+    return Make(item.FileType(), item.FilePath(), item.Level(), item.Loc(), stamp);
 }
 
 } // namespace vtx

@@ -3,6 +3,9 @@
 #include "locations/LocationItem.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace vtx {
 
@@ -14,6 +17,14 @@ public:
     // A new, empty item for a settings file, data file or CSV file (by their
     // item type codes); empty for any other code.
     static LocationItemPtr Make(std::int32_t fileType);
+    // A new item of that kind for the file at path, at that level of owner,
+    // listed with the file's stamp; empty for a kind Make does not make.
+    static LocationItemPtr Make(std::int32_t fileType, const std::string& path, int level,
+        const std::weak_ptr<Location>& owner, const std::optional<FileStamp>& stamp);
+    // A new item for the file that item stands for, as the file is now:
+    // nothing of the earlier file is carried over. Empty when the file cannot
+    // be examined any more.
+    static LocationItemPtr Again(const LocationItem& item);
 };
 
 } // namespace vtx

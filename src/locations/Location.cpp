@@ -6,6 +6,7 @@
 #include "locations/NoCase.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
@@ -182,20 +183,10 @@ std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, 
     return node;
 }
 
-LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& path, int level)
+LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& path, int level,
+    const std::optional<FileStamp>& stamp)
 {
-    LocationItemPtr item = ItemFactory::Make(fileType);
-    if (!item)
-        return {};
-    const std::string extension = PathText::Extension(path);
-    item->FileNameSafeSet(PathText::Stem(path));
-    item->FileDirectorySafeSet(PathText::Parent(path));
-    item->FileExtensionSafeSet(extension.empty() ? extension : extension.substr(1));
-    item->FilePathSafeSet(path);
-    item->FileType(fileType);
-    item->Level(level);
-    item->Loc(weak_from_this());
-    return item;
+    return ItemFactory::Make(fileType, path, level, weak_from_this(), stamp);
 }
 
 int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level)
@@ -248,9 +239,14 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
             // A name that is all extension cannot be rebuilt from stem and extension.
             if (!kind || PathText::Stem(leaf).empty())
                 continue;
+            // An item keeps what it read from its file only while the file
+            // is the same one, unchanged; otherwise the file gets a new item.
+            const std::optional<FileStamp> stamp = FileStamp::Of(path);
+            if (!stamp)
+                continue;
             LocationItemPtr item = reuse(path, false, kind);
-            if (!item)
-                item = MakeItem(kind, path, level);
+            if (!item || item->ListedStamp() != stamp)
+                item = MakeItem(kind, path, level, stamp);
             if (!item)
                 continue;
             ++count;
@@ -328,7 +324,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const std::string& path)
         if (!CopyRecording(source, target, kind))
             return {};
     }
-    return InsertItem(items, MakeItem(kind, target, level));
+    return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
 }
 
 LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source)
@@ -338,9 +334,14 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
     std::string relative = source->RelativePath();
     if (source->FileType() == DATA_LOG || source->FileType() == CSV_LOG) {
         // A data file learns its logger's serial number and model from its
-        // header, which it reads when first asked for its name.
-        source->Name();
-        relative = WithExtension(m_pather->GetDestPath(relative, source->DeviceName(), source->SerialNo()),
+        // header, which it reads when first asked for its name: the header of
+        // the file as it is now, another file's when it was replaced since
+        // the source was listed.
+        const LocationItemPtr header = source->Unchanged() ? source : ItemFactory::Again(*source);
+        if (!header)
+            return {};
+        header->Name();
+        relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
                                  source->FileExtension());
     }
     const std::string target = Normal(PathText::Join(m_path, relative));
@@ -378,7 +379,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
         return {};
     if (target != from && !CopyRecording(from, target, kind))
         return {};
-    return InsertItem(items, MakeItem(kind, target, level));
+    return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
 }
 
 bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)
@@ -388,7 +389,7 @@ bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)
     const std::string& path = item->FilePath();
     for (auto it = items.begin(); it != items.end(); ++it) {
         const LocationItemPtr entry = *it;
-        if (entry->FilePath() == path) {
+        if (entry == item) {
             if (!entry->DeleteFiles())
                 return false;
             items.erase(it);

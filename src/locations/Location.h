@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vtx {
@@ -45,9 +46,11 @@ public:
     // folders are not followed and unreadable folders are passed over. Returns
     // the number of file items made.
     virtual int Enumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level);
-    // The same scan, but items whose paths are found again are kept as the
-    // very same objects; the result replaces items. A missing folder leaves
-    // items as they are.
+    // The same scan, but items whose files are found again unchanged (the
+    // same file, size and modification time as when they were listed) are
+    // kept as the very same objects, and so are the nodes of folders found
+    // again; a file replaced or rewritten gets a new item. The result replaces
+    // items. A missing folder leaves items as they are.
     virtual int ReEnumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level);
     virtual void Ready(bool ready) { m_ready = ready; }
     virtual bool Ready() { return m_ready; }
@@ -75,8 +78,10 @@ public:
     // Adds a file by path: a file inside this location is listed as it is, a
     // file outside is copied into the location's folder. Empty on failure.
     virtual LocationItemPtr AddItem(ItemList& items, const std::string& path);
-    // Deletes the item's files and drops it from the list; an item whose files
-    // could not all be deleted stays listed.
+    // Deletes the item's files and drops it from the list. Only this very item
+    // is deleted: another one of the same path, from an earlier or later
+    // reading, stands for another file. An item whose files could not all be
+    // deleted stays listed.
     virtual bool DeleteItem(ItemList& items, const LocationItemPtr& item);
     // Item at a visible row (an expanded node's children follow it).
     virtual LocationItemPtr GetExpandedItem(const ItemList& items, int row);
@@ -91,6 +96,9 @@ public:
     // that was never saved, so a cancelled new record leaves the location as
     // it was. False when record is not such a record.
     virtual bool DiscardNewConfig(const std::shared_ptr<Config>& record) { return false; }
+    // Why item's file may not be written now; empty when it may. Only a card
+    // holds items that may not: see DeviceStorage.
+    virtual std::string WriteRefusal(const LocationItem& /*item*/) { return {}; }
 
     const std::string& Path() const { return m_path; }
     void Path(const std::string& path) { m_path = path; }
@@ -125,8 +133,10 @@ private:
     static const ItemList& EmptyList();
     // A folder node for folder at the given level, owned by this location.
     std::shared_ptr<LocationItemNode> MakeNode(const std::string& folder, std::int32_t type, int level);
-    // A new item of the kind fileType, named by path, owned by this location.
-    LocationItemPtr MakeItem(std::int32_t fileType, const std::string& path, int level);
+    // A new item of the kind fileType, named by path, owned by this location,
+    // listed with the file's stamp.
+    LocationItemPtr MakeItem(std::int32_t fileType, const std::string& path, int level,
+        const std::optional<FileStamp>& stamp);
     int Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level);
 
     std::string m_name;

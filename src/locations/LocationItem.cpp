@@ -56,6 +56,17 @@ void LocationItem::RemoveDirtyObserver(int id)
     std::erase_if(m_dirtyObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
+bool LocationItem::Unchanged() const
+{
+    if (!m_listedStamp)
+        return true;
+    const std::optional<FileStamp> now = FileStamp::Of(FilePath());
+    if (now)
+        return *now == *m_listedStamp;
+    std::error_code error;
+    return !std::filesystem::exists(FilePath(), error) && !error;
+}
+
 const ItemList& LocationItem::Children() const
 {
     static const ItemList none;

@@ -2,10 +2,12 @@
 
 #include "locations/eDeviceType.h"
 #include "locations/eFileType.h"
+#include "platform/FileStamp.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,11 @@ public:
     virtual bool DeleteFiles() { return false; }
     // Rows the item occupies in a list view.
     virtual int ItemCount() const { return 1; }
+    // False when the file at the item's path is another file than the one the
+    // item was listed for, or that file changed since; a file that is gone
+    // leaves nothing to mistake for it. A node is unchanged while every item
+    // below it is. An item listed without a stamp has nothing to compare.
+    virtual bool Unchanged() const;
 
     int Level() const { return m_level; }
     void Level(int level) { m_level = level; }
@@ -99,6 +106,9 @@ public:
     // at once. Returns an id for RemoveDirtyObserver.
     int AddDirtyObserver(std::function<void(bool dirty)> observer);
     void RemoveDirtyObserver(int id);
+    // The state of the item's file when the item was listed for it.
+    const std::optional<FileStamp>& ListedStamp() const { return m_listedStamp; }
+    void ListedStamp(const std::optional<FileStamp>& stamp) { m_listedStamp = stamp; }
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -143,6 +153,7 @@ private:
     std::string m_saveError;
     std::vector<std::pair<int, std::function<void(bool)>>> m_dirtyObservers;
     int m_nextObserverId = 1;
+    std::optional<FileStamp> m_listedStamp;
 };
 
 } // namespace vtx

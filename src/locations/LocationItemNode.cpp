@@ -57,10 +57,9 @@ void LocationItemNode::Loc(const std::weak_ptr<Location>& owner)
 
 bool LocationItemNode::DeleteItem(const LocationItemPtr& item)
 {
-    const std::string& path = item->FilePath();
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
         const LocationItemPtr child = *it;
-        if (child->FilePath() == path) {
+        if (child == item) {
             if (!child->DeleteFiles())
                 return false;
             m_children.erase(it);
@@ -90,6 +89,11 @@ bool LocationItemNode::DeleteFiles()
         fs::remove(folder, error);
     const auto status = fs::symlink_status(folder, error);
     return deletedAll && status.type() == fs::file_type::not_found;
+}
+
+bool LocationItemNode::Unchanged() const
+{
+    return std::all_of(m_children.begin(), m_children.end(), [](const LocationItemPtr& child) { return child->Unchanged(); });
 }
 
 int LocationItemNode::ItemCount() const

@@ -33,13 +33,15 @@ public:
     LocationItemPtr InsertItem(const LocationItemPtr& item) override;
     // The whole subtree changes owner.
     void Loc(const std::weak_ptr<Location>& owner) override;
-    // Deletes the descendant with exactly the item's full path. A descendant
-    // whose files could not all be deleted stays listed.
+    // Deletes the descendant that is this very item; another item of the same
+    // path stands for another file and is not it. A descendant whose files
+    // could not all be deleted stays listed.
     bool DeleteItem(const LocationItemPtr& item) override;
     // Deletes the listed items, then the folder if that left it empty. Files
     // the node does not list are never deleted; false when anything remains.
     bool DeleteFiles() override;
     int ItemCount() const override;
+    bool Unchanged() const override;
 
     // Item at a visible row counted from 0 over the children's rows (an
     // expanded node's children follow it); empty past the last row, the first

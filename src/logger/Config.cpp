@@ -192,6 +192,11 @@ bool Config::LoadFile(const std::string& path)
 bool Config::Save(const std::string& path)
 {
     try {
+        // A card's record, for one, goes only onto its own card.
+        if (const auto owner = Loc().lock()) {
+            if (std::string refusal = owner->WriteRefusal(*this); !refusal.empty())
+                return SaveFailed(std::move(refusal));
+        }
         NameFromPath(path);
         // Without a folder the file would land wherever the process happens to run.
         if (FileDirectory().empty())

@@ -47,7 +47,8 @@ public:
 
     void Load(const std::string& path) override;
     // Writes the item's file, replacing it atomically. False when nothing
-    // could be written; the item then stays dirty.
+    // could be written, or its location does not take it now (a card's
+    // record without its card, Location::WriteRefusal); the item then stays dirty.
     bool Save(const std::string& path) override;
     bool Save() override;
     // Writes the encoded image to another file; the item itself is unchanged.

@@ -69,6 +69,7 @@ VolumeInfo LinuxVolumes::Describe(const MountEntry& mount, bool removable) const
     info.ready = CanReadFolder(mount.mountPoint);
     if (!info.ready)
         return info;
+    info.mountId = mount.id;
 
     std::optional<VolumeProperties> properties = UdevVolumeData::Read(m_udevDataRoot, mount.major, mount.minor);
     if (!properties)

@@ -82,7 +82,7 @@ std::vector<MountEntry> MountInfo::Parse(std::string_view text)
         if (separator + 2 >= fields.size())
             continue;
         MountEntry entry;
-        if (!ParseDeviceNumber(fields[2], entry.major, entry.minor))
+        if (!ParseNumber(fields[0], entry.id) || !ParseDeviceNumber(fields[2], entry.major, entry.minor))
             continue;
         entry.root = Unescape(fields[3]);
         entry.mountPoint = Unescape(fields[4]);

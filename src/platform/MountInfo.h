@@ -9,6 +9,9 @@ namespace vtx {
 
 // One line of the kernel's per-process mount table.
 struct MountEntry {
+    // The kernel's id of the mount, never reused while the mount lasts: a
+    // volume mounted again at the same place has another.
+    unsigned id = 0;
     unsigned major = 0;
     unsigned minor = 0;
     // Folder of the mounted file system that appears at the mount point: "/"

@@ -70,7 +70,8 @@ void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
 LocationAdapter::LocationAdapter(std::shared_ptr<Location> location)
     : _loc(std::move(location))
 {
-    m_hasFolder = _loc && _loc->Type() != LOGGER_DEVICE;
+    // A drive is followed by its card, not by the folder at its path.
+    m_hasFolder = _loc && (_loc->Type() == SETTINGS_FOLDER || _loc->Type() == DATA_FOLDER);
     if (m_hasFolder)
         LookAtFolder();
 }
@@ -285,6 +286,12 @@ const ItemAdapterList& LocationAdapter::Items()
 {
     if (!_loc)
         return _items;
+    if (_loc->Type() == SD_DRIVE) {
+        // The card in the drive now: none shows nothing, and one put in since
+        // the rows were made, read by the readiness test, shows itself.
+        SyncRows();
+        return _items;
+    }
     if (m_hasFolder) {
         const bool existed = m_folderExisted;
         const bool exists = LookAtFolder();
@@ -572,6 +579,29 @@ bool LocationAdapter::RemoveAt(int index)
     RemoveRows(static_cast<std::size_t>(index), 1 + static_cast<std::size_t>(ObtainExpandedChildrenCount(index)));
     row->Dispose();
     return true;
+}
+
+bool LocationAdapter::IsListed(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= _items.size())
+        return false;
+    const LocationItemPtr item = _items[static_cast<std::size_t>(index)]->Item();
+    if (!item)
+        return false;
+    switch (Type()) {
+    case SD_DRIVE: {
+        const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
+        if (!drive || !drive->Ready())
+            return false;
+        if (item->FileType() == SETTINGS_FILE)
+            return item == drive->GetConfig();
+        return drive->GetItem(drive->DataLogList(), item->FilePath()) == item && item->Unchanged();
+    }
+    case DATA_FOLDER:
+        return _loc->GetItem(_loc->DataLogList(), item->FilePath()) == item && item->Unchanged();
+    default:
+        return true;
+    }
 }
 
 int LocationAdapter::IndexOf(const LocationItemAdapter* item) const

@@ -64,6 +64,7 @@ public:
 
     // The visible rows. A location whose folder is missing is refreshed on
     // every read, and so is one whose folder came or went since the last read.
+    // A drive shows the card in it at each read: nothing without one.
     const ItemAdapterList& Items();
 
     // The location's path rules.
@@ -105,6 +106,13 @@ public:
     // Deletes the item of a row from the location, a node with its subtree.
     // Its rows go only when the item went; false when nothing was deleted.
     bool RemoveAt(int index);
+    // The number of rows as last built, without looking at the location.
+    int RowCount() const { return static_cast<int>(_items.size()); }
+    // False when the item of a row is no longer what the location holds: its
+    // card was taken out or another mounted, or its file, or a file below a
+    // node, was replaced or changed since it was listed. Asking a drive may
+    // read a card mounted since anew.
+    bool IsListed(int index);
     // The row of this very adapter; the row count when it is none of them.
     int IndexOf(const LocationItemAdapter* item) const;
     // The data files a row stands for: for a folder node every data file

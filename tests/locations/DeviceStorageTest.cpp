@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -103,33 +104,73 @@ TEST_F(DeviceStorageTest, NameAndListsFollowTheCard)
     EXPECT_EQ(m_drive->Name(), "[" + m_root + "]");
 }
 
-TEST_F(DeviceStorageTest, ReadsTheCardAgainOnlyForAnotherCard)
+TEST_F(DeviceStorageTest, ReadsEveryMountedCardAnewWhateverItsSerialNumber)
 {
     m_volumes->SetSerialNumber(m_root, 0);
-    m_tree.File("CARD/20100507/log00001.dat");
+    m_tree.File("CARD/20100507/log00001.dat", "first recording");
     EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00001.dat"}));
     const LocationItemPtr folder = m_drive->DataLogList().front();
+    const LocationItemPtr first = folder->Children().front();
 
-    // The same card: what changed on it shows after an explicit refresh only.
+    // The same mount: what changed on it shows after an explicit refresh,
+    // which keeps what did not change.
     m_tree.File("CARD/20100507/log00002.dat");
     EXPECT_EQ(DataFiles().size(), 2u);
-
-    m_volumes->SetSerialNumber(m_root, 1);
+    m_drive->Refresh();
     EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00002.dat", "  20100507/log00001.dat"}));
     EXPECT_EQ(m_drive->DataLogList().front(), folder);
+    EXPECT_EQ(m_drive->GetItem(m_drive->DataLogList(), first->FilePath()), first);
 
-    // Taken out and put back, the same card is the same card...
+    // Taken out, recorded on (a name used again) and put back, the same card
+    // is read anew, with a readiness test while it was out and without one.
+    for (const bool testedWhileOut : {true, false}) {
+        SCOPED_TRACE(testedWhileOut);
+        const LocationItemPtr before = m_drive->GetItem(m_drive->DataLogList(), first->FilePath());
+        m_volumes->SetReady(m_root, false);
+        if (testedWhileOut)
+            EXPECT_FALSE(m_drive->Ready());
+        m_tree.File(testedWhileOut ? "CARD/20100508/log00003.dat" : "CARD/20100508/log00004.dat");
+        m_tree.File("CARD/20100507/log00001.dat", testedWhileOut ? "second" : "third recording");
+        m_volumes->SetReady(m_root, true);
+        const Lines files = DataFiles();
+        EXPECT_NE(std::find(files.begin(), files.end(), testedWhileOut ? "  20100508/log00003.dat" : "  20100508/log00004.dat"),
+            files.end());
+        const LocationItemPtr after = m_drive->GetItem(m_drive->DataLogList(), first->FilePath());
+        ASSERT_TRUE(after);
+        EXPECT_NE(after, before);
+        EXPECT_TRUE(after->Unchanged());
+    }
+    EXPECT_EQ(m_volumes->Volume(m_root).serialNumber, 0u);
+}
+
+TEST_F(DeviceStorageTest, ADriveWithoutItsCardHoldsNothingAndItsSettingsAreNotWritten)
+{
+    WriteSettings("CARD/log_cfg.set");
+    m_tree.File("CARD/20100507/log00001.dat");
+    const std::shared_ptr<Config> settings = m_drive->GetConfig();
+    ASSERT_TRUE(settings);
+    const std::string onCard = m_tree.Read("CARD/log_cfg.set");
+
+    // The card goes; its mount-point folder stays with the files the card showed.
     m_volumes->SetReady(m_root, false);
     EXPECT_FALSE(m_drive->Ready());
-    m_tree.File("CARD/20100508/log00003.dat");
-    m_volumes->SetReady(m_root, true);
-    EXPECT_EQ(DataFiles().size(), 3u);
+    EXPECT_FALSE(m_drive->GetConfig());
+    EXPECT_TRUE(m_drive->DataLogList().empty());
+    std::filesystem::remove(m_root + "/log_cfg.set");
+    settings->Name("Edited");
+    settings->SetDirty(true);
+    EXPECT_FALSE(settings->Save());
+    EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
+    EXPECT_TRUE(settings->IsDirty());
 
-    // ...unless a refresh without it emptied the location: then it is read afresh.
-    m_volumes->SetReady(m_root, false);
-    m_drive->Refresh();
+    // Back in, the card's own file is read; the record of before is no longer its record.
+    m_tree.File("CARD/log_cfg.set", onCard);
     m_volumes->SetReady(m_root, true);
-    EXPECT_EQ(DataFiles().size(), 5u);
+    ASSERT_TRUE(m_drive->GetConfig());
+    EXPECT_NE(m_drive->GetConfig(), settings);
+    EXPECT_FALSE(settings->Save());
+    EXPECT_EQ(m_tree.Read("CARD/log_cfg.set"), onCard);
+    EXPECT_TRUE(m_drive->GetConfig()->Save());
 }
 
 TEST_F(DeviceStorageTest, DeployWritesLogCfgWithANewGuidBesideAnotherSettingsFile)
@@ -228,8 +269,11 @@ TEST_F(DeviceStorageTest, NewAndDeletedSettings)
 
     m_volumes->SetReady(m_root, false);
     EXPECT_FALSE(m_drive->DeleteConfig(onCard));
+    // Put back, the card is read anew: the record of before is not its record.
     m_volumes->SetReady(m_root, true);
-    EXPECT_TRUE(m_drive->DeleteConfig(onCard));
+    EXPECT_FALSE(m_drive->DeleteConfig(onCard));
+    EXPECT_TRUE(m_tree.Exists("CARD/log_cfg.set"));
+    EXPECT_TRUE(m_drive->DeleteConfig(m_drive->GetConfig()));
     EXPECT_FALSE(m_tree.Exists("CARD/log_cfg.set"));
     EXPECT_FALSE(m_drive->GetConfig());
 }
@@ -289,13 +333,6 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnly)
         EXPECT_TRUE(settings->IsDirty());
     }
     {
-        m_volumes->SetReady(m_root, false);
-        ScopedPrompter prompter;
-        m_drive->Save("/unused");
-        EXPECT_TRUE(prompter->shown().empty());
-        m_volumes->SetReady(m_root, true);
-    }
-    {
         ScopedPrompter prompter({true});
         std::filesystem::remove(m_root + "/log_cfg.set");
         m_drive->Save("/unused");
@@ -315,6 +352,19 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnly)
         EXPECT_EQ(prompter->shown()[1].caption, "Cannot Save log_cfg.set");
         EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
         EXPECT_TRUE(settings->IsDirty());
+    }
+    {
+        // Without the card nothing is asked; put back, the card is read anew
+        // and its record has no edits to offer.
+        m_volumes->SetReady(m_root, false);
+        ScopedPrompter prompter;
+        m_drive->Save("/unused");
+        EXPECT_TRUE(prompter->shown().empty());
+        std::filesystem::remove(m_root + "/log_cfg.set");
+        WriteSettings("CARD/log_cfg.set");
+        m_volumes->SetReady(m_root, true);
+        m_drive->Save("/unused");
+        EXPECT_TRUE(prompter->shown().empty());
     }
 }
 

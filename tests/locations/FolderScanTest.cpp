@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using namespace vtx;
@@ -165,6 +167,66 @@ TEST_F(FolderScanTest, RescanKeepsTheObjectsOfFilesFoundAgain)
     std::filesystem::remove_all(m_tree.Path("new"));
     m_location->ReEnumerate(items, m_tree.Root(), DATA_LOG | CSV_LOG, 0);
     EXPECT_EQ(m_location->GetItem(items, m_tree.Path("new")), nullptr);
+}
+
+TEST_F(FolderScanTest, RescanKeepsAnItemOnlyWhileItsFileIsTheSameAndUnchanged)
+{
+    namespace fs = std::filesystem;
+    // Each file changed one way, some keeping their modification time.
+    const auto sameTime = [](const std::string& path, const std::function<void()>& change) {
+        const fs::file_time_type time = fs::last_write_time(path);
+        change();
+        fs::last_write_time(path, time);
+    };
+    struct Case {
+        const char* file;
+        std::function<void(const std::string&)> change;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"same.dat", [](const std::string&) {}, true},
+        // Another file of the same size and time moved in under the name.
+        {"replaced.dat", [&](const std::string& path) {
+             m_tree.File("replaced.tmp", "y");
+             fs::last_write_time(m_tree.Path("replaced.tmp"), fs::last_write_time(path));
+             fs::rename(m_tree.Path("replaced.tmp"), path);
+         }, false},
+        // In place: a coarse clock may give the same time, so a later one is set.
+        {"rewritten.dat", [&](const std::string& path) {
+             const fs::file_time_type time = fs::last_write_time(path);
+             m_tree.File("rewritten.dat", "y");
+             fs::last_write_time(path, time + std::chrono::milliseconds(1));
+         }, false},
+        {"grown.dat", [&](const std::string& path) { sameTime(path, [&] { m_tree.File("grown.dat", "xx"); }); }, false},
+        {"touched.csv", [](const std::string& path) {
+             fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+         }, false},
+    };
+    for (const Case& c : cases)
+        m_tree.File(c.file, "x");
+    ItemList items;
+    m_location->Enumerate(items, m_tree.Root(), DATA_LOG | CSV_LOG, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = m_tree.Path(c.file);
+        const LocationItemPtr before = m_location->GetItem(items, path);
+        ASSERT_TRUE(before);
+        c.change(path);
+        EXPECT_EQ(before->Unchanged(), c.kept);
+        m_location->ReEnumerate(items, m_tree.Root(), DATA_LOG | CSV_LOG, 0);
+        const LocationItemPtr after = m_location->GetItem(items, path);
+        EXPECT_EQ(after == before, c.kept);
+        EXPECT_TRUE(after->Unchanged());
+        // Only the very item listed is deleted, never another of its name.
+        if (!c.kept) {
+            EXPECT_FALSE(m_location->DeleteItem(items, before));
+            EXPECT_EQ(m_location->GetItem(items, path), after);
+        }
+    }
+    // A file that is gone leaves nothing to take for it.
+    const LocationItemPtr same = m_location->GetItem(items, m_tree.Path("same.dat"));
+    fs::remove(m_tree.Path("same.dat"));
+    EXPECT_TRUE(same->Unchanged());
 }
 
 TEST_F(FolderScanTest, RowsFollowExpandedNodes)

@@ -11,9 +11,10 @@ using vtx::VolumeInfo;
 
 namespace {
 
-VolumeInfo Card(const char* label, const char* root, std::uint32_t serial, const char* fileSystem)
+VolumeInfo Card(const char* label, const char* root, std::uint32_t serial, const char* fileSystem,
+    std::uint64_t mountId)
 {
-    return VolumeInfo{label, root, serial, fileSystem, true, true, true};
+    return VolumeInfo{label, root, serial, fileSystem, true, true, true, mountId};
 }
 
 VolumeInfo Unready(const char* root, bool removable)
@@ -31,24 +32,29 @@ TEST(FakeVolumesTest, PresentsFoldersAsReadyOrUnreadyCards)
     FakeVolumes volumes;
     volumes.AddCard("/tmp/cards/a/", "LOGGER", 0x1A2B3C);
     volumes.AddCard("/tmp/cards/b", "", 0, "exFAT");
-    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("LOGGER", "/tmp/cards/a", 0x1A2B3C, "FAT32"));
-    EXPECT_EQ(volumes.Volume("/tmp/cards/b/"), Card("", "/tmp/cards/b", 0, "exFAT"));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("LOGGER", "/tmp/cards/a", 0x1A2B3C, "FAT32", 1));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/b/"), Card("", "/tmp/cards/b", 0, "exFAT", 2));
 
     // Taken out: still a drive, but nothing can be read from it.
     ASSERT_TRUE(volumes.SetReady("/tmp/cards/a", false));
     EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Unready("/tmp/cards/a", true));
     EXPECT_EQ(volumes.RemovableVolumes(),
-        (std::vector<VolumeInfo>{Unready("/tmp/cards/a", true), Card("", "/tmp/cards/b", 0, "exFAT")}));
+        (std::vector<VolumeInfo>{Unready("/tmp/cards/a", true), Card("", "/tmp/cards/b", 0, "exFAT", 2)}));
 
     // Another card goes in.
     ASSERT_TRUE(volumes.SetLabel("/tmp/cards/a", "SECOND"));
     ASSERT_TRUE(volumes.SetSerialNumber("/tmp/cards/a", 0));
     ASSERT_TRUE(volumes.SetFileSystem("/tmp/cards/a", "NTFS"));
     ASSERT_TRUE(volumes.SetReady("/tmp/cards/a", true));
-    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("SECOND", "/tmp/cards/a", 0, "NTFS"));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("SECOND", "/tmp/cards/a", 0, "NTFS", 3));
+    // Ready already, it stays the same mount; presented again, it is mounted anew.
+    ASSERT_TRUE(volumes.SetReady("/tmp/cards/a", true));
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a").mountId, 3u);
+    volumes.AddCard("/tmp/cards/a", "SECOND", 0, "NTFS");
+    EXPECT_EQ(volumes.Volume("/tmp/cards/a"), Card("SECOND", "/tmp/cards/a", 0, "NTFS", 4));
 
     ASSERT_TRUE(volumes.SetRemovable("/tmp/cards/b", false));
-    EXPECT_EQ(volumes.RemovableVolumes(), (std::vector<VolumeInfo>{Card("SECOND", "/tmp/cards/a", 0, "NTFS")}));
+    EXPECT_EQ(volumes.RemovableVolumes(), (std::vector<VolumeInfo>{Card("SECOND", "/tmp/cards/a", 0, "NTFS", 4)}));
     EXPECT_FALSE(volumes.Volume("/tmp/cards/b").removable);
     EXPECT_TRUE(volumes.Volume("/tmp/cards/b").ready);
 

@@ -18,7 +18,7 @@ void PrintTo(const VolumeInfo& info, std::ostream* out)
 {
     *out << "{label \"" << info.volumeLabel << "\", root \"" << info.rootPath << "\", serial " << std::hex
          << info.serialNumber << std::dec << ", fs \"" << info.fileSystem << "\", valid " << info.valid
-         << ", removable " << info.removable << ", ready " << info.ready << "}";
+         << ", removable " << info.removable << ", ready " << info.ready << ", mount " << info.mountId << "}";
 }
 
 } // namespace vtx
@@ -139,7 +139,8 @@ protected:
     }
 
     // A mount line; the mount point folder is made unless told otherwise.
-    void Mount(const std::string& number, const fs::path& mountPoint, const std::string& type,
+    // Returns the mount's id.
+    std::uint64_t Mount(const std::string& number, const fs::path& mountPoint, const std::string& type,
         const std::string& source, const std::string& root = "/", bool makeFolder = true)
     {
         if (makeFolder)
@@ -147,6 +148,7 @@ protected:
         m_mountInfo += std::to_string(++m_mountId) + " 1 " + number + " " + Escaped(root) + " "
             + Escaped(mountPoint.string()) + " rw,nosuid,nodev shared:7 - " + type + " " + Escaped(source)
             + " rw\n";
+        return m_mountId;
     }
 
     LinuxVolumes Volumes()
@@ -158,9 +160,9 @@ protected:
     fs::path Mnt(const std::string& name) const { return m_root / "mnt" / name; }
 
     static VolumeInfo Info(const std::string& label, const fs::path& root, std::uint32_t serial,
-        const std::string& fileSystem, bool removable = true)
+        const std::string& fileSystem, std::uint64_t mountId, bool removable = true)
     {
-        return VolumeInfo{label, root.string(), serial, fileSystem, true, removable, true};
+        return VolumeInfo{label, root.string(), serial, fileSystem, true, removable, true, mountId};
     }
 
     static VolumeInfo Unready(const fs::path& root, bool removable)
@@ -174,7 +176,7 @@ protected:
     vtx::test::TempTree m_tree;
     const fs::path m_root = m_tree.Root();
     std::string m_mountInfo;
-    int m_mountId = 20;
+    std::uint64_t m_mountId = 20;
 };
 
 TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
@@ -182,14 +184,14 @@ TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
     AddDisk("pci0/ata1", "sda", false);
     AddBlock("8:1", "pci0/ata1", "sda", "sda1");
     AddUdevData("8:1", "E:ID_FS_TYPE=ext4\nE:ID_FS_UUID=3f1c2a9e-1111-2222-3333-444455556666\n");
-    Mount("8:1", Mnt("fixed"), "ext4", "/dev/sda1");
+    const std::uint64_t fixed = Mount("8:1", Mnt("fixed"), "ext4", "/dev/sda1");
 
     AddDisk("usb1", "sdb", true);
     AddBlock("8:17", "usb1", "sdb", "sdb1");
     AddUdevData("8:17",
         "E:ID_FS_LABEL=CARD_ONE\nE:ID_FS_LABEL_ENC=CARD\\x20ONE\nE:ID_FS_UUID=1A2B-3C4D\n"
         "E:ID_FS_VERSION=FAT32\nE:ID_FS_TYPE=vfat\n");
-    Mount("8:17", Mnt("CARD ONE"), "vfat", "/dev/sdb1");
+    const std::uint64_t cardOne = Mount("8:17", Mnt("CARD ONE"), "vfat", "/dev/sdb1");
     // Part of the same card bound elsewhere is not another volume.
     Mount("8:17", Mnt("bound"), "vfat", "/dev/sdb1", "/DCIM");
 
@@ -197,7 +199,7 @@ TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
     AddDisk("platform/mmc0", "mmcblk0", false);
     AddBlock("179:1", "platform/mmc0", "mmcblk0", "mmcblk0p1");
     AddUdevData("179:1", "E:ID_FS_TYPE=exfat\nE:ID_FS_VERSION=1.0\nE:ID_FS_UUID=64A1-0B2C\nE:ID_FS_LABEL=SD\n");
-    Mount("179:1", Mnt("sd"), "exfat", "/dev/mmcblk0p1");
+    const std::uint64_t sd = Mount("179:1", Mnt("sd"), "exfat", "/dev/mmcblk0p1");
 
     AddDisk("platform/floppy.0", "fd0", true);
     AddBlock("2:0", "platform/floppy.0", "fd0");
@@ -208,7 +210,7 @@ TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
     AddDisk("usb2", "sdd", true);
     AddBlock("8:48", "usb2", "sdd");
     AddUdevData("8:48", "E:ID_FS_TYPE=ntfs\nE:ID_FS_UUID=0123456789ABCDEF\nE:ID_FS_LABEL=BACKUP\n");
-    Mount("8:48", Mnt("backup"), "fuseblk", "/dev/sdd");
+    const std::uint64_t backup = Mount("8:48", Mnt("backup"), "fuseblk", "/dev/sdd");
 
     Mount("0:31", Mnt("tmp"), "tmpfs", "tmpfs");
 
@@ -227,14 +229,14 @@ TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
 
     const LinuxVolumes volumes = Volumes();
     const std::vector<VolumeInfo> expected = {
-        Info("CARD ONE", Mnt("CARD ONE"), 0x1A2B3C4D, "FAT32"),
-        Info("SD", Mnt("sd"), 0x64A10B2C, "exFAT"),
-        Info("BACKUP", Mnt("backup"), 0x89ABCDEF, "NTFS"),
+        Info("CARD ONE", Mnt("CARD ONE"), 0x1A2B3C4D, "FAT32", cardOne),
+        Info("SD", Mnt("sd"), 0x64A10B2C, "exFAT", sd),
+        Info("BACKUP", Mnt("backup"), 0x89ABCDEF, "NTFS", backup),
         Unready(Mnt("pulled"), true),
     };
     EXPECT_EQ(volumes.RemovableVolumes(), expected);
 
-    EXPECT_EQ(volumes.Volume(Mnt("fixed").string() + "/"), Info("", Mnt("fixed"), 0x55556666, "ext4", false));
+    EXPECT_EQ(volumes.Volume(Mnt("fixed").string() + "/"), Info("", Mnt("fixed"), 0x55556666, "ext4", fixed, false));
     EXPECT_EQ(volumes.Volume(Mnt("CARD ONE").string()), expected[0]);
     // Only a mount point is a volume's root; whatever hides it or lies inside it is not.
     for (const fs::path& notRoot : {Mnt("stacked"), Mnt("bound"), Mnt("tmp"), Mnt("CARD ONE") / "DCIM", Mnt("none")}) {
@@ -242,6 +244,13 @@ TEST_F(LinuxVolumesTest, ListsMountedRemovableVolumesInMountOrder)
         EXPECT_EQ(volumes.Volume(notRoot.string()), Unready(notRoot, false));
     }
     EXPECT_EQ(volumes.Volume(Mnt("pulled").string()), Unready(Mnt("pulled"), true));
+
+    // The same card unmounted and mounted again at the same place is another mount.
+    m_mountInfo.clear();
+    const std::uint64_t again = Mount("8:17", Mnt("CARD ONE"), "vfat", "/dev/sdb1");
+    EXPECT_EQ(Volumes().Volume(Mnt("CARD ONE").string()),
+        Info("CARD ONE", Mnt("CARD ONE"), 0x1A2B3C4D, "FAT32", again));
+    EXPECT_NE(again, cardOne);
 }
 
 TEST_F(LinuxVolumesTest, ReadsTheDeviceWhereUdevKnowsNothing)
@@ -250,19 +259,19 @@ TEST_F(LinuxVolumesTest, ReadsTheDeviceWhereUdevKnowsNothing)
     AddBlock("8:33", "usb1", "sdc", "sdc1");
     const fs::path image = m_root / "card.img";
     WriteFat16Image(image, "MY CARD", 0x0BADCAFE);
-    Mount("8:33", Mnt("image"), "vfat", image.string());
+    const std::uint64_t imageMount = Mount("8:33", Mnt("image"), "vfat", image.string());
 
     // udev data without file-system properties counts as none.
     AddDisk("usb2", "sdg", true);
     AddBlock("8:97", "usb2", "sdg", "sdg1");
     AddUdevData("8:97", "E:ID_BUS=usb\nE:ID_MODEL=Card_Reader\n");
-    Mount("8:97", Mnt("unprobed"), "vfat", (m_root / "no-such-device").string());
+    const std::uint64_t unprobed = Mount("8:97", Mnt("unprobed"), "vfat", (m_root / "no-such-device").string());
 
     const LinuxVolumes volumes = Volumes();
     const std::vector<VolumeInfo> expected = {
-        Info("MY CARD", Mnt("image"), 0x0BADCAFE, "FAT"),
+        Info("MY CARD", Mnt("image"), 0x0BADCAFE, "FAT", imageMount),
         // Neither udev nor the device tell more than the mount table does.
-        Info("", Mnt("unprobed"), 0, "FAT"),
+        Info("", Mnt("unprobed"), 0, "FAT", unprobed),
     };
     EXPECT_EQ(volumes.RemovableVolumes(), expected);
 }

@@ -18,13 +18,18 @@ void FakeVolumes::AddCard(const std::string& folder, std::string label, std::uin
     card.valid = true;
     card.removable = true;
     card.ready = true;
+    card.mountId = ++m_lastMountId;
     if (!Update(folder, [&](VolumeInfo& known) { known = card; }))
         m_cards.push_back(std::move(card));
 }
 
 bool FakeVolumes::SetReady(const std::string& folder, bool ready)
 {
-    return Update(folder, [&](VolumeInfo& card) { card.ready = ready; });
+    return Update(folder, [&](VolumeInfo& card) {
+        if (ready && !card.ready)
+            card.mountId = ++m_lastMountId;
+        card.ready = ready;
+    });
 }
 
 bool FakeVolumes::SetLabel(const std::string& folder, std::string label)

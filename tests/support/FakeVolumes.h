@@ -14,7 +14,9 @@ namespace vtx {
 class FakeVolumes : public Volumes {
 public:
     // Presents folder as a ready removable card (trailing separators ignored).
-    // Presenting the same folder again replaces the card.
+    // Presenting the same folder again replaces the card. Every card
+    // presented, and every card made ready again, is a new mount with an id
+    // of its own, as a card put back into a reader is.
     void AddCard(const std::string& folder, std::string label = {}, std::uint32_t serialNumber = 0,
         std::string fileSystem = "FAT32");
     // Each setter answers false when no card is presented at folder.
@@ -38,6 +40,7 @@ private:
 
     // Every card with its information as if ready; its ready flag says whether it is.
     std::vector<VolumeInfo> m_cards;
+    std::uint64_t m_lastMountId = 0;
 };
 
 } // namespace vtx

@@ -1,6 +1,7 @@
 #include "shell/conversion/ExportWorker.h"
 
 #include "datalog/DataLog.h"
+#include "locations/ItemFactory.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
 #include "ui/StringConversion.h"
@@ -65,7 +66,13 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
 {
     for (const ConversionFiles::File& file : files.Files()) {
         Publish(m_filesDone, 0, &file.displayName);
-        const auto log = std::dynamic_pointer_cast<vtx::DataLog>(file.item);
+        // The header is taken from the file as it is now: one replaced or
+        // rewritten since it was listed is read anew, never converted under
+        // the header decoded from the earlier file.
+        vtx::LocationItemPtr item = file.item;
+        if (item && !item->Unchanged())
+            item = vtx::ItemFactory::Again(*item);
+        const auto log = std::dynamic_pointer_cast<vtx::DataLog>(item);
         if (!log || !TakeSettings(*log)) {
             m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
         } else {

@@ -91,27 +91,30 @@ bool ItemListModel::Toggle(int row)
     const vtx::LocationItemAdapterPtr node = AdapterAt(row);
     if (!m_location || !node || !node->IsNode())
         return false;
-    if (node->IsExpanded()) {
-        const int below = m_location->ObtainExpandedChildrenCount(row);
-        if (below > 0)
-            beginRemoveRows({}, row + 1, row + below);
-        node->IsExpanded(false);
-        m_location->PrepareNodes(row, false);
-        m_rows = m_location->Items();
-        if (below > 0)
-            endRemoveRows();
-    } else {
-        node->IsExpanded(true);
-        m_location->PrepareNodes(row, true);
-        vtx::ItemAdapterList rows = m_location->Items();
-        const int below = static_cast<int>(rows.size()) - Count();
-        if (below > 0)
-            beginInsertRows({}, row + 1, row + below);
+    const bool expand = !node->IsExpanded();
+    node->IsExpanded(expand);
+    m_location->PrepareNodes(row, expand);
+    vtx::ItemAdapterList rows = m_location->Items();
+    const int change = static_cast<int>(rows.size()) - Count();
+    // A card swapped under the list gives other rows altogether.
+    if (static_cast<std::size_t>(row) >= rows.size() || rows[static_cast<std::size_t>(row)] != node ||
+        (expand ? change < 0 : change > 0)) {
+        beginResetModel();
         m_rows = std::move(rows);
         WatchNames();
-        if (below > 0)
-            endInsertRows();
+        endResetModel();
+        return true;
     }
+    if (change > 0)
+        beginInsertRows({}, row + 1, row + change);
+    else if (change < 0)
+        beginRemoveRows({}, row + 1, row - change);
+    m_rows = std::move(rows);
+    WatchNames();
+    if (change > 0)
+        endInsertRows();
+    else if (change < 0)
+        endRemoveRows();
     const QModelIndex toggled = index(row);
     emit dataChanged(toggled, toggled, {ItemRowDelegate::ExpandedRole});
     return true;

@@ -557,12 +557,35 @@ void LocationsExplorer::DeleteSelectedItems()
     if (m_parent)
         m_parent->ShowDetails(nullptr);
 
+    // Only what the user saw listed is deleted: a row whose file was replaced
+    // or changed since, or whose card is out or was swapped, stands for
+    // nothing the user chose.
+    QStringList changed;
+    std::erase_if(chosen, [&](const auto& entry) {
+        const auto& [row, item] = entry;
+        if (row >= m_currentLocation->RowCount() || m_currentLocation->IsListed(row))
+            return false;
+        changed.append(item->RelativePath());
+        return true;
+    });
+
     // From the last row up, so rows inside a node go before the node; each
     // row is looked up again, as every deletion moves the rows below it.
     std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [row, item] : chosen)
         m_currentLocation->RemoveAt(m_currentLocation->IndexOf(item.get()));
+    if (changed.isEmpty()) {
+        m_itemModel->Reload();
+        return;
+    }
+    m_currentLocation->Refresh();
     m_itemModel->Reload();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
+                    QStringLiteral("These items changed since they were listed and were not deleted:\n\n") +
+                        changed.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\nThe list now shows what is there."),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 bool LocationsExplorer::AddConfigStore()

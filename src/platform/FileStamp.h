@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vtx {
+
+// One state of one file: which file it is (device and inode) and its size and
+// modification time. Whatever was read from a file is only good while its
+// stamp stays the same; a file replaced under its name, or rewritten in place,
+// has another.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+
+    // The stamp of the file at path, through symbolic links; none when it
+    // cannot be examined.
+    static std::optional<FileStamp> Of(const std::string& path);
+};
+
+} // namespace vtx
