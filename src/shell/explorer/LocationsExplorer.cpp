@@ -492,13 +492,14 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
     const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
     const vtx::LocationAdapterPtr location = target->location;
     bool added = false;
+    vtx::CopyFailures failures;
     if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
-            added = location->Add(*item) || added;
+            added = location->Add(*item, &failures) || added;
     } else {
         for (const QUrl& url : data->urls()) {
             if (url.isLocalFile())
-                added = location->Add(url.toLocalFile()) || added;
+                added = location->Add(url.toLocalFile(), &failures) || added;
         }
     }
     if (added) {
@@ -507,7 +508,34 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
         if (m_currentLocation == location.get())
             ReloadRows();
     }
+    // Told once the drop is over: the program the drag came from waits for it.
+    if (!failures.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, name = location->Name(), failures] { ReportNotCopied(name, failures); },
+            Qt::QueuedConnection);
+    }
     return added;
+}
+
+void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
+{
+    // The box names the first files; its details hold them all.
+    constexpr std::size_t Shown = 20;
+    QString text = QStringLiteral("These files were not copied to %1:\n").arg(locationName);
+    QString details;
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        const QString line =
+            QStringLiteral("%1: %2").arg(vtx::NetString(failures[i].path), vtx::NetString(failures[i].reason));
+        details += line + QLatin1Char('\n');
+        if (i < Shown)
+            text += QLatin1Char('\n') + line;
+    }
+    if (failures.size() > Shown)
+        text += QStringLiteral("\n... and %1 more.").arg(failures.size() - Shown);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, this);
+    if (failures.size() > Shown)
+        box.setDetailedText(details);
+    box.exec();
 }
 
 bool LocationsExplorer::AddNewConfig()

@@ -116,6 +116,8 @@ private:
     // Drag out of the item list, drops onto the location list.
     bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
     bool Drop(const QModelIndex& entry, const QMimeData* data);
+    // Names the files a drop onto the location did not copy, and why.
+    void ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures);
 
     DetailsPane* m_parent = nullptr;
     vtx::LocationAdapter* m_currentLocation = nullptr;
