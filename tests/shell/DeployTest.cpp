@@ -157,6 +157,37 @@ TEST_F(DeployTest, WithoutTargetsTheDriveChosenIsRegisteredSelectedAndDeployedTo
     EXPECT_EQ(drives[1]->Items().front()->DisplayName(), QStringLiteral("Daily (log_cfg.set)"));
 }
 
+TEST_F(DeployTest, WithoutTargetsACardPutInWhileTheDialogIsOpenIsTheOneDeployedTo)
+{
+    m_volumes->SetReady(m_card, false);
+    Start(false);
+    // The card goes in as the dialog asks; the explorer registers it behind
+    // the dialog before Continue is pressed.
+    ModalScript script;
+    script.Then([this](QWidget* dialog) {
+        m_volumes->SetReady(m_card, true);
+        m_explorer->findChild<Tallix::VolumeMonitor*>()->Rescan();
+        ASSERT_EQ(m_explorer->FindLocations(vtx::SD_DRIVE).size(), 1u);
+        dialog->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+        auto* drives = dialog->findChild<QListWidget*>(QStringLiteral("deviceStorageView"));
+        ASSERT_TRUE(drives);
+        EXPECT_EQ(drives->count(), 1);
+        dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    EXPECT_TRUE(Deploy());
+    EXPECT_EQ(script.titles, (QStringList{"SD Drive Selection", Successful}));
+    EXPECT_EQ(script.texts.value(1), SdSuccess.arg(DriveName()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Deployed()));
+
+    // Registered once, and the current location.
+    const vtx::LocationAdapterList drives = m_explorer->FindLocations(vtx::SD_DRIVE);
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(m_explorer->CurrentLocation(), drives[0].get());
+    ASSERT_FALSE(drives[0]->Items().empty());
+    EXPECT_EQ(drives[0]->Items().front()->DisplayName(), QStringLiteral("Daily (log_cfg.set)"));
+}
+
 TEST_F(DeployTest, ACardlessDriveIsNaggedForUntilRetryFindsTheCard)
 {
     m_volumes->SetReady(m_card, false);

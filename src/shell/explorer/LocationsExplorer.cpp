@@ -636,12 +636,21 @@ vtx::LocationAdapterPtr LocationsExplorer::RegisterDeviceStorage()
     const std::optional<vtx::_DRIVE_INFO_> drive = ExplorerDialogs::Current()->SelectDrive(this);
     if (!drive)
         return nullptr;
-    // Refused when the drive was registered while the dialog was open.
-    const vtx::LocationAdapterPtr location =
-        vtx::LocationAdapter::Create(vtx::NetString(drive->volumeLabel), vtx::NetString(drive->rootPath), vtx::SD_DRIVE);
-    if (location)
+    const QString root = vtx::NetString(drive->rootPath);
+    if (vtx::LocationAdapterPtr location =
+            vtx::LocationAdapter::Create(vtx::NetString(drive->volumeLabel), root, vtx::SD_DRIVE)) {
         SelectEntry(AddEntry(location, false));
-    return location;
+        return location;
+    }
+    // Registered while the dialog was open, when the card went in: the drive
+    // the user picked all the same.
+    for (const vtx::LocationAdapterPtr& location : FindLocations(vtx::SD_DRIVE)) {
+        if (location->Path() == root) {
+            SelectEntry(EntryOf(location.get()));
+            return location;
+        }
+    }
+    return nullptr;
 }
 
 vtx::LocationAdapterList LocationsExplorer::DeployTargets() const
