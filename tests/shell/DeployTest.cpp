@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -500,6 +501,34 @@ TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshRe
     // A fresh read of the folder lists it just so.
     Command("refreshLocationButton")->trigger();
     EXPECT_EQ(Rows(), collected);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFoldersLeft)
+{
+    m_tree.Folder("archive");
+    WriteDataFile(m_tree.Path("archive/b.dat"));
+    vtx::LocationsManager::instance().Add(
+        std::make_shared<vtx::Repository>("Archive", m_tree.Path("archive"), vtx::DATA_FOLDER));
+    StartWindow(false);
+    Select(QStringLiteral("Data"));
+    const auto offered = [this] {
+        QStringList names;
+        if (const auto* folders = m_form->findChild<QComboBox*>(QStringLiteral("destLocationComboBox"))) {
+            for (int i = 0; i < folders->count(); ++i)
+                names << folders->itemText(i);
+        }
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList({"Archive", "Data"}));
+
+    // The neighbour, Archive, becomes current and shows its data file.
+    Command("removeLocationToolStripButton")->trigger();
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Archive"));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("b.dat"));
+    EXPECT_EQ(offered(), QStringList{"Archive"});
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 

@@ -296,8 +296,11 @@ void LocationsExplorer::OnLocationSelectionChanged()
     m_currentItemList.clear();
     m_currentItem.reset();
     if (!selected || !selected->location) {
-        // The current location stays; only its rows leave the list.
+        // The current location stays; its rows leave the list, and the
+        // details of an item no longer shown go with them.
         m_itemModel->SetLocation(nullptr);
+        if (m_parent)
+            m_parent->ShowDetails(nullptr);
         return;
     }
     vtx::WaitCursor wait(this);
@@ -749,13 +752,17 @@ void LocationsExplorer::RemoveSelectedLocation()
     const vtx::LocationAdapterPtr location = removed->location;
     const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
     m_locationsView->selectionModel()->clearSelection();
-    SelectNeighbour(k);
-    m_locationModel->Remove(EntryOf(location.get()));
+    m_locationModel->Remove(entry);
     if (m_folderMonitor && IsFolderLocation(location->Type()))
         m_folderMonitor->Unwatch(location->Path());
     if (m_currentLocation == location.get())
         ClearCurrent();
     vtx::LocationAdapter::Remove(location);
+    // The neighbour's details are made only now, without the location: a
+    // data file's view offers the data folders that are left.
+    const QList<QModelIndex> entries = m_locationModel->Entries();
+    if (!entries.isEmpty())
+        SelectEntry(entries[std::max(k - 1, 0)]);
 }
 
 void LocationsExplorer::SelectNeighbour(int k)
