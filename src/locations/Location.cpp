@@ -10,6 +10,7 @@
 #include "platform/PathText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -100,26 +101,72 @@ ItemList::iterator PlaceOf(ItemList& items, const LocationItemPtr& item)
                         [&](const LocationItemPtr& entry) { return !ItemPtrGreaterThan(entry, item); });
 }
 
-// Copies a file added to the location. A data file travels with its event
-// file; neither copy may replace a file, and a half-done pair is undone.
-bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind)
+bool Taken(const std::string& path)
 {
-    if (!IsRegularFile(source))
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// Copies a file added to the location. A data file travels with its event
+// file; neither copy may replace a file, and a half-done pair is undone. A
+// pair cut off between its two copies (its data file there with the same
+// bytes, its event file missing) is completed. A file not copied joins
+// failures with the reason.
+bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind, CopyFailures& failures)
+{
+    const auto fail = [&](std::string reason) {
+        failures.push_back({source, std::move(reason)});
         return false;
+    };
+    std::error_code error;
+    const fs::file_status status = fs::status(source, error);
+    if (error)
+        return fail(error.message());
+    if (!fs::exists(status))
+        return fail(std::generic_category().message(ENOENT));
+    if (!fs::is_regular_file(status))
+        return fail("not a regular file");
     // The event file keeps its own spelling of the extension ("LOG00005.EVT").
     const std::string events = EventFile::Of(source);
     const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
     const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
-    std::error_code error;
-    if (withEvents && fs::symlink_status(eventTarget, error).type() != fs::file_type::not_found)
-        return false;
-    if (!FileCopy::CopyNew(source, target))
-        return false;
-    if (withEvents && !FileCopy::CopyNew(events, eventTarget)) {
+    std::string why;
+    if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
+        return FileCopy::CopyNew(events, eventTarget, why) || fail("its event file: " + why);
+    if (withEvents && Taken(eventTarget))
+        return fail(eventTarget + " already exists");
+    if (!FileCopy::CopyNew(source, target, why))
+        return fail(why);
+    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why)) {
         fs::remove(target, error);
-        return false;
+        return fail("its event file: " + why);
     }
     return true;
+}
+
+// The topmost folder of the chain above path that does not exist; empty when
+// path's folder exists.
+std::string FirstMissingFolder(const std::string& path)
+{
+    std::string missing;
+    for (std::string folder = PathText::Parent(path); !folder.empty() && !Taken(folder);
+         folder = PathText::Parent(folder))
+        missing = folder;
+    return missing;
+}
+
+// Removes the folders above path up to made, the first one a copy made, as
+// far as they stayed empty.
+void RemoveMadeFolders(const std::string& path, const std::string& made)
+{
+    if (made.empty())
+        return;
+    std::error_code error;
+    for (std::string folder = PathText::Parent(path); PathText::IsInside(folder, made);
+         folder = PathText::Parent(folder)) {
+        if (!fs::remove(folder, error) || folder == made)
+            return;
+    }
 }
 
 // Sorts the entries of one folder scan by ItemPtrGreaterThan. Their paths
@@ -307,78 +354,128 @@ LocationItemPtr Location::InsertItem(ItemList& items, const LocationItemPtr& ite
     return item;
 }
 
-LocationItemPtr Location::AddItem(ItemList& items, const std::string& path)
+LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, CopyFailures& failures)
 {
-    const std::int32_t kind = AddedKind(path);
-    if (path.empty() || !kind)
+    if (path.empty())
         return {};
     std::string target = Normal(PathText::Complete(path, m_path));
+    const bool inside = target != Normal(m_path) && PathText::IsInside(target, m_path);
+    std::error_code error;
+    if (!inside && fs::is_directory(target, error))
+        return AddFolder(items, target, failures);
+    const std::int32_t kind = AddedKind(path);
+    if (!kind)
+        return {};
     int level = 0;
-    if (target != Normal(m_path) && PathText::IsInside(target, m_path)) {
+    if (inside) {
         // Already inside: listed where it is.
         const std::string below = Below(target, m_path);
         level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
     } else {
         const std::string source = target;
         target = PathText::Join(m_path, PathText::Leaf(source));
-        if (!CopyRecording(source, target, kind))
+        if (!CopyRecording(source, target, kind, failures))
             return {};
     }
+    // A completed pair's data file may be listed already.
+    if (LocationItemPtr listed = GetItem(items, target))
+        return listed;
     return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
 }
 
-LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source)
+LocationItemPtr Location::AddFolder(ItemList& items, const std::string& folder, CopyFailures& failures)
+{
+    // Copying a folder that holds this location would copy the location into itself.
+    if (PathText::IsInside(m_path, folder)) {
+        failures.push_back({folder, "it holds " + m_path});
+        return {};
+    }
+    // The folder's files, as a location on the folder above it lists them:
+    // their relative paths start with the folder's name, as those of a folder
+    // node of a card do.
+    const auto holder = std::make_shared<Location>(std::string(), PathText::Parent(folder), m_locType);
+    ItemList found;
+    holder->Enumerate(found, folder, DATA_LOG | CSV_LOG, 1);
+    LocationItemPtr first;
+    for (const LocationItemPtr& item : found) {
+        if (LocationItemPtr copy = AddItem(items, item, failures); copy && !first)
+            first = std::move(copy);
+    }
+    return first;
+}
+
+LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures)
 {
     if (!source)
         return {};
+    const std::int32_t kind = source->FileType();
+    const bool node = source->IsNode();
+    if (!node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
+        return {};
+    const std::string& from = source->FilePath();
     std::string relative = source->RelativePath();
-    if (source->FileType() == DATA_LOG || source->FileType() == CSV_LOG) {
+    if (kind == DATA_LOG || kind == CSV_LOG) {
         // A data file learns its logger's serial number and model from its
         // header, which it reads when first asked for its name: the header of
         // the file as it is now, another file's when it was replaced since
         // the source was listed.
         const LocationItemPtr header = source->Unchanged() ? source : ItemFactory::Again(*source);
-        if (!header)
+        if (!header) {
+            failures.push_back({from, std::generic_category().message(ENOENT)});
             return {};
+        }
         header->Name();
         relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
                                  source->FileExtension());
     }
     const std::string target = Normal(PathText::Join(m_path, relative));
-    if (target == Normal(m_path) || !PathText::IsInside(target, m_path))
+    if (target == Normal(m_path) || !PathText::IsInside(target, m_path)) {
+        failures.push_back({from, "the folder's path rules give it no name"});
         return {};
-    const std::string& from = source->FilePath();
+    }
     std::error_code error;
-    if (!fs::exists(from, error))
+    if (!fs::exists(from, error)) {
+        failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
         return {};
-    fs::create_directories(PathText::Parent(target), error);
-    if (error)
-        return {};
+    }
 
+    if (node) {
+        // Each child goes where its own rule sends it and is listed in the
+        // node of that folder, as a scan would list it. No folder is made for
+        // the node itself: one that received none of its files would stay
+        // empty.
+        LocationItemPtr first;
+        for (const LocationItemPtr& child : source->Children()) {
+            if (LocationItemPtr copy = AddItem(items, child, failures); copy && !first)
+                first = std::move(copy);
+        }
+        if (!first)
+            return {};
+        if (const LocationItemPtr listed = AsNode(GetItem(items, target)))
+            return listed;
+        return first;
+    }
+
+    if (target != from) {
+        // Folders made for a file that is then not copied go again.
+        const std::string made = FirstMissingFolder(target);
+        fs::create_directories(PathText::Parent(target), error);
+        if (error) {
+            failures.push_back({from, error.message()});
+            RemoveMadeFolders(target, made);
+            return {};
+        }
+        if (!CopyRecording(from, target, kind, failures)) {
+            RemoveMadeFolders(target, made);
+            return {};
+        }
+    }
     // The level of an item is the depth of its folder below this location's.
     const std::string below = Below(target, m_path);
     const int level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
-
-    if (const auto sourceNode = AsNode(source)) {
-        fs::create_directories(target, error);
-        if (error)
-            return {};
-        // Each child goes where its own rule sends it and is listed in the
-        // node of that folder, as a scan would list it.
-        for (const LocationItemPtr& child : sourceNode->Children())
-            AddItem(items, child);
-        // A folder that received none of them is not listed, as a scan would
-        // not list it; the copy still made it.
-        if (const LocationItemPtr node = AsNode(GetItem(items, target)))
-            return node;
-        return MakeNode(target, source->FileType(), level);
-    }
-
-    const std::int32_t kind = source->FileType();
-    if (kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
-        return {};
-    if (target != from && !CopyRecording(from, target, kind))
-        return {};
+    // A completed pair's data file may be listed already.
+    if (LocationItemPtr listed = GetItem(items, target))
+        return listed;
     return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
 }
 

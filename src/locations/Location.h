@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locations/CopyFailure.h"
 #include "locations/LocationItem.h"
 #include "locations/LocationType.h"
 #include "locations/PathBuilder.h"
@@ -72,12 +73,16 @@ public:
     // Copies an item of another location into this one: data and CSV files
     // under the name this location's path rules give them (a data file with
     // its event file), anything else under its own relative path; each copy
-    // is listed in the node of its folder (InsertItem). Never overwrites;
-    // empty on failure.
-    virtual LocationItemPtr AddItem(ItemList& items, const LocationItemPtr& source);
+    // is listed in the node of its folder (InsertItem). A folder node copies
+    // its files so, and makes no folder of its own. Never overwrites, but
+    // completes a data file copied before without its event file. Empty when
+    // nothing was copied; every file not copied joins failures.
+    virtual LocationItemPtr AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures);
     // Adds a file by path: a file inside this location is listed as it is, a
-    // file outside is copied into the location's folder. Empty on failure.
-    virtual LocationItemPtr AddItem(ItemList& items, const std::string& path);
+    // file outside is copied into the location's folder. A folder outside
+    // has its data and CSV files copied as those of a folder node are. Empty
+    // when nothing was added; every file not copied joins failures.
+    virtual LocationItemPtr AddItem(ItemList& items, const std::string& path, CopyFailures& failures);
     // Deletes the item's files and drops it from the list. Only this very item
     // is deleted: another one of the same path, from an earlier or later
     // reading, stands for another file. An item whose files could not all be
@@ -137,6 +142,8 @@ private:
     // listed with the file's stamp.
     LocationItemPtr MakeItem(std::int32_t fileType, const std::string& path, int level,
         const std::optional<FileStamp>& stamp);
+    // Copies the data and CSV files below folder, which lies outside.
+    LocationItemPtr AddFolder(ItemList& items, const std::string& folder, CopyFailures& failures);
     int Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level);
 
     std::string m_name;

@@ -224,16 +224,16 @@ void Repository::RefreshDataList()
     ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
 }
 
-LocationItemPtr Repository::AddDataLog(const LocationItemPtr& item)
+LocationItemPtr Repository::AddDataLog(const LocationItemPtr& item, CopyFailures& failures)
 {
     LoadDataList();
-    return AddItem(m_dataList, item);
+    return AddItem(m_dataList, item, failures);
 }
 
-LocationItemPtr Repository::AddDataLog(const std::string& path)
+LocationItemPtr Repository::AddDataLog(const std::string& path, CopyFailures& failures)
 {
     LoadDataList();
-    return AddItem(m_dataList, path);
+    return AddItem(m_dataList, path, failures);
 }
 
 bool Repository::DeleteDataLog(const LocationItemPtr& item)

@@ -50,11 +50,12 @@ public:
     virtual bool DeleteConfig(const LocationItemPtr& item);
     // The index-th record of the model (ANY_DEVICE: of any model), or empty.
     virtual std::shared_ptr<Config> GetConfig(int index, eDeviceType deviceType);
-    // Copies a data or CSV item of another location in, named by this
-    // folder's path rules.
-    virtual LocationItemPtr AddDataLog(const LocationItemPtr& item);
-    // Adds a data or CSV file by path, copying it in when it lies outside.
-    virtual LocationItemPtr AddDataLog(const std::string& path);
+    // Copies a data or CSV item (or a folder node's) of another location in,
+    // named by this folder's path rules; files not copied join failures.
+    virtual LocationItemPtr AddDataLog(const LocationItemPtr& item, CopyFailures& failures);
+    // Adds a data or CSV file by path, copying it in when it lies outside (a
+    // folder outside: its data and CSV files); files not copied join failures.
+    virtual LocationItemPtr AddDataLog(const std::string& path, CopyFailures& failures);
     virtual bool DeleteDataLog(const LocationItemPtr& item);
 
     int GetConfigCount(eDeviceType deviceType);

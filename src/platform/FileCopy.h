@@ -15,6 +15,10 @@ public:
     // The copy is stamped with the source's creation time (FileCreationTime),
     // so a recording keeps its time base.
     static bool CopyNew(const std::string& source, const std::string& target);
+    // The same; a failed copy says why in why, as the system words it.
+    static bool CopyNew(const std::string& source, const std::string& target, std::string& why);
+    // True when both are regular files of the same size and bytes.
+    static bool SameBytes(const std::string& a, const std::string& b);
 };
 
 } // namespace vtx

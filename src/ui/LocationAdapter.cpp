@@ -443,7 +443,7 @@ void LocationAdapter::PrepareNodes(int index, bool expand)
     _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(first), rows.begin(), rows.end());
 }
 
-bool LocationAdapter::Add(const QString& path)
+bool LocationAdapter::Add(const QString& path, CopyFailures* failures)
 {
     if (!IsReady())
         return false;
@@ -477,7 +477,9 @@ bool LocationAdapter::Add(const QString& path)
         const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
         if (Contains(PathText::Extension(file), "evt"))
             file = PathText::ReplaceExtension(file, "dat");
-        if (!folder || Contains(PathText::Extension(file), "set") || !Exists(file) || !folder->AddDataLog(file))
+        CopyFailures unreported;
+        if (!folder || Contains(PathText::Extension(file), "set") || !Exists(file)
+            || !folder->AddDataLog(file, failures ? *failures : unreported))
             return false;
         SyncRows();
         return true;
@@ -487,7 +489,7 @@ bool LocationAdapter::Add(const QString& path)
     }
 }
 
-bool LocationAdapter::Add(const LocationItemAdapter& item)
+bool LocationAdapter::Add(const LocationItemAdapter& item, CopyFailures* failures)
 {
     if (!IsReady() || !item.Item())
         return false;
@@ -511,8 +513,10 @@ bool LocationAdapter::Add(const LocationItemAdapter& item)
             added = folder->AddConfig(source) != nullptr;
         break;
     case DATA_FOLDER:
-        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); folder && !settingsFile)
-            added = folder->AddDataLog(source) != nullptr;
+        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); folder && !settingsFile) {
+            CopyFailures unreported;
+            added = folder->AddDataLog(source, failures ? *failures : unreported) != nullptr;
+        }
         break;
     default:
         break;

@@ -96,10 +96,12 @@ public:
 
     // Adds a file by path: a settings file to a logger, a card or a settings
     // folder, a data or CSV file or a folder to a data folder (an event file
-    // brings its data file). True when the location took it.
-    bool Add(const QString& path);
-    // Copies an item of another location into this one; true on success.
-    bool Add(const LocationItemAdapter& item);
+    // brings its data file). True when the location took it. The files a data
+    // folder did not copy join failures, when given.
+    bool Add(const QString& path, CopyFailures* failures = nullptr);
+    // Copies an item of another location into this one; true when something
+    // was copied. The files a data folder did not copy join failures, when given.
+    bool Add(const LocationItemAdapter& item, CopyFailures* failures = nullptr);
     // The New command: a settings file made by the new-settings wizard. The
     // new row's adapter, or null.
     LocationItemAdapterPtr Add(eFileType type);

@@ -99,8 +99,10 @@ TEST(DataLogRereadTest, ARecordingUnderAUsedNameIsReadFromItsOwnHeader)
     EXPECT_TRUE(again->Unchanged());
     // A copy collected from the old item is named by the file it copies.
     const auto collected = std::make_shared<Repository>("Collected", tree.Folder("collected"), DATA_FOLDER);
-    const LocationItemPtr copy = collected->AddDataLog(listed);
+    CopyFailures failures;
+    const LocationItemPtr copy = collected->AddDataLog(listed, failures);
     ASSERT_TRUE(copy);
+    EXPECT_TRUE(failures.empty());
     EXPECT_NE(copy->FilePath().find("QRT-00000002"), std::string::npos) << copy->FilePath();
     EXPECT_EQ(Read(copy), Second);
     folder->RefreshDataList();

@@ -401,7 +401,8 @@ TEST_F(USB2440QRTDataLogTest, ACollectedFileLandsInTheSameFolderWhetherOpenedBef
         if (opened)
             recording.log->GetConfig();
         vtx::ItemList items;
-        const auto copy = data->AddItem(items, recording.log);
+        vtx::CopyFailures failures;
+        const auto copy = data->AddItem(items, recording.log, failures);
         ASSERT_TRUE(copy);
         folders.push_back(vtx::PathText::Parent(copy->FilePath()));
     }

@@ -65,6 +65,7 @@ protected:
     std::shared_ptr<Location> m_card;
     std::shared_ptr<Location> m_data;
     ItemList m_items;
+    CopyFailures m_failures;
 };
 
 TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
@@ -73,8 +74,9 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     m_tree.File("card/20100507/log12345.evt", "events");
     SetRecordingTime(source->FilePath());
 
-    const LocationItemPtr copy = m_data->AddItem(m_items, source);
+    const LocationItemPtr copy = m_data->AddItem(m_items, source, m_failures);
     ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(m_failures.empty());
     EXPECT_EQ(copy->FilePath(), m_tree.Path("data/123456789012/2010-05-07/log12345.dat"));
     EXPECT_EQ(copy->FileName(), "log12345");
     EXPECT_EQ(copy->FileExtension(), "dat");
@@ -94,7 +96,10 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
 
     // A second copy would overwrite: refused, and the first stays as it is.
     m_tree.File("card/20100507/log12345.dat", "changed");
-    EXPECT_EQ(m_data->AddItem(m_items, source), nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, source->FilePath());
+    EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log12345.evt") + " already exists");
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
 }
@@ -104,7 +109,7 @@ TEST_F(LocationCopyTest, AnUpperCaseEventFileTravelsWithItsDataFile)
     const LocationItemPtr source = OnCard("20100507/LOG00005.DAT", DATA_LOG, 1, "scans");
     m_tree.File("card/20100507/LOG00005.EVT", "events");
 
-    const LocationItemPtr copy = m_data->AddItem(m_items, source);
+    const LocationItemPtr copy = m_data->AddItem(m_items, source, m_failures);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".DAT"), "scans");
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".EVT"), "events");
@@ -116,24 +121,120 @@ TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
     m_tree.File("card/20100507/log00001.evt", "events");
     m_tree.File("data/123456789012/2010-05-07/log00001.evt", "older events");
 
-    EXPECT_EQ(m_data->AddItem(m_items, source), nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log00001.evt") + " already exists");
     EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-07/log00001.dat"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00001.evt"), "older events");
     EXPECT_TRUE(m_items.empty());
 }
 
+TEST_F(LocationCopyTest, ALaterCopyCompletesAPairCutOffBeforeItsEventFileButNoOtherFile)
+{
+    const LocationItemPtr source = OnCard("20100507/log00004.dat", DATA_LOG, 1, "scans");
+    m_tree.File("card/20100507/log00004.evt", "events");
+    // A copy killed between its two files left the data file alone, and the
+    // folder lists it.
+    m_tree.File("data/123456789012/2010-05-07/log00004.dat", "scans");
+    m_data->Enumerate(m_items, m_tree.Path("data"), DATA_LOG | CSV_LOG, 0);
+    const LocationItemPtr listed = m_data->GetItem(m_items, m_tree.Path("data/123456789012/2010-05-07/log00004.dat"));
+    ASSERT_NE(listed, nullptr);
+
+    EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), listed);
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00004.evt"), "events");
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
+
+    // A data file of other bytes under that name is another recording.
+    const LocationItemPtr other = OnCard("20100507/log00005.dat", DATA_LOG, 1, "scans");
+    m_tree.File("card/20100507/log00005.evt", "events");
+    m_tree.File("data/123456789012/2010-05-07/log00005.dat", "scanz");
+    EXPECT_EQ(m_data->AddItem(m_items, other, m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log00005.dat") + " already exists");
+    EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-07/log00005.evt"));
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00005.dat"), "scanz");
+}
+
+TEST_F(LocationCopyTest, AFolderCopyNamesTheFilesNotCopiedAndLeavesNoEmptyFolder)
+{
+    const auto node = [this](const std::string& folder, const ItemList& children) {
+        auto made = std::make_shared<LocationItemNode>();
+        made->FileDirectorySafeSet(m_tree.Path("card/" + folder));
+        made->FileExtensionSafeSet("");
+        made->FileType(DATA_FOLDER_NODE);
+        made->Children() = children;
+        made->Loc(m_card);
+        return made;
+    };
+    // 20100508: one file copies, one meets a file of its name. 20100509: its
+    // only file is no regular file, found only once its folders are made.
+    const LocationItemPtr copied = OnCard("20100508/log00001.dat", DATA_LOG, 1, "1");
+    const LocationItemPtr taken = OnCard("20100508/log00002.dat", DATA_LOG, 1, "2");
+    m_tree.File("data/123456789012/2010-05-08/log00002.dat", "older");
+    m_tree.Folder("card/20100509/log00003.dat");
+    const auto notAFile = std::make_shared<Recording>(m_tree.Path("card/20100509/log00003.dat"), DATA_LOG, 1);
+    notAFile->Loc(m_card);
+
+    EXPECT_EQ(m_data->AddItem(m_items, node("20100509", {notAFile}), m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, notAFile->FilePath());
+    EXPECT_EQ(m_failures[0].reason, "not a regular file");
+    EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-09"));
+    EXPECT_FALSE(m_tree.Exists("data/20100509"));
+
+    m_failures.clear();
+    ASSERT_NE(m_data->AddItem(m_items, node("20100508", {taken, copied}), m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, taken->FilePath());
+    EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-08/log00002.dat") + " already exists");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), "1");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00002.dat"), "older");
+    EXPECT_FALSE(m_tree.Exists("data/20100508"));
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
+              (Lines{"123456789012/", "  123456789012/2010-05-08/", "    123456789012/2010-05-08/log00001.dat"}));
+}
+
+TEST_F(LocationCopyTest, AFolderAddedByPathHasItsRecordingsCopiedAsThoseOfAFolderNode)
+{
+    m_tree.File("elsewhere/20100510/log00007.dat", "scans");
+    m_tree.File("elsewhere/20100510/log00007.evt", "events");
+    m_tree.File("elsewhere/20100510/notes.txt");
+    m_tree.File("elsewhere/20100510/more/run.csv", "csv");
+
+    ASSERT_NE(m_data->AddItem(m_items, m_tree.Path("elsewhere/20100510"), m_failures), nullptr);
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
+              (Lines{"2010-05-10/", "  2010-05-10/more/", "    2010-05-10/more/run.csv", "  2010-05-10/log00007.dat"}));
+    EXPECT_EQ(m_tree.Read("data/2010-05-10/log00007.evt"), "events");
+    EXPECT_FALSE(m_tree.Exists("data/20100510"));
+    EXPECT_FALSE(m_tree.Exists("data/2010-05-10/notes.txt"));
+
+    // A folder that holds the location is not copied into it.
+    EXPECT_EQ(m_data->AddItem(m_items, m_tree.Root(), m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, m_tree.Root());
+    EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 4u);
+}
+
 TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
 {
     m_tree.File("card/run.evt", "not copied with a CSV file");
-    EXPECT_EQ(m_data->AddItem(m_items, OnCard("run.csv", CSV_LOG, 0, "csv"))->RelativePath(),
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("run.csv", CSV_LOG, 0, "csv"), m_failures)->RelativePath(),
               "123456789012/run.csv");
     EXPECT_FALSE(m_tree.Exists("data/123456789012/run.evt"));
-    EXPECT_EQ(m_data->AddItem(m_items, OnCard("cfg/log_cfg.set", SETTINGS_FILE, 1, "set"))->RelativePath(),
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("cfg/log_cfg.set", SETTINGS_FILE, 1, "set"), m_failures)->RelativePath(),
               "cfg/log_cfg.set");
     EXPECT_EQ(m_tree.Read("data/cfg/log_cfg.set"), "set");
-    EXPECT_EQ(m_data->AddItem(m_items, OnCard("info", DEVICE_INFO, 0, "")), nullptr);
-    EXPECT_EQ(m_data->AddItem(m_items, std::make_shared<Recording>(m_tree.Path("card/gone.dat"), DATA_LOG, 0)),
-              nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, OnCard("info", DEVICE_INFO, 0, ""), m_failures), nullptr);
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(
+        m_data->AddItem(m_items, std::make_shared<Recording>(m_tree.Path("card/gone.dat"), DATA_LOG, 0), m_failures),
+        nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, m_tree.Path("card/gone.dat"));
+    EXPECT_EQ(m_failures[0].reason, "No such file or directory");
+    m_failures.clear();
 
     auto node = std::make_shared<LocationItemNode>();
     node->FileDirectorySafeSet(m_tree.Path("card/20100508"));
@@ -142,13 +243,13 @@ TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
     node->Children().push_back(OnCard("20100508/log00002.dat", DATA_LOG, 1, "2"));
     node->Children().push_back(OnCard("20100508/log00001.dat", DATA_LOG, 1, "1"));
     node->Loc(m_card);
-    const LocationItemPtr copy = m_data->AddItem(m_items, node);
+    const LocationItemPtr copy = m_data->AddItem(m_items, node, m_failures);
     ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(copy->IsNode());
-    EXPECT_EQ(copy->FilePath(), m_tree.Path("data/20100508"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_tree.Path("data/20100508")));
-    // The children went where their rules send them and are listed there; the
-    // folder made for the node holds none of them and is not listed.
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(copy->FilePath(), m_tree.Path("data/123456789012/2010-05-08/log00002.dat"));
+    // The children went where their rules send them and are listed there; no
+    // folder is made for the node, which would hold none of them.
+    EXPECT_FALSE(m_tree.Exists("data/20100508"));
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
               (Lines{"cfg/", "  cfg/log_cfg.set", "123456789012/", "  123456789012/run.csv",
                      "  123456789012/2010-05-08/", "    123456789012/2010-05-08/log00002.dat",
@@ -162,7 +263,7 @@ TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
     kept->FileType(DATA_FOLDER_NODE);
     kept->Children().push_back(OnCard("cfg2/b.set", SETTINGS_FILE, 1, "b"));
     kept->Loc(m_card);
-    const LocationItemPtr keptCopy = m_data->AddItem(m_items, kept);
+    const LocationItemPtr keptCopy = m_data->AddItem(m_items, kept, m_failures);
     ASSERT_NE(keptCopy, nullptr);
     EXPECT_EQ(m_data->GetItem(m_items, m_tree.Path("data/cfg2")), keptCopy);
     EXPECT_EQ(Describe(keptCopy->Children(), m_tree.Path("data")), Lines{"  cfg2/b.set"});
@@ -177,14 +278,14 @@ TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)
     m_tree.File("elsewhere/notes.txt");
     m_tree.File("elsewhere/run7.csv");
 
-    const LocationItemPtr inside = m_data->AddItem(m_items, m_tree.Path("data/20100507/log00001.dat"));
+    const LocationItemPtr inside = m_data->AddItem(m_items, m_tree.Path("data/20100507/log00001.dat"), m_failures);
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->Level(), 1);
-    const LocationItemPtr relative = m_data->AddItem(m_items, "20100508/a.csv");
+    const LocationItemPtr relative = m_data->AddItem(m_items, "20100508/a.csv", m_failures);
     ASSERT_NE(relative, nullptr);
     EXPECT_EQ(relative->FilePath(), m_tree.Path("data/20100508/a.csv"));
     EXPECT_EQ(relative->FileType(), CSV_LOG);
-    const LocationItemPtr copied = m_data->AddItem(m_items, outside);
+    const LocationItemPtr copied = m_data->AddItem(m_items, outside, m_failures);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Level(), 0);
     EXPECT_EQ(m_tree.Read("data/run7.dat"), "run");
@@ -192,14 +293,17 @@ TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
               (Lines{"run7.dat", "20100508/", "  20100508/a.csv", "20100507/", "  20100507/log00001.dat"}));
 
-    EXPECT_EQ(m_data->AddItem(m_items, outside), nullptr);
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(m_data->AddItem(m_items, outside, m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/run7.evt") + " already exists");
     for (const std::string leaf : {"upper.DAT", "notes.txt", "run7.evt"}) {
-        EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/" + leaf)), nullptr) << leaf;
+        EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/" + leaf), m_failures), nullptr) << leaf;
         EXPECT_FALSE(m_tree.Exists("data/" + leaf) && leaf != "run7.evt") << leaf;
     }
-    EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/missing.dat")), nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/missing.dat"), m_failures), nullptr);
     // A relative path that climbs out of the location names an outside file.
-    EXPECT_NE(m_data->AddItem(m_items, "../elsewhere/run7.csv"), nullptr);
+    EXPECT_NE(m_data->AddItem(m_items, "../elsewhere/run7.csv", m_failures), nullptr);
     EXPECT_TRUE(m_tree.Exists("data/run7.csv"));
     EXPECT_EQ(m_items.size(), 4u);
 }

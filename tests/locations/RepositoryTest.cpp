@@ -258,7 +258,8 @@ TEST_F(RepositoryTest, DataListIsReadOnFirstUseAndKeptOnRefresh)
     m_tree.File("data/run.csv");
     const auto folder = Folder("data", DATA_FOLDER);
     // Adding first still shows the whole folder afterwards.
-    ASSERT_NE(folder->AddDataLog(m_tree.File("elsewhere/log00009.dat")), nullptr);
+    CopyFailures failures;
+    ASSERT_NE(folder->AddDataLog(m_tree.File("elsewhere/log00009.dat"), failures), nullptr);
     EXPECT_EQ(vtx::test::Describe(folder->DataLogList(), m_tree.Path("data")),
               (std::vector<std::string>{"run.csv", "log00009.dat", "20100507/", "  20100507/log00001.dat"}));
     const LocationItemPtr kept = folder->DataLogList().front();

@@ -52,12 +52,38 @@ TEST(FileCopyTest, RefusesWithoutLeavingAnything)
     const std::string taken = tree.File("b.dat", "old");
     tree.Folder("folder");
 
-    EXPECT_FALSE(FileCopy::CopyNew(source, taken));
+    // Each refusal says why.
+    const struct {
+        std::string from, to, why;
+    } refused[] = {
+        {source, taken, taken + " already exists"},
+        {tree.Path("missing.dat"), tree.Path("c.dat"), "No such file or directory"},
+        {tree.Path("folder"), tree.Path("d"), "not a regular file"},
+        {source, tree.Path("no-such-folder/e.dat"), "No such file or directory"},
+    };
+    for (const auto& copy : refused) {
+        std::string why;
+        EXPECT_FALSE(FileCopy::CopyNew(copy.from, copy.to, why)) << copy.to;
+        EXPECT_EQ(why, copy.why) << copy.to;
+    }
     EXPECT_EQ(tree.Read("b.dat"), "old");
-    EXPECT_FALSE(FileCopy::CopyNew(tree.Path("missing.dat"), tree.Path("c.dat")));
-    EXPECT_FALSE(FileCopy::CopyNew(tree.Path("folder"), tree.Path("d")));
-    EXPECT_FALSE(FileCopy::CopyNew(source, tree.Path("no-such-folder/e.dat")));
     EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"a.dat", "b.dat", "folder"}));
+}
+
+TEST(FileCopyTest, SameBytesNeedsTwoRegularFilesOfEqualSizeAndBytes)
+{
+    TempTree tree;
+    std::string bytes(2 * (1 << 20) + 3, 'r');
+    const std::string a = tree.File("a.dat", bytes);
+    const std::string same = tree.File("same.dat", bytes);
+    bytes.back() = 's';
+    const std::string lastByte = tree.File("last.dat", bytes);
+    const std::string longer = tree.File("longer.dat", bytes + "r");
+    EXPECT_TRUE(FileCopy::SameBytes(a, same));
+    EXPECT_FALSE(FileCopy::SameBytes(a, lastByte));
+    EXPECT_FALSE(FileCopy::SameBytes(a, longer));
+    EXPECT_FALSE(FileCopy::SameBytes(a, tree.Path("missing.dat")));
+    EXPECT_FALSE(FileCopy::SameBytes(tree.Folder("f"), tree.Folder("g")));
 }
 
 TEST(FileCopyTest, ACopyRemovesTheTemporaryFilesOfKilledCopies)

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -153,6 +156,37 @@ TEST_F(DeployTest, WithoutTargetsTheDriveChosenIsRegisteredSelectedAndDeployedTo
     EXPECT_FALSE(std::filesystem::exists(other + "/log_cfg.set"));
     ASSERT_FALSE(drives[1]->Items().empty());
     EXPECT_EQ(drives[1]->Items().front()->DisplayName(), QStringLiteral("Daily (log_cfg.set)"));
+}
+
+TEST_F(DeployTest, WithoutTargetsACardPutInWhileTheDialogIsOpenIsTheOneDeployedTo)
+{
+    m_volumes->SetReady(m_card, false);
+    Start(false);
+    // The card goes in as the dialog asks; the explorer registers it behind
+    // the dialog before Continue is pressed.
+    ModalScript script;
+    script.Then([this](QWidget* dialog) {
+        m_volumes->SetReady(m_card, true);
+        m_explorer->findChild<Tallix::VolumeMonitor*>()->Rescan();
+        ASSERT_EQ(m_explorer->FindLocations(vtx::SD_DRIVE).size(), 1u);
+        dialog->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+        auto* drives = dialog->findChild<QListWidget*>(QStringLiteral("deviceStorageView"));
+        ASSERT_TRUE(drives);
+        EXPECT_EQ(drives->count(), 1);
+        dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    EXPECT_TRUE(Deploy());
+    EXPECT_EQ(script.titles, (QStringList{"SD Drive Selection", Successful}));
+    EXPECT_EQ(script.texts.value(1), SdSuccess.arg(DriveName()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Deployed()));
+
+    // Registered once, and the current location.
+    const vtx::LocationAdapterList drives = m_explorer->FindLocations(vtx::SD_DRIVE);
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(m_explorer->CurrentLocation(), drives[0].get());
+    ASSERT_FALSE(drives[0]->Items().empty());
+    EXPECT_EQ(drives[0]->Items().front()->DisplayName(), QStringLiteral("Daily (log_cfg.set)"));
 }
 
 TEST_F(DeployTest, ACardlessDriveIsNaggedForUntilRetryFindsTheCard)
@@ -467,6 +501,116 @@ TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshRe
     // A fresh read of the folder lists it just so.
     Command("refreshLocationButton")->trigger();
     EXPECT_EQ(Rows(), collected);
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFoldersLeft)
+{
+    m_tree.Folder("archive");
+    WriteDataFile(m_tree.Path("archive/b.dat"));
+    vtx::LocationsManager::instance().Add(
+        std::make_shared<vtx::Repository>("Archive", m_tree.Path("archive"), vtx::DATA_FOLDER));
+    StartWindow(false);
+    Select(QStringLiteral("Data"));
+    const auto offered = [this] {
+        QStringList names;
+        if (const auto* folders = m_form->findChild<QComboBox*>(QStringLiteral("destLocationComboBox"))) {
+            for (int i = 0; i < folders->count(); ++i)
+                names << folders->itemText(i);
+        }
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList({"Archive", "Data"}));
+
+    // The neighbour, Archive, becomes current and shows its data file.
+    Command("removeLocationToolStripButton")->trigger();
+    ASSERT_TRUE(m_explorer->CurrentLocation());
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Archive"));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("b.dat"));
+    EXPECT_EQ(offered(), QStringList{"Archive"});
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// A card folder of two recordings with their event files, collected by
+// dragging it onto the data folder or by dropping it from another program.
+class FolderCopyTest : public ExplorerRowsTest {
+protected:
+    void SetUp() override
+    {
+        ExplorerRowsTest::SetUp();
+        m_tree.Folder("CARD/20100508");
+        for (const char* name : {"CARD/20100508/log00003", "CARD/20100508/log00004"}) {
+            WriteDataFile(m_tree.Path(std::string(name) + ".dat"));
+            m_tree.File(std::string(name) + ".evt", "events");
+        }
+    }
+
+    // Where the data folder's rules put a recording of the card's 20100508 folder.
+    std::string Collected(const std::string& leaf) const { return "data/QRT-00012345/2010-05-08/" + leaf; }
+
+    // Waits until the script has answered every window it expected and none is open.
+    static bool Answered(const ModalScript& script)
+    {
+        return QTest::qWaitFor([&] { return script.Done() && !QApplication::activeModalWidget(); });
+    }
+};
+
+TEST_F(FolderCopyTest, AFolderDraggedFromTheCardNamesTheFilesNotCopiedAndMakesNoEmptyFolder)
+{
+    m_tree.File(Collected("log00004.dat"), "an older recording");
+    StartWindow(true);
+    Select(DriveName());
+    const int row = static_cast<int>(Rows().indexOf(QStringLiteral("20100508")));
+    ASSERT_GE(row, 0) << Rows().join('|').toStdString();
+    const std::unique_ptr<QMimeData> data(m_items->model()->mimeData({m_items->model()->index(row, 0)}));
+
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    ASSERT_TRUE(DropOn(QStringLiteral("Data"), *data));
+    ASSERT_TRUE(Answered(script));
+    EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
+    EXPECT_EQ(script.texts.value(0), QString::fromStdString("These files were not copied to Data:\n\n" +
+                                                            m_tree.Path("CARD/20100508/log00004.dat") + ": " +
+                                                            m_tree.Path(Collected("log00004.dat")) +
+                                                            " already exists"));
+
+    EXPECT_EQ(m_tree.Read(Collected("log00004.dat")), "an older recording");
+    EXPECT_FALSE(m_tree.Exists(Collected("log00004.evt")));
+    EXPECT_TRUE(m_tree.Exists(Collected("log00003.dat")));
+    EXPECT_EQ(m_tree.Read(Collected("log00003.evt")), "events");
+    EXPECT_FALSE(m_tree.Exists("data/20100508"));
+    // The data folder shows what is on its disk.
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+    ExpandAll();
+    EXPECT_EQ(Rows(), QStringList({"QRT-00012345", "  2010-05-08", "    log00004.dat", "    log00003.dat/.evt",
+                                   "a.dat"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(FolderCopyTest, AFolderDroppedFromAnotherProgramIsCollectedAsADragFromTheCardIs)
+{
+    StartWindow(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/20100508")))});
+    ModalScript script;
+    ASSERT_TRUE(DropOn(QStringLiteral("Data"), data));
+    QTest::qWait(50);
+    EXPECT_TRUE(script.titles.isEmpty()) << script.texts.join('|').toStdString();
+    for (const char* leaf : {"log00003.dat", "log00003.evt", "log00004.dat", "log00004.evt"})
+        EXPECT_TRUE(m_tree.Exists(Collected(leaf))) << leaf;
+    EXPECT_FALSE(m_tree.Exists("data/20100508"));
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+    ExpandAll();
+    EXPECT_EQ(Rows(), QStringList({"QRT-00012345", "  2010-05-08", "    log00004.dat/.evt", "    log00003.dat/.evt",
+                                   "a.dat"}));
+
+    // Dropped again, nothing is copied, and the box says so file by file.
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    EXPECT_TRUE(DropOn(QStringLiteral("Data"), data));
+    ASSERT_TRUE(Answered(script));
+    EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
+    EXPECT_EQ(script.texts.value(0).count(QStringLiteral(" already exists")), 2) << script.texts.value(0).toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 

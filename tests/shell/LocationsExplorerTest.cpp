@@ -194,6 +194,24 @@ TEST_F(LocationsExplorerTest, TheModifiedMarkFollowsEachEditAndSaveAtOnce)
     EXPECT_FALSE(daily.data(Tallix::ItemRowDelegate::DirtyRole).toBool());
 }
 
+TEST_F(LocationsExplorerTest, AClickOnEmptySpaceOfTheLocationsClosesTheItemsDetails)
+{
+    ASSERT_TRUE(m_form->findChild<Tallix::qrt7700::DetailsView*>());
+    const QModelIndex last = Entry(QStringLiteral("Data"));
+    const QPoint below(20, m_locations->visualRect(last).bottom() + 30);
+    ASSERT_FALSE(m_locations->indexAt(below).isValid());
+    QTest::mouseClick(m_locations->viewport(), Qt::LeftButton, {}, below);
+
+    EXPECT_TRUE(m_locations->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_FALSE(m_explorer->CurrentItem());
+    // No item is shown: the details are those of the location the commands still act on.
+    EXPECT_FALSE(m_form->findChild<Tallix::qrt7700::DetailsView*>());
+    EXPECT_TRUE(m_form->findChild<Tallix::LocationView*>());
+    EXPECT_FALSE(Command("saveToolStripButton")->isEnabled());
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
 TEST_F(LocationsExplorerTest, NodesToggleOnTheirGlyphOrADoubleClick)
 {
     Select(QStringLiteral("Data"));

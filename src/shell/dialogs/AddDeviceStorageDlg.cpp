@@ -15,24 +15,29 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Tallix {
 
 namespace {
 
-// The removable drives that are not registered as SD drives.
-std::vector<vtx::_DRIVE_INFO_> NewDrives()
+std::vector<std::string> RegisteredDrives()
+{
+    std::vector<std::string> paths;
+    for (const std::shared_ptr<vtx::Location>& location :
+         vtx::LocationsManager::instance().GetLocations(vtx::SD_DRIVE))
+        paths.push_back(location->Path());
+    return paths;
+}
+
+// The removable drives that are not among the registered ones.
+std::vector<vtx::_DRIVE_INFO_> NewDrives(const std::vector<std::string>& registered)
 {
     std::vector<vtx::_DRIVE_INFO_> drives = vtx::DeviceStorage::EnumerateRemovableDrives();
-    if (drives.empty())
-        return drives;
     // A registered drive stays out of the list with or without its card.
-    for (const std::shared_ptr<vtx::Location>& location :
-         vtx::LocationsManager::instance().GetLocations(vtx::SD_DRIVE)) {
-        const std::string path = location->Path();
+    for (const std::string& path : registered)
         std::erase_if(drives, [&path](const vtx::_DRIVE_INFO_& drive) { return drive.rootPath == path; });
-    }
     return drives;
 }
 
@@ -47,6 +52,7 @@ AddDeviceStorageDlg::AddDeviceStorageDlg(QWidget* parent)
     if (const QIcon icon = CompanyInfo::CompanyIcon(); !icon.isNull())
         setWindowIcon(icon);
     BuildLayout();
+    m_registeredBefore = RegisteredDrives();
 }
 
 void AddDeviceStorageDlg::BuildLayout()
@@ -93,9 +99,21 @@ void AddDeviceStorageDlg::BuildLayout()
     m_panelControlSplitContainer->handle(1)->setEnabled(false);
 }
 
+void AddDeviceStorageDlg::showEvent(QShowEvent* event)
+{
+    // A card put in while the dialog is open may be registered behind it as
+    // a new card; it is still new to the user, who was told to put it in.
+    // The dialog counts as open once shown.
+    if (!m_shown) {
+        m_shown = true;
+        m_registeredBefore = RegisteredDrives();
+    }
+    QDialog::showEvent(event);
+}
+
 void AddDeviceStorageDlg::OnContinue()
 {
-    const std::vector<vtx::_DRIVE_INFO_> drives = NewDrives();
+    const std::vector<vtx::_DRIVE_INFO_> drives = NewDrives(m_registeredBefore);
     if (drives.empty()) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("No New Storage Devices"),
                         QStringLiteral("Could not find any new SD Drives.\n"

@@ -296,8 +296,11 @@ void LocationsExplorer::OnLocationSelectionChanged()
     m_currentItemList.clear();
     m_currentItem.reset();
     if (!selected || !selected->location) {
-        // The current location stays; only its rows leave the list.
+        // The current location stays; its rows leave the list, and the
+        // details of an item no longer shown go with them.
         m_itemModel->SetLocation(nullptr);
+        if (m_parent)
+            m_parent->ShowDetails(nullptr);
         return;
     }
     vtx::WaitCursor wait(this);
@@ -492,13 +495,14 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
     const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
     const vtx::LocationAdapterPtr location = target->location;
     bool added = false;
+    vtx::CopyFailures failures;
     if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
-            added = location->Add(*item) || added;
+            added = location->Add(*item, &failures) || added;
     } else {
         for (const QUrl& url : data->urls()) {
             if (url.isLocalFile())
-                added = location->Add(url.toLocalFile()) || added;
+                added = location->Add(url.toLocalFile(), &failures) || added;
         }
     }
     if (added) {
@@ -507,7 +511,34 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
         if (m_currentLocation == location.get())
             ReloadRows();
     }
+    // Told once the drop is over: the program the drag came from waits for it.
+    if (!failures.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, name = location->Name(), failures] { ReportNotCopied(name, failures); },
+            Qt::QueuedConnection);
+    }
     return added;
+}
+
+void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
+{
+    // The box names the first files; its details hold them all.
+    constexpr std::size_t Shown = 20;
+    QString text = QStringLiteral("These files were not copied to %1:\n").arg(locationName);
+    QString details;
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        const QString line =
+            QStringLiteral("%1: %2").arg(vtx::NetString(failures[i].path), vtx::NetString(failures[i].reason));
+        details += line + QLatin1Char('\n');
+        if (i < Shown)
+            text += QLatin1Char('\n') + line;
+    }
+    if (failures.size() > Shown)
+        text += QStringLiteral("\n... and %1 more.").arg(failures.size() - Shown);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, this);
+    if (failures.size() > Shown)
+        box.setDetailedText(details);
+    box.exec();
 }
 
 bool LocationsExplorer::AddNewConfig()
@@ -631,12 +662,21 @@ vtx::LocationAdapterPtr LocationsExplorer::RegisterDeviceStorage()
     const std::optional<vtx::_DRIVE_INFO_> drive = ExplorerDialogs::Current()->SelectDrive(this);
     if (!drive)
         return nullptr;
-    // Refused when the drive was registered while the dialog was open.
-    const vtx::LocationAdapterPtr location =
-        vtx::LocationAdapter::Create(vtx::NetString(drive->volumeLabel), vtx::NetString(drive->rootPath), vtx::SD_DRIVE);
-    if (location)
+    const QString root = vtx::NetString(drive->rootPath);
+    if (vtx::LocationAdapterPtr location =
+            vtx::LocationAdapter::Create(vtx::NetString(drive->volumeLabel), root, vtx::SD_DRIVE)) {
         SelectEntry(AddEntry(location, false));
-    return location;
+        return location;
+    }
+    // Registered while the dialog was open, when the card went in: the drive
+    // the user picked all the same.
+    for (const vtx::LocationAdapterPtr& location : FindLocations(vtx::SD_DRIVE)) {
+        if (location->Path() == root) {
+            SelectEntry(EntryOf(location.get()));
+            return location;
+        }
+    }
+    return nullptr;
 }
 
 vtx::LocationAdapterList LocationsExplorer::DeployTargets() const
@@ -735,13 +775,17 @@ void LocationsExplorer::RemoveSelectedLocation()
     const vtx::LocationAdapterPtr location = removed->location;
     const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
     m_locationsView->selectionModel()->clearSelection();
-    SelectNeighbour(k);
-    m_locationModel->Remove(EntryOf(location.get()));
+    m_locationModel->Remove(entry);
     if (m_folderMonitor && IsFolderLocation(location->Type()))
         m_folderMonitor->Unwatch(location->Path());
     if (m_currentLocation == location.get())
         ClearCurrent();
     vtx::LocationAdapter::Remove(location);
+    // The neighbour's details are made only now, without the location: a
+    // data file's view offers the data folders that are left.
+    const QList<QModelIndex> entries = m_locationModel->Entries();
+    if (!entries.isEmpty())
+        SelectEntry(entries[std::max(k - 1, 0)]);
 }
 
 void LocationsExplorer::SelectNeighbour(int k)

@@ -101,8 +101,9 @@ private:
     bool AddFolderLocation(int locationType, const QString& description);
     // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
-    // Registers the drive picked in "SD Drive Selection" and selects it; null
-    // when none was picked or it is registered already.
+    // Registers the drive picked in "SD Drive Selection" and selects it; a
+    // drive registered while the dialog was open is selected as it is. Null
+    // when none was picked.
     vtx::LocationAdapterPtr RegisterDeviceStorage();
     // The loggers, then the SD drives, each in list order.
     vtx::LocationAdapterList DeployTargets() const;
@@ -116,6 +117,8 @@ private:
     // Drag out of the item list, drops onto the location list.
     bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
     bool Drop(const QModelIndex& entry, const QMimeData* data);
+    // Names the files a drop onto the location did not copy, and why.
+    void ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures);
 
     DetailsPane* m_parent = nullptr;
     vtx::LocationAdapter* m_currentLocation = nullptr;
