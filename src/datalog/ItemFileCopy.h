@@ -19,7 +19,7 @@ public:
     // link, is refused. The bytes go to a hidden file beside the target that
     // replaces it only when complete, so a failed copy loses neither the
     // source nor an existing target; the copy keeps the source's creation
-    // time. False on any failure.
+    // time. False on any failure, with the item's SaveAsError saying why.
     static bool SaveAs(LocationItem& item, const std::string& target);
 };
 

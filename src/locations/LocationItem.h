@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace boost::archive {
@@ -61,6 +62,10 @@ public:
     virtual bool Save(const std::string&) { return false; }
     virtual bool Save() { return false; }
     virtual bool SaveAs(const std::string&) { return false; }
+    // Why the last SaveAs failed, as the system words it ("Permission
+    // denied"); empty after a success.
+    const std::string& SaveAsError() const { return m_saveAsError; }
+    void SaveAsError(std::string reason) { m_saveAsError = std::move(reason); }
     virtual bool DeleteItem(const LocationItemPtr&) { return false; }
     virtual bool DeleteFiles() { return false; }
     // Rows the item occupies in a list view.
@@ -126,6 +131,7 @@ private:
     std::string _description;
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
+    std::string m_saveAsError;
 };
 
 } // namespace vtx

@@ -9,6 +9,7 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -56,13 +57,21 @@ bool IsRegularFile(const fs::directory_entry& entry)
     return entry.is_regular_file(error);
 }
 
-bool CreateFolder(const std::string& folder)
+// Empty when the folder is there or was made, else why not.
+std::string FolderError(const std::string& folder)
 {
     if (IsDirectory(folder))
-        return true;
+        return {};
     std::error_code error;
     fs::create_directories(folder, error);
-    return !error && IsDirectory(folder);
+    if (error)
+        return error.message();
+    return IsDirectory(folder) ? std::string() : std::make_error_code(std::errc::not_a_directory).message();
+}
+
+bool CreateFolder(const std::string& folder)
+{
+    return FolderError(folder).empty();
 }
 
 } // namespace
@@ -192,6 +201,10 @@ bool Config::Save()
 
 bool Config::SaveAs(const std::string& path)
 {
+    const auto fail = [this](std::string reason) {
+        SaveAsError(std::move(reason));
+        return false;
+    };
     try {
         std::string target = path;
         if (!PathText::IsAbsolute(target)) {
@@ -200,19 +213,26 @@ bool Config::SaveAs(const std::string& path)
                     FileDirectorySafeSet(owner->Path());
             }
             if (FileDirectory().empty())
-                return false;
+                return fail("no folder to put the copy in");
             target = PathText::Complete(target, FileDirectory());
         }
-        if (!CreateFolder(PathText::Parent(target)))
-            return false;
+        if (std::string reason = FolderError(PathText::Parent(target)); !reason.empty())
+            return fail(std::move(reason));
         Encode();
         const ImagePtr image = Image();
         if (!image || image->wordCount == 0)
-            return false;
+            return fail("the settings cannot be encoded");
         const std::vector<std::uint8_t> bytes = ImageBytes(*image);
-        return AtomicFile::Write(target, bytes.data(), bytes.size());
+        AtomicFile file(target);
+        if (!file.Open() || !file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+            || !file.Commit(AtomicFile::Sync::ToDisk))
+            return fail(file.Error().empty() ? std::string("the file could not be written") : file.Error());
+        SaveAsError({});
+        return true;
+    } catch (const std::exception& error) {
+        return fail(error.what());
     } catch (...) {
-        return false;
+        return fail("the settings cannot be written");
     }
 }
 

@@ -31,7 +31,12 @@ bool USB2440QRTDeviceConfig::Save()
 
 bool USB2440QRTDeviceConfig::SaveAs(const std::string& path)
 {
-    return PathText::IsAbsolute(path) && USB2440QRTConfig::SaveAs(path);
+    // A logger has no folder of its own to put a relative copy in.
+    if (!PathText::IsAbsolute(path)) {
+        SaveAsError("no folder to put the copy in");
+        return false;
+    }
+    return USB2440QRTConfig::SaveAs(path);
 }
 
 bool USB2440QRTDeviceConfig::SaveImage()

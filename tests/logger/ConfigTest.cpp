@@ -288,6 +288,7 @@ TEST_F(FailedSaveTest, FolderThatCannotBeCreated)
     item->FileChecksum(42);
     ExpectFailedSave(*item, item->Save(m_folder.Path("plain/sub/x.set")), "", {});
     EXPECT_FALSE(item->SaveAs(m_folder.Path("plain/sub/y.set")));
+    EXPECT_EQ(item->SaveAsError(), "Not a directory");
 }
 
 TEST_F(FailedSaveTest, WriteErrorKeepsTheOldFileAndLeavesNoTemporary)

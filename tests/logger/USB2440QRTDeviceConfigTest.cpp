@@ -304,6 +304,7 @@ TEST_F(USB2440QRTDeviceConfigTest, NewSettingsAreWrittenWhenSaved)
 
     // SaveAs keeps a copy on disk, under a complete path only.
     EXPECT_FALSE(fresh->SaveAs("relative.set"));
+    EXPECT_EQ(fresh->SaveAsError(), "no folder to put the copy in");
     ASSERT_TRUE(fresh->SaveAs(path));
     std::ifstream file(path, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), Stored(m_alpha));
