@@ -36,6 +36,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -118,9 +119,16 @@ void TallixViewForm::BuildLayout()
     m_split->setObjectName(QStringLiteral("DirectoryDetailSplit"));
     m_split->setChildrenCollapsible(false);
     m_explorerPanel = NewPanel(QStringLiteral("explorerPanel"), m_split);
-    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), m_split);
+    // A view larger than the pane scrolls in it: the window never changes
+    // its size under the user's pointer.
+    auto* detailsScroll = new QScrollArea(m_split);
+    detailsScroll->setObjectName(QStringLiteral("detailsScroll"));
+    detailsScroll->setWidgetResizable(true);
+    detailsScroll->setFrameShape(QFrame::NoFrame);
+    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), detailsScroll);
+    detailsScroll->setWidget(m_detailsPanel);
     m_split->addWidget(m_explorerPanel);
-    m_split->addWidget(m_detailsPanel);
+    m_split->addWidget(detailsScroll);
     // The explorer keeps its width when the window is resized.
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -541,8 +549,12 @@ void TallixViewForm::SaveCopyAs()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().constFirst();
-    if (!item->SaveCopyAs(target))
+    if (!item->SaveCopyAs(target)) {
+        QMessageBox::critical(this, QStringLiteral("Save Copy As"),
+                              QStringLiteral("Cannot save a copy to ") + target + QStringLiteral("\n") +
+                                  item->SaveCopyAsError());
         return;
+    }
     // A copy written into the current location is one of its files: the list shows it.
     const vtx::LocationAdapter* location = m_explorer->CurrentLocation();
     if (location && location->Type() != vtx::LOGGER_DEVICE &&
@@ -555,11 +567,11 @@ void TallixViewForm::Locate()
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     if (item && m_explorer->CurrentItemList().size() < 2)
-        FileLocator::ShowItem(item->Path());
+        FileLocator::ShowItem(item->Path(), this);
     else if (location)
-        FileLocator::ShowFolder(location->Path());
+        FileLocator::ShowFolder(location->Path(), this);
     else
-        FileLocator::ShowFolder(QDir::homePath());
+        FileLocator::ShowFolder(QDir::homePath(), this);
 }
 
 } // namespace Tallix

@@ -180,6 +180,11 @@ bool LocationItemAdapter::SaveCopyAs(const QString& path)
     return _item && _item->SaveAs(StlString(path));
 }
 
+QString LocationItemAdapter::SaveCopyAsError() const
+{
+    return _item ? NetString(_item->SaveAsError()) : QStringLiteral("the item is gone");
+}
+
 int LocationItemAdapter::CompareTo(const LocationItemAdapter& other) const
 {
     const std::string mine = _item ? _item->FilePath() : std::string();

@@ -49,6 +49,8 @@ public:
 
     bool Save();
     bool SaveCopyAs(const QString& path);
+    // Why the last SaveCopyAs failed, as the system words it.
+    QString SaveCopyAsError() const;
 
     // Order of rows: a deeper other compares by ascending path; otherwise the
     // higher type code first, then descending path. Not symmetric, so never a
