@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -121,14 +122,14 @@ void TallixViewForm::BuildLayout()
     m_explorerPanel = NewPanel(QStringLiteral("explorerPanel"), m_split);
     // A view larger than the pane scrolls in it: the window never changes
     // its size under the user's pointer.
-    auto* detailsScroll = new QScrollArea(m_split);
-    detailsScroll->setObjectName(QStringLiteral("detailsScroll"));
-    detailsScroll->setWidgetResizable(true);
-    detailsScroll->setFrameShape(QFrame::NoFrame);
-    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), detailsScroll);
-    detailsScroll->setWidget(m_detailsPanel);
+    m_detailsScroll = new QScrollArea(m_split);
+    m_detailsScroll->setObjectName(QStringLiteral("detailsScroll"));
+    m_detailsScroll->setWidgetResizable(true);
+    m_detailsScroll->setFrameShape(QFrame::NoFrame);
+    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), m_detailsScroll);
+    m_detailsScroll->setWidget(m_detailsPanel);
     m_split->addWidget(m_explorerPanel);
-    m_split->addWidget(detailsScroll);
+    m_split->addWidget(m_detailsScroll);
     // The explorer keeps its width when the window is resized.
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -411,6 +412,9 @@ void TallixViewForm::ShowView(QWidget* view)
 {
     delete m_details;
     m_details = view;
+    // Every view is first seen from its top left corner.
+    m_detailsScroll->verticalScrollBar()->setValue(0);
+    m_detailsScroll->horizontalScrollBar()->setValue(0);
     if (view) {
         m_detailsPanel->layout()->removeWidget(m_blankDetails);
         m_blankDetails->hide();

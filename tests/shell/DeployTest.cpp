@@ -517,6 +517,8 @@ TEST_F(ExplorerRowsTest, TheWindowKeepsItsSizeWhateverIsChosenAndTheDetailsScrol
     ASSERT_TRUE(multi.Save(m_tree.Path("settings/multi.set")));
     m_tree.Folder("data/run");
     WriteDataFile(m_tree.Path("data/run/b.dat"));
+    m_tree.Folder("data/more");
+    WriteDataFile(m_tree.Path("data/more/c.dat"));
     Attach("alpha", 239, "SN-0002");
     StartWindow(true);
     const QString logger = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0)->Name();
@@ -527,7 +529,7 @@ TEST_F(ExplorerRowsTest, TheWindowKeepsItsSizeWhateverIsChosenAndTheDetailsScrol
     const auto keeps = [&](const char* chosen) {
         for (int round = 0; round < 5; ++round)
             QApplication::processEvents();
-        EXPECT_EQ(m_form->size(), size) << chosen;
+        EXPECT_EQ(m_form->size(), size) << chosen << ": " << m_form->width() << "x" << m_form->height();
     };
 
     Select(QStringLiteral("Data"));
@@ -538,6 +540,12 @@ TEST_F(ExplorerRowsTest, TheWindowKeepsItsSizeWhateverIsChosenAndTheDetailsScrol
     ASSERT_TRUE(view);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_GE(view->height(), view->minimumSizeHint().height());
+    // Scrolled down, the view of the next folder is still seen from its top.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Click(QStringLiteral("more"));
+    keeps("another folder");
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
     Click(QStringLiteral("a.dat"));
     keeps("data file");
     Select(QStringLiteral("Logger Settings"));
