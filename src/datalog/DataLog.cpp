@@ -63,7 +63,10 @@ std::string DataLog::DeviceName() const
 
 bool DataLog::SaveAs(const std::string& target)
 {
-    return ItemFileCopy::SaveAs(*this, target);
+    if (std::string reason = ItemFileCopy::SaveAs(*this, target); !reason.empty())
+        return SaveFailed(std::move(reason));
+    SaveSucceeded();
+    return true;
 }
 
 bool DataLog::DeleteFiles()

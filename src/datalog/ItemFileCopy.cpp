@@ -7,6 +7,7 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -20,26 +21,51 @@ namespace vtx {
 
 namespace {
 
-// The copy takes the source's permissions as they are, and a link at the
-// target is replaced by the copy rather than written through.
-bool CopyReplacing(const std::string& source, const std::string& target)
+std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Never empty: an empty reason would read as success.
+std::string FailureOf(const AtomicFile& copy)
+{
+    return copy.Error().empty() ? std::string("the copy could not be written") : copy.Error();
+}
+
+// The copy takes the source's permissions where the target's file system
+// keeps them, and a link at the target is replaced by the copy rather than
+// written through. Empty when copied, else why not.
+std::string CopyFrom(int from, const std::string& source, const std::string& target)
+{
+    struct stat info {};
+    if (::fstat(from, &info) != 0)
+        return SystemReason(errno);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    const std::optional<timespec> created = FileCreationTime::Of(source);
+    if (!created)
+        return "its creation time cannot be read";
+    AtomicFile copy(target, AtomicFile::Link::Replace);
+    if (!copy.Open())
+        return FailureOf(copy);
+    copy.SetPermissions(info.st_mode);
+    if (copy.WriteFrom(from) && copy.SetModificationTime(*created) && copy.Commit(AtomicFile::Sync::None))
+        return {};
+    return FailureOf(copy);
+}
+
+std::string CopyReplacing(const std::string& source, const std::string& target)
 {
     const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (from < 0)
-        return false;
-    struct stat info {};
-    const std::optional<timespec> created = FileCreationTime::Of(source);
-    AtomicFile copy(target, AtomicFile::Link::Replace);
-    const bool copied = ::fstat(from, &info) == 0 && S_ISREG(info.st_mode) && created && copy.Open()
-                        && copy.SetPermissions(info.st_mode) && copy.WriteFrom(from)
-                        && copy.SetModificationTime(*created);
+        return SystemReason(errno);
+    std::string reason = CopyFrom(from, source, target);
     ::close(from);
-    return copied && copy.Commit(AtomicFile::Sync::None);
+    return reason;
 }
 
-} // namespace
-
-bool ItemFileCopy::SaveAs(LocationItem& item, const std::string& targetText)
+// Where the copy goes, or why it cannot go anywhere.
+std::string Copy(LocationItem& item, const std::string& targetText)
 {
     std::error_code error;
     std::string target = targetText;
@@ -53,20 +79,27 @@ bool ItemFileCopy::SaveAs(LocationItem& item, const std::string& targetText)
         target = PathText::Complete(target, item.FileDirectory());
         // Neither a folder nor an owner: nowhere sound to put the copy.
         if (!PathText::IsAbsolute(target))
-            return false;
+            return "no folder to put the copy in";
     }
     const std::string source = item.FilePath();
     if (!fs::is_regular_file(source, error))
-        return false;
+        return error ? error.message() : SystemReason(ENOENT);
     const std::string parent = PathText::Parent(target);
     if (!fs::exists(parent, error)) {
         fs::create_directories(parent, error);
         if (error)
-            return false;
+            return error.message();
     }
     if (FileIdentity::Same(target, source))
-        return false;
+        return "it is the file itself";
     return CopyReplacing(source, target);
+}
+
+} // namespace
+
+std::string ItemFileCopy::SaveAs(LocationItem& item, const std::string& target)
+{
+    return Copy(item, target);
 }
 
 } // namespace vtx

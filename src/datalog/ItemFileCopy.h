@@ -19,8 +19,9 @@ public:
     // link, is refused. The bytes go to a hidden file beside the target that
     // replaces it only when complete, so a failed copy loses neither the
     // source nor an existing target; the copy keeps the source's creation
-    // time. False on any failure.
-    static bool SaveAs(LocationItem& item, const std::string& target);
+    // time. Gives why the copy failed, in the system's words; empty when it
+    // succeeded.
+    static std::string SaveAs(LocationItem& item, const std::string& target);
 };
 
 } // namespace vtx

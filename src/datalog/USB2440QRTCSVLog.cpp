@@ -182,7 +182,10 @@ bool USB2440QRTCSVLog::TakeLine(Header& header, std::string_view line)
 
 bool USB2440QRTCSVLog::SaveAs(const std::string& target)
 {
-    return ItemFileCopy::SaveAs(*this, target);
+    if (std::string reason = ItemFileCopy::SaveAs(*this, target); !reason.empty())
+        return SaveFailed(std::move(reason));
+    SaveSucceeded();
+    return true;
 }
 
 bool USB2440QRTCSVLog::DeleteFiles()

@@ -225,11 +225,10 @@ bool AtomicFile::SetModificationTime(const timespec& time)
     return ::futimens(m_fd, times) == 0 || Fail(errno);
 }
 
-bool AtomicFile::SetPermissions(mode_t mode)
+void AtomicFile::SetPermissions(mode_t mode)
 {
-    if (m_fd < 0 || m_failed)
-        return false;
-    return ::fchmod(m_fd, mode & 07777) == 0 || Fail(errno);
+    if (m_fd >= 0 && !m_failed)
+        (void)::fchmod(m_fd, mode & 07777);
 }
 
 bool AtomicFile::Close(Sync sync)

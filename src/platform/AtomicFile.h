@@ -44,8 +44,10 @@ public:
     // Gives the new file this modification time; call after the last Write.
     bool SetModificationTime(const timespec& time);
     // Gives the new file exactly these permissions (the umask does not apply)
-    // in place of the replaced file's or the umask's.
-    bool SetPermissions(mode_t mode);
+    // in place of the replaced file's or the umask's, where its file system
+    // keeps permissions. One that refuses them (a FAT card) leaves the file
+    // its own, and the file is written all the same, as every save is.
+    void SetPermissions(mode_t mode);
     // Closes the temporary file and renames it over the target. True only
     // when every write, the close and the rename succeeded.
     bool Commit(Sync sync);

@@ -2,7 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 #ifdef TALLIX_HAVE_QTDBUS
 #include <QDBusConnection>
@@ -16,6 +19,14 @@
 namespace Tallix {
 
 namespace {
+
+// Opens folder; shown is what the user asked to see there.
+void OpenFolder(const QString& folder, const QString& shown, QWidget* owner)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        QMessageBox::warning(owner, QStringLiteral("Locate on Disk"),
+                             QStringLiteral("No file manager was found to show:\n%1").arg(shown));
+}
 
 #ifdef TALLIX_HAVE_QTDBUS
 const QString FileManagerService = QStringLiteral("org.freedesktop.FileManager1");
@@ -33,7 +44,7 @@ bool FileManagerAnswers(const QDBusConnection& bus)
 
 // Asks the file manager to show path selected; false when there is none to ask.
 // Should the call fail later, the folder is opened instead.
-bool ShowItemOverDBus(const QString& path)
+bool ShowItemOverDBus(const QString& path, QWidget* owner)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!FileManagerAnswers(bus))
@@ -42,29 +53,30 @@ bool ShowItemOverDBus(const QString& path)
                                                        FileManagerService, QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {
-        if (finished->isError())
-            FileLocator::ShowFolder(QFileInfo(path).path());
-        finished->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [path, owner = QPointer<QWidget>(owner)](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError())
+                             OpenFolder(QFileInfo(path).path(), path, owner);
+                         finished->deleteLater();
+                     });
     return true;
 }
 #endif
 
 } // namespace
 
-void FileLocator::ShowItem(const QString& path)
+void FileLocator::ShowItem(const QString& path, QWidget* owner)
 {
 #ifdef TALLIX_HAVE_QTDBUS
-    if (ShowItemOverDBus(path))
+    if (ShowItemOverDBus(path, owner))
         return;
 #endif
-    ShowFolder(QFileInfo(path).path());
+    OpenFolder(QFileInfo(path).path(), path, owner);
 }
 
-void FileLocator::ShowFolder(const QString& path)
+void FileLocator::ShowFolder(const QString& path, QWidget* owner)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenFolder(path, path, owner);
 }
 
 } // namespace Tallix

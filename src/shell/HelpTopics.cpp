@@ -33,7 +33,8 @@ bool HelpTopics::Show(const QString& path, QWidget* owner)
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         QMessageBox::warning(owner, caption,
-                             QStringLiteral("The help file cannot be opened:\n%1").arg(shown));
+                             QStringLiteral("No program to show the help file was found. The help file is:\n%1")
+                                 .arg(shown));
         return false;
     }
     return true;

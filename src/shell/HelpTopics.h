@@ -16,7 +16,8 @@ public:
     static QString Path();
 
     // Opens the page at path; tells the user in a message box over owner when
-    // it is missing or no browser takes it. Returns whether it was handed on.
+    // it is missing, or where it is when no browser takes it. Returns whether
+    // it was handed on.
     static bool Show(const QString& path, QWidget* owner);
 };
 

@@ -37,6 +37,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -119,9 +121,16 @@ void TallixViewForm::BuildLayout()
     m_split->setObjectName(QStringLiteral("DirectoryDetailSplit"));
     m_split->setChildrenCollapsible(false);
     m_explorerPanel = NewPanel(QStringLiteral("explorerPanel"), m_split);
-    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), m_split);
+    // A view larger than the pane scrolls in it: the window never changes
+    // its size under the user's pointer.
+    m_detailsScroll = new QScrollArea(m_split);
+    m_detailsScroll->setObjectName(QStringLiteral("detailsScroll"));
+    m_detailsScroll->setWidgetResizable(true);
+    m_detailsScroll->setFrameShape(QFrame::NoFrame);
+    m_detailsPanel = NewPanel(QStringLiteral("detailsPanel"), m_detailsScroll);
+    m_detailsScroll->setWidget(m_detailsPanel);
     m_split->addWidget(m_explorerPanel);
-    m_split->addWidget(m_detailsPanel);
+    m_split->addWidget(m_detailsScroll);
     // The explorer keeps its width when the window is resized.
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -446,6 +455,9 @@ void TallixViewForm::ShowView(QWidget* view)
     (void)CommitDetails();
     delete m_details;
     m_details = view;
+    // Every view is first seen from its top left corner.
+    m_detailsScroll->verticalScrollBar()->setValue(0);
+    m_detailsScroll->horizontalScrollBar()->setValue(0);
     if (view) {
         m_detailsPanel->layout()->removeWidget(m_blankDetails);
         m_blankDetails->hide();
@@ -582,8 +594,12 @@ void TallixViewForm::SaveCopyAs()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().constFirst();
-    if (!item->SaveCopyAs(target))
+    if (!item->SaveCopyAs(target)) {
+        QMessageBox::critical(this, QStringLiteral("Save Copy As"),
+                              QStringLiteral("Cannot save a copy to ") + target + QStringLiteral("\n") +
+                                  item->SaveError());
         return;
+    }
     // A copy written into the current location is one of its files: the list shows it.
     const vtx::LocationAdapter* location = m_explorer->CurrentLocation();
     if (location && location->Type() != vtx::LOGGER_DEVICE &&
@@ -596,11 +612,11 @@ void TallixViewForm::Locate()
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     if (item && m_explorer->CurrentItemList().size() < 2)
-        FileLocator::ShowItem(item->Path());
+        FileLocator::ShowItem(item->Path(), this);
     else if (location)
-        FileLocator::ShowFolder(location->Path());
+        FileLocator::ShowFolder(location->Path(), this);
     else
-        FileLocator::ShowFolder(QDir::homePath());
+        FileLocator::ShowFolder(QDir::homePath(), this);
 }
 
 } // namespace Tallix

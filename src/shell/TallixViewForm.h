@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QToolBar;
 
@@ -89,6 +90,8 @@ private:
     QSplitter* m_split = nullptr;
     // The explorer's place; it stays empty until the explorer moves in.
     QWidget* m_explorerPanel = nullptr;
+    // Scrolls the details panel where its view is larger than the pane.
+    QScrollArea* m_detailsScroll = nullptr;
     QWidget* m_detailsPanel = nullptr;
     // Kept for the window's whole life and shown while nothing is selected.
     DefaultDetailsView* m_blankDetails = nullptr;

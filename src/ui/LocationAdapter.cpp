@@ -128,7 +128,7 @@ void LocationAdapter::Destroy()
 
 QString LocationAdapter::Name() const
 {
-    return _loc ? NetString(_loc->Name()) : QString();
+    return _loc ? NetString(_loc->Name()) : m_disposedName;
 }
 
 QString LocationAdapter::Description() const
@@ -629,6 +629,8 @@ ItemAdapterList LocationAdapter::ObtainAllDataFiles(const LocationItemAdapterPtr
 
 void LocationAdapter::Dispose()
 {
+    if (_loc)
+        m_disposedName = Name();
     _loc.reset();
     for (const LocationItemAdapterPtr& row : _items)
         row->Dispose();

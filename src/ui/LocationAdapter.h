@@ -50,6 +50,8 @@ public:
     static void Destroy();
 
     const std::shared_ptr<Location>& Loc() const { return _loc; }
+    // Once disposed, the name the location had, so that a message about a
+    // location that went (a logger unplugged) can still name it.
     QString Name() const;
     QString Description() const;
     void Description(const QString& description);
@@ -121,7 +123,7 @@ public:
     // below it, each in a new adapter; for a data file the adapter itself.
     ItemAdapterList ObtainAllDataFiles(const LocationItemAdapterPtr& item) const;
 
-    // Releases the location and the rows; the adapter is not used afterwards.
+    // Releases the location and the rows; afterwards the adapter only answers its name.
     void Dispose();
 
 signals:
@@ -143,6 +145,7 @@ private:
     bool LookAtFolder();
 
     std::shared_ptr<Location> _loc;
+    QString m_disposedName;
     ItemAdapterList _items;
     // Whether the location's folder existed at the last look; none for a logger.
     bool m_hasFolder = false;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -20,6 +23,32 @@ using vtx::DataLog;
 using vtx::eTimeStampType;
 using vtx::test::TempTree;
 namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_chmodRefused{false};
+
+// Stands in for a FAT card, which refuses to be given permissions: while the
+// object lives, every fchmod of this program fails as the card's does.
+class ChmodRefused {
+public:
+    ChmodRefused() { g_chmodRefused = true; }
+    ~ChmodRefused() { g_chmodRefused = false; }
+    ChmodRefused(const ChmodRefused&) = delete;
+    ChmodRefused& operator=(const ChmodRefused&) = delete;
+};
+
+} // namespace
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    if (g_chmodRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int, mode_t)>(::dlsym(RTLD_NEXT, "fchmod"));
+    return real(fd, mode);
+}
 
 namespace {
 
@@ -107,6 +136,18 @@ TEST_F(DataLogTest, SaveAsReplacesALinkAtTheTargetWithACopyInTheSourcesPermissio
     EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
 }
 
+TEST_F(DataLogTest, SaveAsOntoACardThatRefusesPermissionsStillCopies)
+{
+    const auto log = Recording();
+    const std::string target = m_tree.Folder("fat") + "/copy.dat";
+    {
+        const ChmodRefused fat;
+        ASSERT_TRUE(log->SaveAs(target)) << log->SaveError();
+    }
+    EXPECT_EQ(m_tree.Read("fat/copy.dat"), "scan words");
+    EXPECT_EQ(Leaves("fat"), std::vector<std::string>{"copy.dat"});
+}
+
 TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)
 {
     const auto log = Recording();
@@ -127,12 +168,14 @@ TEST_F(DataLogTest, SaveAsFailsCleanly)
     DataLog missing;
     missing.FileName(m_tree.Path("card/missing.dat"));
     EXPECT_FALSE(missing.SaveAs(m_tree.Path("out.dat")));
+    EXPECT_EQ(missing.SaveError(), "No such file or directory");
     EXPECT_FALSE(m_tree.Exists("out.dat"));
 
     // Nowhere to resolve a relative target against.
     DataLog homeless;
     homeless.FileNameSafeSet("x");
     EXPECT_FALSE(homeless.SaveAs("copy.dat"));
+    EXPECT_EQ(homeless.SaveError(), "no folder to put the copy in");
 
     // A relative target without a folder lies in the owner's folder.
     const auto owner = std::make_shared<vtx::Location>("Card", m_tree.Path("card"), vtx::SD_DRIVE);
@@ -148,6 +191,12 @@ TEST_F(DataLogTest, SaveAsFailsCleanly)
     const auto log = Recording();
     m_tree.File("busy/run.1/inner", "x");
     EXPECT_FALSE(log->SaveAs(m_tree.Path("busy")));
+    EXPECT_EQ(log->SaveError(), "Is a directory");
+    EXPECT_FALSE(log->SaveAs(m_tree.Path("card/run.1.dat")));
+    EXPECT_EQ(log->SaveError(), "it is the file itself");
+    // A success leaves no reason standing.
+    EXPECT_TRUE(log->SaveAs(m_tree.Path("out.dat")));
+    EXPECT_EQ(log->SaveError(), "");
     EXPECT_EQ(Leaves("busy"), std::vector<std::string>{"run.1"});
 }
 

@@ -353,6 +353,7 @@ TEST_F(USB2440QRTDeviceConfigTest, NewSettingsAreWrittenWhenSaved)
 
     // SaveAs keeps a copy on disk, under a complete path only.
     EXPECT_FALSE(fresh->SaveAs("relative.set"));
+    EXPECT_EQ(fresh->SaveError(), "Not a complete path: relative.set");
     ASSERT_TRUE(fresh->SaveAs(path));
     std::ifstream file(path, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), Stored(m_alpha));

@@ -42,7 +42,7 @@ TEST(AboutFormTest, ShowsTheNamesOfTheCompanyInformationOrItsOwn)
         QString applicationName;
         std::optional<QString> companyLine;
     } cases[] = {
-        {"no company information", {}, QStringLiteral("Tallix for Windows"), std::nullopt},
+        {"no company information", {}, QStringLiteral("Tallix"), std::nullopt},
         {"complete", company.Values(), QStringLiteral("Tallix Pro"), QStringLiteral("Veltrix Instruments")},
         {"no company name", withoutCompanyName, QStringLiteral("Tallix Pro"), std::nullopt},
         {"empty company name", emptyCompanyName, QStringLiteral("Tallix Pro"), QString()},

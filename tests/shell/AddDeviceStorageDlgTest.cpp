@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +48,15 @@ protected:
     QPushButton* m_continue = nullptr;
     QPushButton* m_ok = nullptr;
 };
+
+TEST_F(AddDeviceStorageDlgTest, TheInstructionsSpeakOfMountPoints)
+{
+    auto* why = Instructions()->findChild<QLabel*>(QStringLiteral("whyLabel"));
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->text().endsWith("Note that you may need to add the SD drive again if the card reader is "
+                                     "disconnected and the card comes back at another mount point."))
+        << why->text().toStdString();
+}
 
 TEST_F(AddDeviceStorageDlgTest, ContinueListsTheNewFatDrivesToPickFrom)
 {

@@ -55,13 +55,12 @@ TEST_F(DeployTargetFormTest, ListsLoggersThenDrivesWithTheFirstRowSelected)
     EXPECT_EQ(Row(1, 0)->toolTip(0), m_choices[2]->Hint());
     EXPECT_FALSE(m_view->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
 
-    // Highlighted, but not picked yet: Deploy waits, and the first choice stands.
+    // The row drawn selected is the chosen one: Deploy is ready, and Return deploys to it.
     EXPECT_TRUE(Row(0, 0)->isSelected());
-    EXPECT_FALSE(m_deploy->isEnabled());
-    EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
-    // A click on the highlighted row picks it.
-    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualItemRect(Row(0, 0)).center());
     EXPECT_TRUE(m_deploy->isEnabled());
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
+    QTest::keyClick(m_view, Qt::Key_Return);
+    EXPECT_EQ(m_form->result(), QDialog::Accepted);
     EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/conversion/FileExporter.h"
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/VolumeMonitor.h"
+#include "shell/views/DataStoreView.h"
 #include "ui/StringConversion.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -33,7 +34,10 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -96,7 +100,9 @@ protected:
         registry.Save("locations.xml");
         vtx::LocationsManager::destroy();
         m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
-        m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+        auto devices = std::make_unique<vtx::FakeDeviceMonitor>();
+        m_devices = devices.get();
+        m_form->DeviceMonitor(std::move(devices));
         m_form->show();
         m_explorer = m_form->Explorer();
         ASSERT_TRUE(m_explorer);
@@ -118,6 +124,8 @@ protected:
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
     std::unique_ptr<Tallix::TallixViewForm> m_form;
+    // Where the window learns of loggers coming and going; the window owns it.
+    vtx::FakeDeviceMonitor* m_devices = nullptr;
     LocationsExplorer* m_explorer = nullptr;
 };
 
@@ -274,6 +282,34 @@ TEST_F(DeployTest, SeveralReadyTargetsAreOfferedAllAndANotReadyChoiceFails)
     EXPECT_EQ(listed, (QStringList{"2", "1"}));
     EXPECT_EQ(script.titles, (QStringList{"Select Settings Target", Failed}));
     EXPECT_EQ(script.texts.value(1), QString::fromStdString("Failed to deploy settings to [" + m_card + "]."));
+}
+
+TEST_F(DeployTest, ALoggerUnpluggedWhileChosenIsNamedInTheFailure)
+{
+    Attach("alpha", 239, "SN-0002");
+    vtx::SimulatedLogger beta = Attach("beta", 239, "SN-0003");
+    m_volumes->SetReady(m_card, false);
+    Start(true);
+    const vtx::LocationAdapterList loggers = m_explorer->FindLocations(vtx::LOGGER_DEVICE);
+    ASSERT_EQ(loggers.size(), 2u);
+    ASSERT_EQ(loggers[1]->SerialNo(), QStringLiteral("SN-0003"));
+    const QString betaName = loggers[1]->Name();
+    ASSERT_FALSE(betaName.isEmpty());
+    const std::string betaPath = loggers[1]->Path().toStdString();
+
+    ModalScript script;
+    script.Then([&](QWidget* dialog) {
+        Change(beta, "attached", "0");
+        m_devices->Detach(betaPath);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_explorer->FindLocations(vtx::LOGGER_DEVICE).size() == 1u; }, 3000));
+        auto* view = dialog->findChild<QTreeWidget*>(QStringLiteral("TargetsView"));
+        view->setCurrentItem(view->topLevelItem(0)->child(1));
+        dialog->findChild<QPushButton*>(QStringLiteral("DeployBtn"))->click();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    EXPECT_FALSE(Deploy());
+    EXPECT_EQ(script.titles, (QStringList{"Select Settings Target", Failed}));
+    EXPECT_EQ(script.texts.value(1), "Failed to deploy settings to " + betaName + ".");
 }
 
 TEST_F(DeployTest, ACardWhoseSettingsFileCannotBeWrittenIsReportedAsAFailure)
@@ -612,6 +648,62 @@ TEST_F(FolderCopyTest, AFolderDroppedFromAnotherProgramIsCollectedAsADragFromThe
     EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
     EXPECT_EQ(script.texts.value(0).count(QStringLiteral(" already exists")), 2) << script.texts.value(0).toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// Whatever the user chooses, the window keeps its size under the pointer; a
+// view taller than the details pane scrolls inside it.
+TEST_F(ExplorerRowsTest, TheWindowKeepsItsSizeWhateverIsChosenAndTheDetailsScroll)
+{
+    vtx::qrt7700::USB2440QRTConfig multi(vtx::QRT_7729);
+    multi.Name("Multi");
+    multi.DAQTrig()->trigType = vtx::eTrigType::MultiChannelAnalog;
+    ASSERT_TRUE(multi.Save(m_tree.Path("settings/multi.set")));
+    m_tree.Folder("data/run");
+    WriteDataFile(m_tree.Path("data/run/b.dat"));
+    m_tree.Folder("data/more");
+    WriteDataFile(m_tree.Path("data/more/c.dat"));
+    Attach("alpha", 239, "SN-0002");
+    StartWindow(true);
+    const QString logger = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0)->Name();
+    auto* scroll = m_form->findChild<QScrollArea*>(QStringLiteral("detailsScroll"));
+    ASSERT_TRUE(scroll);
+    const QSize size = m_form->size();
+    ASSERT_EQ(size, QSize(833, 508));
+    const auto keeps = [&](const char* chosen) {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        EXPECT_EQ(m_form->size(), size) << chosen << ": " << m_form->width() << "x" << m_form->height();
+    };
+
+    Select(QStringLiteral("Data"));
+    Click(QStringLiteral("run"));
+    keeps("folder");
+    // The data folder's view is taller than the pane: it scrolls, whole.
+    auto* view = m_form->findChild<Tallix::DataStoreView*>();
+    ASSERT_TRUE(view);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(view->height(), view->minimumSizeHint().height());
+    // Scrolled down, the view of the next folder is still seen from its top.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Click(QStringLiteral("more"));
+    keeps("another folder");
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    Click(QStringLiteral("a.dat"));
+    keeps("data file");
+    Select(QStringLiteral("Logger Settings"));
+    Click(QStringLiteral("Multi (multi.set)"));
+    auto* tabs = m_form->findChild<QTabWidget*>(QStringLiteral("tabControl"));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(tabs->indexOf(m_form->findChild<QWidget*>(QStringLiteral("DAQPage"))));
+    keeps("settings file with the multi-channel trigger");
+    Select(DriveName());
+    keeps("drive");
+    Select(logger);
+    keeps("logger");
+    Select(QStringLiteral("Data"));
+    Click(QStringLiteral("run"));
+    keeps("folder again");
 }
 
 // Stands in for the conversion engine: writes the CSV file beside its data file.

@@ -17,10 +17,12 @@
 
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/FakeVolumes.h"
+#include "../support/FileSizeLimit.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 #include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
+#include "ModalScript.h"
 #include "ModalWindow.h"
 #include "OpenedUrls.h"
 #include "TempHome.h"
@@ -265,6 +267,35 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
     EXPECT_TRUE(Rows().contains(QStringLiteral("b.dat"))) << Rows().join('|').toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
+}
+
+TEST_F(LocationsExplorerTest, AFailedCopyIsReportedWithTheSystemsReasonAndNothingIsListed)
+{
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    ASSERT_EQ(m_explorer->CurrentItem()->Type(), vtx::SETTINGS_FILE);
+    const std::string copy = m_tree.Path("settings/copy.set");
+    TallixTest::ModalScript script;
+    script.Then([&](QWidget* window) {
+        // Typed, as the user does: the dialog's own choice of the current
+        // file may still come in from its folder listing.
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && name) {
+            name->setText(QString::fromStdString(copy));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            window->close();
+        }
+    });
+    script.Then(TallixTest::ModalScript::Press(QMessageBox::Ok));
+    {
+        const vtx::test::FileSizeLimit full(4);
+        Command("saveAsToolStripMenuItem")->trigger();
+    }
+    ASSERT_EQ(script.titles.size(), 2);
+    EXPECT_EQ(script.titles[1], QStringLiteral("Save Copy As"));
+    EXPECT_EQ(script.texts[1], QString::fromStdString("Cannot save a copy to " + copy + "\nFile too large"));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(Rows(), (QStringList{"Daily (daily.set)", "Weekly (weekly.set)"}));
 }
 
 TEST_F(LocationsExplorerTest, RemovingALocationSelectsItsNeighbourAndTheLastClearsThePane)
@@ -525,7 +556,7 @@ namespace {
 class ChosenFolder : public Tallix::ExplorerDialogs {
 public:
     explicit ChosenFolder(QString folder) : m_folder(std::move(folder)) {}
-    QString ChooseFolder(QWidget*, const QString&) override { return m_folder; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return m_folder; }
 
 private:
     QString m_folder;
@@ -554,6 +585,13 @@ TEST_F(LocationsExplorerTest, AnAddedFolderIsListedAndSelectedOnceAndWatched)
     Tallix::ExplorerDialogs::Install(std::make_shared<ChosenFolder>(QString()));
     EXPECT_FALSE(m_explorer->AddConfigStore());
     Tallix::ExplorerDialogs::Install(nullptr);
+    // So does the folder dialog closed; it is titled by its command.
+    QStringList titles;
+    for (bool (LocationsExplorer::*add)() : {&LocationsExplorer::AddConfigStore, &LocationsExplorer::AddDataStore}) {
+        TallixTest::OnNextModalWindow([&titles](QWidget* dialog) { titles << (dialog ? dialog->windowTitle() : "none"); });
+        EXPECT_FALSE((m_explorer->*add)());
+    }
+    EXPECT_EQ(titles, (QStringList{"Add Settings Folder", "Add Data Folder"}));
     EXPECT_EQ(vtx::LocationsManager::instance().GetLocations(0).size(), 4u);
 
     // Watched like the others: gone from disk, it is greyed.

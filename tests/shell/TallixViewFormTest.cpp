@@ -2,10 +2,12 @@
 
 #include "shell/HelpTopics.h"
 #include "shell/explorer/LocationsExplorer.h"
+#include "ui/LocationAdapter.h"
 #include "shell/views/DefaultDetailsView.h"
 #include "shell/views/LocationView.h"
 
 #include "CompanyPictures.h"
+#include "ModalScript.h"
 #include "ModalWindow.h"
 #include "OpenedUrls.h"
 #include "TempHome.h"
@@ -255,6 +257,24 @@ TEST(TallixViewFormTest, MissingHelpPageIsReported)
     EXPECT_FALSE(Tallix::HelpTopics::Show(missing, nullptr));
     EXPECT_TRUE(message.contains(missing)) << message.toStdString();
     EXPECT_TRUE(opened.Urls().isEmpty());
+}
+
+// No program takes local files: the help page and Locate say where to look.
+TEST(TallixViewFormTest, WithoutBrowserOrFileManagerHelpAndLocateSayWhereTheFileIs)
+{
+    const TallixTest::TempHome home;
+    const QString help = Tallix::HelpTopics::Path();
+    ASSERT_TRUE(QFileInfo(help).isFile()) << help.toStdString();
+    TallixViewForm form(CompanyInfoValues{});
+    form.show();
+    ASSERT_TRUE(form.Explorer()->CurrentLocation());
+    const QString folder = form.Explorer()->CurrentLocation()->Path();
+    TallixTest::ModalScript script;
+    Action(form, "helpTopicsToolStripMenuItem")->trigger();
+    Action(form, "locateToolStripButton")->trigger();
+    EXPECT_EQ(script.titles, (QStringList{"Help Topics", "Locate on Disk"}));
+    EXPECT_EQ(script.texts, (QStringList{"No program to show the help file was found. The help file is:\n" + help,
+                                         "No file manager was found to show:\n" + folder}));
 }
 
 TEST(TallixViewFormTest, AboutShowsTheAboutBoxWithTheWindowsCompanyInformation)

@@ -428,6 +428,8 @@ TEST(LocationTextsTest, NamesHintsAndSerialNumbersByType)
     EXPECT_EQ(disposed.TypeName(), QString());
     EXPECT_TRUE(disposed.Items().empty());
     EXPECT_FALSE(disposed.IsReady());
+    // Its name stays, for messages about a location that went.
+    EXPECT_EQ(disposed.Name(), QStringLiteral("Loc"));
 }
 
 TEST(LocationListsTest, BuiltOnceFromTheRegistryAndChangedByCreateAndRemove)

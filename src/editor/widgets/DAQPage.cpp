@@ -213,26 +213,6 @@ void DAQPage::showEvent(QShowEvent* event)
     }
     // The channel pages may have changed the limits since the page was last seen.
     ReloadRateCells();
-    FitTriggerPanel();
-}
-
-void DAQPage::hideEvent(QHideEvent* event)
-{
-    m_growth.Restore();
-    QWidget::hideEvent(event);
-}
-
-void DAQPage::FitTriggerPanel()
-{
-    // Once the layout has given the trigger area its height.
-    QTimer::singleShot(0, this, [this] {
-        const QWidget* panel = m_triggerArea->widget();
-        if (!isVisible())
-            return;
-        const int missing = panel ? panel->sizeHint().height() - m_triggerArea->viewport()->height()
-                                  : -m_growth.Grown();
-        m_growth.Grow(this, std::max(m_growth.Grown() + missing, 0));
-    });
 }
 
 bool DAQPage::External() const
@@ -646,7 +626,6 @@ void DAQPage::SetTrigType(eTrigType type)
         m_triggerArea->setWidget(panel);
         panel->show();
     }
-    FitTriggerPanel();
 }
 
 } // namespace Tallix::qrt7700

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/DAQAdapter.h"
-#include "editor/widgets/WindowGrowth.h"
 #include "logger/CodeEntries.h"
 
 #include <QWidget>
@@ -50,15 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* BuildScanning();
     QWidget* BuildTriggering();
     void Load();
     void AttachHandlers();
-    // Lends the window the height the shown trigger panel needs.
-    void FitTriggerPanel();
 
     // Number of decimals of the cells' formats, from the current units.
     int ScanCountFormat() const;
@@ -106,7 +102,6 @@ private:
     QScrollArea* m_triggerArea = nullptr;
     bool m_loaded = false;
     bool m_handlersAttached = false;
-    WindowGrowth m_growth;
 };
 
 } // namespace Tallix::qrt7700

@@ -114,7 +114,7 @@ void MCTPanel::Bind()
         m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     }
-    // Every row shown: where the window cannot give the room, the trigger area scrolls the panel.
+    // Every row shown: where the page cannot give the room, the trigger area scrolls the panel.
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
                            + m_grid->rowCount() * m_grid->verticalHeader()->defaultSectionSize()

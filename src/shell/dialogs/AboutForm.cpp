@@ -48,7 +48,7 @@ void AboutForm::BuildLayout()
     m_aboutIcon->setAlignment(Qt::AlignCenter);
     m_aboutIcon->setPixmap(QIcon(QStringLiteral(":/icons/tallix.svg")).pixmap(PictureExtent, PictureExtent));
 
-    m_applicationName = NewLabel(QStringLiteral("lblApplicationName"), QStringLiteral("Tallix for Windows"), this);
+    m_applicationName = NewLabel(QStringLiteral("lblApplicationName"), QStringLiteral("Tallix"), this);
     QFont nameFont = m_applicationName->font();
     nameFont.setBold(true);
     nameFont.setPointSize(9);

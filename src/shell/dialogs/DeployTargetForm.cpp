@@ -42,8 +42,8 @@ DeployTargetForm::DeployTargetForm(vtx::LocationAdapterList choices, QWidget* pa
     if (const QIcon icon = CompanyInfo::CompanyIcon(); !icon.isNull())
         setWindowIcon(icon);
     BuildLayout();
-    FillTargets();
-    // Handlers come after the rows, so the first row's selection picks nothing yet.
+    // Handlers come before the rows: the first row, drawn selected, is the
+    // chosen one, so Deploy and Return take it at once.
     connect(m_targetsView, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> selected = m_targetsView->selectedItems();
         if (!selected.isEmpty())
@@ -55,6 +55,7 @@ DeployTargetForm::DeployTargetForm(vtx::LocationAdapterList choices, QWidget* pa
             OnRowSelected(row);
     });
     connect(m_deployBtn, &QPushButton::clicked, this, &QDialog::accept);
+    FillTargets();
 }
 
 void DeployTargetForm::BuildLayout()

@@ -25,7 +25,8 @@ DeviceStorageNagPanel::DeviceStorageNagPanel(QWidget* parent)
 
     auto* whyLabel = new QLabel(QStringLiteral("Once a SD drive is selected, it becomes the target for deploying logger "
                                                "settings and the source for retrieving logger data.\r\n\r\nNote that "
-                                               "you may need to remap the SD drive if the card reader is disconnected."),
+                                               "you may need to add the SD drive again if the card reader is "
+                                               "disconnected and the card comes back at another mount point."),
                                 this);
     whyLabel->setObjectName(QStringLiteral("whyLabel"));
     whyLabel->setWordWrap(true);

@@ -20,9 +20,12 @@ std::shared_ptr<ExplorerDialogs>& Installed()
 
 } // namespace
 
-QString ExplorerDialogs::ChooseFolder(QWidget* parent, const QString& description)
+QString ExplorerDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& description)
 {
-    QFileDialog dialog(parent, description, vtx::NetString(vtx::MyDocumentsPath()));
+    QFileDialog dialog(parent, title, vtx::NetString(vtx::MyDocumentsPath()));
+    // A file dialog has no room for a long instruction; it goes where an
+    // assistive reader finds it.
+    dialog.setAccessibleDescription(description);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -20,7 +20,8 @@ public:
     virtual ~ExplorerDialogs() = default;
 
     // A folder the user created or chose for a new location; empty on Cancel.
-    virtual QString ChooseFolder(QWidget* parent, const QString& description);
+    // The title names the command; the description says what the folder is for.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& description);
     // "SD Drive Selection": the removable drive the user picked; none on Cancel.
     virtual std::optional<vtx::_DRIVE_INFO_> SelectDrive(QWidget* parent);
     // "Select Settings Target" over choices: the target picked; null on Cancel.

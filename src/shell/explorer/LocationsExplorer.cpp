@@ -622,7 +622,7 @@ void LocationsExplorer::DeleteSelectedItems()
 bool LocationsExplorer::AddConfigStore()
 {
     return AddFolderLocation(
-        vtx::SETTINGS_FOLDER,
+        vtx::SETTINGS_FOLDER, QStringLiteral("Add Settings Folder"),
         QStringLiteral("Please create or select a new Directory to store logger settings files for later deployment or "
                        "reference. [Hint: you may want to choose a name that reminds you where the settings will be "
                        "deployed.]"));
@@ -630,14 +630,14 @@ bool LocationsExplorer::AddConfigStore()
 
 bool LocationsExplorer::AddDataStore()
 {
-    return AddFolderLocation(vtx::DATA_FOLDER,
+    return AddFolderLocation(vtx::DATA_FOLDER, QStringLiteral("Add Data Folder"),
                              QStringLiteral("Please create or select a new Directory to store data. [Hint: you may want "
                                             "to choose a name that reminds you of where the data was acquired.]"));
 }
 
-bool LocationsExplorer::AddFolderLocation(int locationType, const QString& description)
+bool LocationsExplorer::AddFolderLocation(int locationType, const QString& title, const QString& description)
 {
-    const QString path = ExplorerDialogs::Current()->ChooseFolder(this, description);
+    const QString path = ExplorerDialogs::Current()->ChooseFolder(this, title, description);
     if (path.isEmpty())
         return false;
     const std::string folder = vtx::PathText::TrimTrailingSeparators(vtx::StlString(path));

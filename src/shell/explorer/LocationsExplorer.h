@@ -98,7 +98,7 @@ private:
     void OnItemSelectionChanged();
     void SelectRow(int row);
     void ToggleNode(int row);
-    bool AddFolderLocation(int locationType, const QString& description);
+    bool AddFolderLocation(int locationType, const QString& title, const QString& description);
     // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
     // Registers the drive picked in "SD Drive Selection" and selects it; a

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -384,7 +385,7 @@ TEST(DAQPageTest, OneClickOpensAUnitList)
     EXPECT_EQ(record.DAQScan()->pacerUnits, eDAQPacing::Hz);
 }
 
-TEST(DAQPageTest, TheWindowLendsTheTriggerPanelItsHeightAndGetsItBack)
+TEST(DAQPageTest, ATallTriggerPanelScrollsInItsAreaAndTheWindowKeepsItsSize)
 {
     USB2440QRTConfig record(USB2440QRT);
     QWidget window;
@@ -401,13 +402,13 @@ TEST(DAQPageTest, TheWindowLendsTheTriggerPanelItsHeightAndGetsItBack)
             QApplication::processEvents();
     };
 
-    choose(eTrigType::SingleAnalog);
-    EXPECT_GT(window.height(), 450);
-    EXPECT_GE(area->viewport()->height(), page->ShownPanel()->sizeHint().height());
-    choose(eTrigType::Immediate);
-    EXPECT_EQ(window.height(), 450);
-    choose(eTrigType::MultiChannelAnalog);
-    EXPECT_GT(window.height(), 450);
-    delete page;
-    EXPECT_EQ(window.height(), 450);
+    for (eTrigType type : {eTrigType::SingleAnalog, eTrigType::Immediate, eTrigType::MultiChannelAnalog}) {
+        choose(type);
+        EXPECT_EQ(window.size(), QSize(630, 450)) << static_cast<int>(type);
+    }
+    // Every row of the multi-channel panel is there, to be scrolled to.
+    const QWidget* panel = page->ShownPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_GE(panel->height(), panel->sizeHint().height());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
