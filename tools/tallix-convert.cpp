@@ -1,6 +1,7 @@
 // tallix-convert: converts data files to CSV exactly as the program's
-// conversion run does (event file first, then the CSV file), into a data
-// folder named by its default path rules, and prints every file it wrote.
+// conversion run does (the data file opened, its event file converted, then
+// the CSV file written), into a data folder named by its default path rules,
+// and prints every file it wrote.
 // A file that fails is named on stderr with the reason; after a failure that
 // stops the run (an output that cannot be opened or written, a question
 // answered No), so is every file left unconverted.
