@@ -655,17 +655,26 @@ TEST_F(CSVExportTest, RelativeTimesAreWhatPrintfWritesAtEveryScan)
 
 TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
 {
-    const std::int64_t lastSecond = 910'688'435'118;  // events 2^32 - 1 ms later still fit
+    // At the last second accepted, events 2^32 - 1 ms later still fit; a
+    // trigger after ten million pre-trigger scans of a second does not, and
+    // wraps, as the scan times do.
+    const std::int64_t lastSecond = 910'688'435'118;
     const struct {
         std::int64_t created;
+        std::uint32_t preScans;
         bool converted;
-    } cases[] = {{lastSecond, true}, {lastSecond + 1, false}, {std::numeric_limits<std::int64_t>::max(), false}};
+    } cases[] = {{lastSecond, 0, true},
+                 {lastSecond, 10'000'000, true},
+                 {lastSecond + 1, 0, false},
+                 {std::numeric_limits<std::int64_t>::max(), 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.created);
         fs::remove_all(m_tree.Path("out"));
         FileCreationTime::Install(FileCreationTime::Fixed({static_cast<std::time_t>(c.created), 0}));
         mkdat::DatDescription d = Bare();
         d.analog[0].enabled = true;
+        d.preScanCount = c.preScans;
+        d.prePacerRate = 1;
         d.postScanCount = 1;
         d.timeStamp = 1;
         d.events = {{0, 0xFFFFFFFF, 2}};
@@ -678,23 +687,6 @@ TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
         EXPECT_EQ(result.failure, c.converted ? "" : "log00001.evt: its creation time is out of range");
         EXPECT_EQ(AllOutputs().size(), c.converted ? 2u : 0u);
     }
-}
-
-TEST_F(CSVExportTest, EventsOfAHeaderWhoseTriggerLiesBeyondTheCountConvert)
-{
-    // Pre-trigger scans a hundred billion years apart: the trigger instant
-    // wraps, as the scan times do.
-    mkdat::DatDescription d = Bare();
-    d.analog[0].enabled = true;
-    d.preScanCount = 3;
-    d.postScanCount = 1;
-    d.prePacerRate = 1e-10;
-    d.events = {{0, 5, 2}};
-    const auto item = Record("log00001.dat", d, {{1}, {2}, {3}, {4}});
-    RecordingMonitor monitor;
-    const auto result = CSVExport::Export(*item, "run", monitor);
-    EXPECT_TRUE(result.eventsConverted);
-    EXPECT_TRUE(result.written);
 }
 
 } // namespace
