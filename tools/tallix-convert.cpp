@@ -1,6 +1,10 @@
 // tallix-convert: converts data files to CSV exactly as the program's
-// conversion run does (event file first, then the CSV file), into a data
-// folder named by its default path rules, and prints every file it wrote.
+// conversion run does (the data file opened, its event file converted, then
+// the CSV file written), into a data folder named by its default path rules,
+// and prints every file it wrote.
+// A file that fails is named on stderr with the reason; after a failure that
+// stops the run (an output that cannot be opened or written, a question
+// answered No), so is every file left unconverted.
 #include "datalog/ConversionRun.h"
 #include "datalog/ExportMonitor.h"
 #include "datalog/USB2440QRTDataLog.h"
@@ -98,7 +102,8 @@ int main(int argc, char** argv)
     QuietMonitor monitor;
     vtx::qrt7700::ConversionRun run(monitor);
     int status = 0;
-    for (const std::string& file : files) {
+    for (auto next = files.begin(); next != files.end(); ++next) {
+        const std::string& file = *next;
         auto item = std::make_shared<vtx::qrt7700::USB2440QRTDataLog>();
         item->FileName(file);
         item->Loc(source);
@@ -115,8 +120,11 @@ int main(int argc, char** argv)
             std::cerr << "\n";
             status = 1;
         }
-        if (result.cancelRun)
+        if (result.cancelRun) {
+            for (++next; next != files.end(); ++next)
+                std::cerr << "tallix-convert: " << *next << ": not converted: the run stopped before it\n";
             break;
+        }
     }
     run.Finish();
     return status;

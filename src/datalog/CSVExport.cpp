@@ -43,20 +43,29 @@ int Percent(std::uint64_t done, std::uint64_t total)
     return total == 0 ? 100 : static_cast<int>(done * 100 / total);
 }
 
+std::string Reason(const std::string& path, const std::string& error)
+{
+    return PathText::Leaf(path) + ": " + error;
+}
+
 // Opens the CSV output, asking before an existing file is replaced. False
-// when the run must stop: declined, refused, or not to be opened.
-bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& output)
+// when the run must stop: declined, refused, or not to be opened; failure
+// then tells why unless the user declined.
+bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& output, std::string& failure)
 {
     if (!item.IsUsableOutput(path)) {
         ExportPrompts::CannotOpen(path);
+        failure = Reason(path, ExportPrompts::kUnusableOutput);
         return false;
     }
     std::error_code ignored;
     std::filesystem::create_directories(PathText::Parent(path), ignored);
+    AtomicFile::RemoveStaleTemporaries(PathText::Parent(path));
     if (std::filesystem::exists(path, ignored) && !ExportPrompts::ConfirmReplace(path))
         return false;
     if (!output.Open()) {
         ExportPrompts::CannotOpen(path);
+        failure = Reason(output.Target(), output.Error());
         return false;
     }
     return true;
@@ -77,16 +86,14 @@ unsigned LineWorkers()
     return cpus > 1 ? std::min(cpus, 5u) : 0;
 }
 
-std::string Reason(const std::string& path, const std::string& error)
-{
-    return PathText::Leaf(path) + ": " + error;
-}
-
 // Reads the scans from the data file's data start and writes their lines
 // after the header, block by block, until the end of the scans, a failure or
-// a cancellation. Returns the percent done.
+// a cancellation. The scans are those the file held when it was opened
+// (fileBytes long): scans added since are left out, and a file that ends
+// before them fails. Returns the percent done.
 int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan, const std::string& displayName,
-               ExportMonitor& monitor, RecordReader& data, AtomicFile& output, CSVExport::Result& result)
+               ExportMonitor& monitor, RecordReader& data, std::uint64_t fileBytes, AtomicFile& output,
+               CSVExport::Result& result)
 {
     std::int64_t time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
     BlockFormatter::Timing timing;
@@ -94,11 +101,13 @@ int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
     timing.prePeriod = item.ScanPeriod(0);
     timing.postPeriod = item.ScanPeriod(1);
 
-    const std::uint64_t total = TotalScans(item, scan, data.Size());
+    const std::uint64_t total = TotalScans(item, scan, fileBytes);
+    const std::uint64_t held = item.ScanCount(fileBytes);
+    const std::uint64_t expected = std::min(total, held);
     // A block never holds more scans than the file: a header may claim
     // billions of them.
-    const std::uint64_t held = std::max<std::uint64_t>(item.ScanCount(data.Size()), 1);
-    const std::uint64_t wanted = std::min(std::clamp<std::uint64_t>(total / 100, 1, CSVExport::MaxBlockScans), held);
+    const std::uint64_t wanted = std::min(std::clamp<std::uint64_t>(total / 100, 1, CSVExport::MaxBlockScans),
+                                          std::max<std::uint64_t>(held, 1));
     if (!output.Write(item.ScanHeader())) {
         result.failure = Reason(output.Target(), output.Error());
         return 0;
@@ -117,11 +126,11 @@ int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
     std::uint64_t written = 0;
     int percent = 0;
     for (;;) {
-        while (!data.AtEnd() && read < total && !monitor.CancelRequested()) {
+        while (!data.AtEnd() && read < expected && !monitor.CancelRequested()) {
             BlockFormatter::Block* block = blocks.Free();
             if (!block)
                 break;
-            block->scans = data.Read(block->words.data(), std::min(blockScans, total - read));
+            block->scans = data.Read(block->words.data(), std::min(blockScans, expected - read));
             if (block->scans == 0) {
                 blocks.Release(block);
                 break;
@@ -146,9 +155,12 @@ int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
         if (monitor.CancelRequested())
             break;
     }
-    // A data file that cannot be read to its end fails alone.
+    // A data file that cannot be read to its end fails alone, and so does one
+    // cut short while it was read.
     if (data.Failed())
         result.failure = data.Error();
+    else if (data.AtEnd() && read < expected)
+        result.failure = "changed while being converted";
     return percent;
 }
 
@@ -169,23 +181,25 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
         item.SetupScanItems(config->ScanList());
         const USB2440QRTConfig::_DAQSCAN_ scan = *config->DAQScan();
 
-        result.eventsConverted = item.ExportEventLog(result.failure);
-        if (!result.eventsConverted) {
-            result.cancelRun = true;
-            return result;
-        }
-
+        // The data file is opened first: one that cannot be converted gets
+        // no event file either.
         RecordReader data(std::max<std::size_t>(item.ScanSize(), 1));
         if (!data.Open(item.FilePath())) {
             result.failure = data.Error();
         } else {
-            const std::string path = item.DestPath();
-            AtomicFile output(path);
-            if (!OpenOutput(item, path, output)) {
+            const std::uint64_t fileBytes = data.Size();
+            result.eventsConverted = item.ExportEventLog(result.failure);
+            if (!result.eventsConverted) {
                 result.cancelRun = true;
                 return result;
             }
-            percent = WriteScans(item, scan, displayName, monitor, data, output, result);
+            const std::string path = item.DestPath();
+            AtomicFile output(path);
+            if (!OpenOutput(item, path, output, result.failure)) {
+                result.cancelRun = true;
+                return result;
+            }
+            percent = WriteScans(item, scan, displayName, monitor, data, fileBytes, output, result);
             // A cancelled file keeps the whole blocks written by then.
             if (result.failure.empty() && !output.Commit(AtomicFile::Sync::None))
                 result.failure = Reason(output.Target(), output.Error());

@@ -11,8 +11,9 @@ namespace qrt7700 {
 
 class USB2440QRTDataLog;
 
-// Converts one data file: its event file first, then the CSV file with the
-// header lines and one line per scan, read and written in blocks of scans
+// Converts one data file: opens it, converts its event file (none when the
+// data file cannot be opened), then writes the CSV file with the header
+// lines and one line per scan, read and written in blocks of scans
 // with progress after each block and a cancellation honoured between blocks.
 // It streams: memory stays bounded whatever the size of the file and whatever
 // its header describes. Each output is written to a temporary file that
@@ -22,7 +23,8 @@ class USB2440QRTDataLog;
 class CSVExport {
 public:
     struct Result {
-        // The event file was converted, or there was none.
+        // The event file was converted, or there was none; false too when
+        // the data file could not be opened.
         bool eventsConverted = false;
         // The CSV file was written to its end and closed cleanly.
         bool written = false;
@@ -31,8 +33,8 @@ public:
         bool cancelRun = false;
         // Why the file was not converted, naming the file concerned unless
         // it is the data file ("log00001.csv: No space left on device").
-        // Empty when nothing failed, and when the user cancelled, declined a
-        // replacement or was told already that an output cannot be opened.
+        // Empty when nothing failed, and when the user cancelled or declined
+        // a replacement.
         std::string failure;
     };
 
@@ -42,9 +44,10 @@ public:
     CSVExport() = delete;
 
     // Questions and error boxes go through the model's prompter. A data file
-    // that cannot be read, whose settings are not of the logger family, or
-    // whose lines need more memory than there is, fails without a message and
-    // without stopping the run.
+    // that cannot be read, whose settings are not of the logger family, whose
+    // lines need more memory than there is, or that ends before the scans it
+    // held when it was opened ("changed while being converted"), fails
+    // without a message and without stopping the run.
     static Result Export(USB2440QRTDataLog& item, const std::string& displayName, ExportMonitor& monitor);
 };
 

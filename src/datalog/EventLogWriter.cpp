@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace vtx {
@@ -22,11 +23,26 @@ char* Append(char* text, const char* literal)
     return text + length;
 }
 
+// Two's complement sums and differences, which wrap where the signed ones
+// would overflow.
+std::int64_t Wrapped(std::uint64_t value)
+{
+    return static_cast<std::int64_t>(value);
+}
+
+constexpr std::int64_t kLastEventOffset = std::int64_t{0xFFFFFFFF} * 10'000;
+
 } // namespace
+
+bool EventLogWriter::Accepts(const TimeBase& base)
+{
+    return base.created <= std::numeric_limits<std::int64_t>::max() - kLastEventOffset;
+}
 
 EventLogWriter::EventLogWriter(const TimeBase& base, std::int32_t timeStampType)
     : m_base(base)
-    , m_trigger(base.start + base.prePeriod * base.preScanCount)
+    , m_trigger(Wrapped(static_cast<std::uint64_t>(base.start)
+                        + static_cast<std::uint64_t>(base.prePeriod) * static_cast<std::uint64_t>(base.preScanCount)))
     , m_timeStampType(timeStampType)
 {
 }
@@ -38,8 +54,10 @@ std::int64_t EventLogWriter::ScanIndex(std::int64_t time) const
     // Before the trigger the pre-trigger period is not 0: time < trigger = start
     // would have been caught above.
     if (time < m_trigger)
-        return (time - m_base.start) / m_base.prePeriod;
-    return (time - m_trigger) / m_base.postPeriod + m_base.preScanCount;
+        return Wrapped(static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(m_base.start)) / m_base.prePeriod;
+    const std::int64_t steps =
+        Wrapped(static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(m_trigger)) / m_base.postPeriod;
+    return Wrapped(static_cast<std::uint64_t>(steps) + static_cast<std::uint64_t>(m_base.preScanCount));
 }
 
 char* EventLogWriter::FormatLine(char* text, std::int64_t number, const unsigned char* record)

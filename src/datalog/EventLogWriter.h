@@ -28,6 +28,11 @@ public:
         std::int64_t preScanCount = 0;
     };
 
+    // Whether the time of every event a record can state (up to 2^32 - 1 ms
+    // after the creation) fits the 64-bit count: false for a creation time
+    // too far in the future. The writer needs a base it accepts.
+    static bool Accepts(const TimeBase& base);
+
     EventLogWriter(const TimeBase& base, std::int32_t timeStampType);
 
     // The column row and the lines of every record the reader gives, from its
@@ -40,7 +45,9 @@ public:
     static constexpr std::size_t MaxLineLength = 128;
 
     // The scan an event at this time fell in; -1 before the first scan and
-    // for a recording without a time base.
+    // for a recording without a time base. Like the scan times, the trigger
+    // instant and the steps from it wrap instead of overflowing, whatever
+    // periods and counts a header states.
     std::int64_t ScanIndex(std::int64_t time) const;
 
 private:

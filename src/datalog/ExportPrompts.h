@@ -14,6 +14,10 @@ public:
     static bool ConfirmReplace(const std::string& outputPath);
     // Tells that an output cannot be opened for writing.
     static void CannotOpen(const std::string& outputPath);
+
+    // Why an output that would replace the recording itself (or that is no
+    // absolute path) is not opened.
+    static constexpr char kUnusableOutput[] = "not a usable output path";
 };
 
 } // namespace vtx

@@ -2,6 +2,8 @@
 
 #include "datalog/DecimalText.h"
 
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 
@@ -117,8 +119,13 @@ const TimeStampFormatter::LocalTime& TimeStampFormatter::Local(int64_t secondsSi
 
 char* TimeStampFormatter::WriteRelative(char* text, int64_t time)
 {
-    // The exact value time / 10^7 has seven decimals; round the seventh away
-    // as printf rounds an exact tie: to the even neighbour.
+    // The text is "%0.6f" of the double time * 1e-7. Up to kExactRelativeTicks
+    // that double lies within 3e-8 s of the exact value time / 10^7, which has
+    // seven decimals: only where the seventh is a 5 does the double decide
+    // which way the sixth rounds. Beyond, the double is written as it is.
+    if (time > kExactRelativeTicks || time < -kExactRelativeTicks)
+        return std::to_chars(text, text + kMaxFieldLength, static_cast<double>(time) * 1e-7,
+                             std::chars_format::fixed, 6).ptr;
     uint64_t magnitude = static_cast<uint64_t>(time);
     if (time < 0) {
         *text++ = '-';
@@ -126,11 +133,27 @@ char* TimeStampFormatter::WriteRelative(char* text, int64_t time)
     }
     uint64_t micro = magnitude / 10;
     const unsigned rest = static_cast<unsigned>(magnitude % 10);
-    if (rest > 5 || (rest == 5 && (micro & 1)))
+    if (rest > 5 || (rest == 5 && RoundsUp(magnitude, micro)))
         ++micro;
     text = std::to_chars(text, text + 20, micro / 1'000'000).ptr;
     *text++ = '.';
     return DecimalText::SixDigits(text, static_cast<unsigned>(micro % 1'000'000));
+}
+
+bool TimeStampFormatter::RoundsUp(uint64_t ticks, uint64_t micro)
+{
+    // The double p = ticks * 1e-7 against the tie ticks / 10^7 it stands for,
+    // exactly: p is m * 2^(e - 1075) with a 53-bit m, so p * 10^7 compares
+    // with ticks as m * 10^7 with ticks * 2^(1075 - e). Both stay below 2^78
+    // for ticks up to kExactRelativeTicks. A double that is the tie itself
+    // rounds to the even neighbour, as printf does.
+    const double product = static_cast<double>(ticks) * 1e-7;
+    const auto bits = std::bit_cast<uint64_t>(product);
+    const auto exponent = static_cast<int>(bits >> 52);
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10'000'000u;
+    const unsigned __int128 tie = static_cast<unsigned __int128>(ticks) << (1075 - exponent);
+    return scaled > tie || (scaled == tie && (micro & 1));
 }
 
 char* TimeStampFormatter::WriteDate(char* text, const LocalTime& local)

@@ -8,8 +8,8 @@ namespace vtx {
 
 // Texts of times in converted files. Times are 64-bit counts of 100 ns since
 // 1601-01-01 UTC, shown in local time (localtime_r, so TZ is honoured). Sub-second
-// parts come from the count in integers, never through a double: a double holds
-// seconds since 1601 only to about two microseconds.
+// parts of local times come from the count in integers, never through a double:
+// a double holds seconds since 1601 only to about two microseconds.
 //
 // The local time of the last whole second is kept, so a fast recording converts
 // each second once, not each scan. One object serves one conversion at a time.
@@ -32,8 +32,8 @@ public:
     static bool HasField(int32_t type);
 
     // The scan line's time-stamp field:
-    //   kRelativeToStart      ", " and time seconds with six decimals (the exact
-    //                         value rounded as "%0.6f" rounds it, ties to even);
+    //   kRelativeToStart      ", " and time seconds with six decimals, as
+    //                         "%0.6f" writes the double time * 1e-7;
     //   kTimeOfDay            ", \"HH:MM:SS.ffffff\"";
     //   kDateAndTime          ", \"MM/DD/YYYY HH:MM:SS.ffffff\"";
     //   kSortableDateAndTime  ", \"YYYY-MM-DD HH:MM:SS.ffffff\"";
@@ -58,7 +58,14 @@ private:
     };
 
     const LocalTime& Local(int64_t secondsSince1601);
+    // Beyond this many ticks (10^8 s) relative times are written from the
+    // double alone.
+    static constexpr int64_t kExactRelativeTicks = 1'000'000'000'000'000;
+
     static char* WriteRelative(char* text, int64_t time);
+    // Whether "%0.6f" of ticks * 1e-7 rounds a tie (ticks ending in 5) up
+    // from micro (ticks / 10).
+    static bool RoundsUp(uint64_t ticks, uint64_t micro);
     static char* WriteDate(char* text, const LocalTime& local);
     static char* WriteSortableDate(char* text, const LocalTime& local);
     static char* WriteClock(char* text, const LocalTime& local);

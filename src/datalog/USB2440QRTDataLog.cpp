@@ -453,13 +453,19 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
         return false;
     }
     base.created = FileCreationTime::ToFileTime(*created);
+    if (!EventLogWriter::Accepts(base)) {
+        failure = PathText::Leaf(events) + ": its creation time is out of range";
+        return false;
+    }
 
     const std::string output = EventDestPath();
     if (!IsUsableOutput(output) || output == DestPath()) {
         ExportPrompts::CannotOpen(output);
+        failure = PathText::Leaf(output) + ": " + ExportPrompts::kUnusableOutput;
         return false;
     }
     fs::create_directories(PathText::Parent(output), error);
+    AtomicFile::RemoveStaleTemporaries(PathText::Parent(output));
     if (fs::exists(output, error) && !ExportPrompts::ConfirmReplace(output))
         return false;
     RecordReader reader(EventLogWriter::RecordSize);
@@ -471,6 +477,7 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
     AtomicFile file(output);
     if (!file.Open()) {
         ExportPrompts::CannotOpen(output);
+        failure = PathText::Leaf(file.Target()) + ": " + file.Error();
         return false;
     }
     EventLogWriter writer(base, static_cast<std::int32_t>(TimeStampType()));

@@ -92,9 +92,11 @@ public:
     // Converts the event file beside the data file into its CSV file, which
     // replaces an earlier one only when complete. True when there is no event
     // file or it was converted to its end; false when the user declines to
-    // replace the output, the output cannot be opened (both told by the
-    // prompter), or the event file cannot be read or the output written to
-    // its end: failure then tells why, naming the file.
+    // replace the output (asked by the prompter), the output cannot be opened
+    // (told by the prompter too), the event file's creation time gives event
+    // times no 64-bit count holds, or the event file cannot be read or the
+    // output written to its end. Except after a declined replacement, failure
+    // then tells why, naming the file ("evt00001.csv: Not a directory").
     bool ExportEventLog(std::string& failure);
     // Where the event file's conversion goes: named by the destination's path
     // rules, or beside the CSV output when there is no destination, and never

@@ -57,25 +57,6 @@ pid_t WriterOf(std::string_view leaf)
     return error == std::errc() && end == rest.data() + dash && pid > 0 ? pid : 0;
 }
 
-// Removes the temporary files that saves into this folder left when their
-// process was killed: on a card they would pile up for good. A file whose
-// process still runs may be a save in progress and stays.
-void RemoveStaleTemporaries(const std::string& folder)
-{
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!directory)
-        return;
-    while (const dirent* entry = ::readdir(directory)) {
-        const pid_t writer = WriterOf(entry->d_name);
-        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            ::unlinkat(::dirfd(directory), entry->d_name, 0);
-    }
-    ::closedir(directory);
-}
-
 // Gives the finished file its name without ever replacing a file that has it.
 // Sets errno when it fails.
 bool RenameNew(const std::string& temporary, const std::string& target)
@@ -137,6 +118,22 @@ void AtomicFile::Discard()
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
     m_temporary.clear();
+}
+
+void AtomicFile::RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
 }
 
 bool AtomicFile::Open()

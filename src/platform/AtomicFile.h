@@ -60,6 +60,13 @@ public:
     // left on device"); empty while nothing failed.
     const std::string& Error() const { return m_error; }
 
+    // Removes the temporary files that writers in this folder left when their
+    // process was killed: on a card they would pile up for good. A file whose
+    // process still runs may be a write in progress and stays. Open does this
+    // for the target's folder; a writer that asks the user something first
+    // calls it before, so that a declined question leaves no such file.
+    static void RemoveStaleTemporaries(const std::string& folder);
+
     // The whole file in one go, synced to disk. True when every byte was
     // written and the target replaced; otherwise the reason, when asked for, says why.
     static bool Write(const std::string& path, const std::uint8_t* bytes, std::size_t byteCount,

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vtx;
@@ -28,6 +32,23 @@ std::string Header(const std::string& start, const std::string& counts, const st
     return "Settings: NA\r\nDevice: ZT-USB-2440-QRT\r\nSerial No: QRT-00012345\r\nStart Time: " + start + "\r\n"
            + counts + "Notes: " + notes + "\r\n\r\n";
 }
+
+// Changes the data file at the first progress report, once the header is
+// written and before any scan is read.
+class ChangingMonitor final : public ExportMonitor {
+public:
+    explicit ChangingMonitor(std::function<void()> change) : m_change(std::move(change)) {}
+
+    void Progress(int, const std::string&) override
+    {
+        if (m_change)
+            std::exchange(m_change, {})();
+    }
+    bool CancelRequested() override { return false; }
+
+private:
+    std::function<void()> m_change;
+};
 
 class CSVExportTest : public test::ExportFixture {
 protected:
@@ -56,6 +77,18 @@ protected:
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(Out(relative), ignored))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Every file below the output folder, temporary files included, sorted.
+    std::vector<std::string> AllOutputs() const
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(m_tree.Path("out"), ignored))
+            if (!entry.is_directory())
+                names.push_back(fs::relative(entry.path(), m_tree.Path("out")).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -295,14 +328,25 @@ TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
         EXPECT_NE(ReadOut("2010-05-07/evt00001.csv"), "old events");
     }
     {
-        // Declining the event output stops before the CSV file is touched.
+        // Declining the event output stops before the CSV file is touched;
+        // the temporary files a killed conversion left are gone all the same.
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ASSERT_GT(ended, 0);
+        ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+        for (const char* name : {"evt00001.csv", "log00001.csv"})
+            m_tree.File("out/QRT-00012345/2010-05-07/." + std::string(name) + "." + std::to_string(ended) + "-0.tmp",
+                        "half a conversion");
         ScopedPrompter prompter({false});
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
         EXPECT_FALSE(result.eventsConverted);
         EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(result.failure, "");
         EXPECT_EQ(prompter->shown().size(), 1u);
         EXPECT_TRUE(monitor.percents.empty());
+        EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
     }
     ScopedPrompter prompter({true, true});
     RecordingMonitor monitor;
@@ -310,7 +354,7 @@ TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(Lines(ReadOut("2010-05-07/log00001.csv")), 12u + 3u);
 }
 
-TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRun)
+TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
 {
     const auto item = Small();
     fs::create_directories(Out("2010-05-07/log00001.csv"));
@@ -320,11 +364,23 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRun)
     EXPECT_TRUE(result.eventsConverted);
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.cancelRun);
+    EXPECT_EQ(result.failure, "log00001.csv: Is a directory");
     ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_EQ(prompter->shown()[1].text,
               "Cannot open log00001.csv for writing.\n\nPlease check file or direcotry and try again.");
     EXPECT_EQ(prompter->shown()[1].caption, "Cannot Open log00001.csv");
     EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
+
+    // A file where the destination's folder should be.
+    fs::remove_all(m_tree.Path("out"));
+    m_tree.File("out/QRT-00012345", "not a folder");
+    ScopedPrompter told;
+    const auto blocked = CSVExport::Export(*item, "run", monitor);
+    EXPECT_FALSE(blocked.eventsConverted);
+    EXPECT_TRUE(blocked.cancelRun);
+    EXPECT_EQ(blocked.failure, "evt00001.csv: Not a directory");
+    ASSERT_EQ(told->shown().size(), 1u);
+    EXPECT_EQ(told->shown()[0].caption, "Cannot Open evt00001.csv");
 }
 
 TEST_F(CSVExportTest, AFullDiskStopsTheRunWithItsReasonAndKeepsEarlierOutputs)
@@ -378,6 +434,7 @@ TEST_F(CSVExportTest, AConversionNeverWritesOntoItsOwnSource)
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.cancelRun);
     EXPECT_EQ(m_tree.Read("card/log00001.dat"), data);
+    EXPECT_EQ(result.failure, "log00001.dat: not a usable output path");
     ASSERT_FALSE(prompter->shown().empty());
     EXPECT_EQ(prompter->shown().back().caption, "Cannot Open log00001.dat");
 }
@@ -499,17 +556,137 @@ TEST_F(CSVExportTest, AnEventFileThatCannotBeReadStopsTheRunAndSaysWhy)
     EXPECT_EQ(Listing(""), std::vector<std::string>{});
 }
 
-TEST_F(CSVExportTest, ADataFileThatIsNoRegularFileFailsAloneWithoutWaiting)
+TEST_F(CSVExportTest, ADataFileThatCannotBeOpenedFailsAloneAndGetsNoEventFile)
 {
-    const auto item = Item(m_tree.Path("card/log00001.dat"));
+    // A pipe is refused without waiting on it; its settings are the defaults
+    // of a file whose header cannot be read.
     fs::create_directories(m_tree.Path("card"));
-    ASSERT_EQ(::mkfifo(item->FilePath().c_str(), 0600), 0);
-    item->Config(std::make_shared<qrt7700::USB2440QRTConfig>(USB2440QRT));
-    RecordingMonitor monitor;
-    const auto result = CSVExport::Export(*item, "run", monitor);
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(result.cancelRun);
-    EXPECT_EQ(result.failure, "not a regular file");
+    ASSERT_EQ(::mkfifo(m_tree.Path("card/log00001.dat").c_str(), 0600), 0);
+    fs::create_directories(m_tree.Path("card/log00002.dat"));
+    mkdat::DatDescription d = Bare();
+    d.events = {{0, 0, 2}};
+    for (const char* stem : {"card/log00001", "card/log00002"}) {
+        std::string error;
+        ASSERT_TRUE(mkdat::EventFileWriter(d).Write(m_tree.Path(stem) + ".evt", error)) << error;
+    }
+    const struct {
+        const char* data;
+        const char* failure;
+    } cases[] = {{"card/log00001.dat", "not a regular file"}, {"card/log00002.dat", "Is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto item = Item(m_tree.Path(c.data));
+        ScopedPrompter prompter;
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_FALSE(result.written);
+        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_FALSE(result.cancelRun);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_TRUE(prompter->shown().empty());
+    }
+    EXPECT_EQ(AllOutputs(), std::vector<std::string>{});
+}
+
+TEST_F(CSVExportTest, ADataFileCutWhileConvertedFailsAndOneThatGrowsKeepsItsScans)
+{
+    // 1000 scans of 2 bytes, so blocks of 10.
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool written;
+        const char* failure;
+    } cases[] = {
+        {"cut to half its scans",
+         [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 1000); }, false,
+         "changed while being converted"},
+        {"cut to its header", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 2000); },
+         false, "changed while being converted"},
+        {"grown by 100 scans", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) + 200); },
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.Path("out"));
+        const auto item = Small("log00001.dat", 1000, false);
+        m_tree.File("out/QRT-00012345/log00001.csv", "old scans");
+        ScopedPrompter prompter({true});
+        ChangingMonitor monitor([&] { c.change(item->FilePath()); });
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_FALSE(result.cancelRun);
+        EXPECT_EQ(result.failure, c.failure);
+        if (c.written)
+            EXPECT_EQ(Lines(ReadOut("log00001.csv")), 12u + 1000u);
+        else
+            EXPECT_EQ(ReadOut("log00001.csv"), "old scans");
+        EXPECT_EQ(AllOutputs(), std::vector<std::string>{"QRT-00012345/log00001.csv"});
+    }
+}
+
+TEST_F(CSVExportTest, RelativeTimesAreWhatPrintfWritesAtEveryScan)
+{
+    // At 3 Hz a tenth of the times, at 400 kHz a half, end in an exact tie
+    // of the seventh decimal.
+    for (const double rate : {3.0, 400000.0}) {
+        SCOPED_TRACE(rate);
+        fs::remove_all(m_tree.Path("out"));
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.postScanCount = 2000;
+        d.postPacerRate = rate;
+        d.timeStamp = 1;
+        const auto item = Record("log00001.dat", d, std::vector<std::vector<std::uint16_t>>(2000, {7}));
+        RecordingMonitor monitor;
+        ASSERT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+        const std::string csv = ReadOut("log00001.csv");
+        const std::int64_t period = item->ScanPeriod(1);
+        std::string expected;
+        for (std::int64_t scan = 0; scan < 2000; ++scan) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%lld, %0.6f, 7\r\n", static_cast<long long>(scan),
+                          static_cast<double>(scan * period) * 1e-7);
+            expected += line;
+        }
+        ASSERT_GE(csv.size(), expected.size());
+        EXPECT_EQ(csv.substr(csv.size() - expected.size()), expected);
+    }
+}
+
+TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
+{
+    // At the last second accepted, events 2^32 - 1 ms later still fit; a
+    // trigger after ten million pre-trigger scans of a second does not, and
+    // wraps, as the scan times do.
+    const std::int64_t lastSecond = 910'688'435'118;
+    const struct {
+        std::int64_t created;
+        std::uint32_t preScans;
+        bool converted;
+    } cases[] = {{lastSecond, 0, true},
+                 {lastSecond, 10'000'000, true},
+                 {lastSecond + 1, 0, false},
+                 {std::numeric_limits<std::int64_t>::max(), 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created);
+        fs::remove_all(m_tree.Path("out"));
+        FileCreationTime::Install(FileCreationTime::Fixed({static_cast<std::time_t>(c.created), 0}));
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.preScanCount = c.preScans;
+        d.prePacerRate = 1;
+        d.postScanCount = 1;
+        d.timeStamp = 1;
+        d.events = {{0, 0xFFFFFFFF, 2}};
+        const auto item = Record("log00001.dat", d, {{7}});
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        EXPECT_EQ(result.eventsConverted, c.converted);
+        EXPECT_EQ(result.written, c.converted);
+        EXPECT_EQ(result.cancelRun, !c.converted);
+        EXPECT_EQ(result.failure, c.converted ? "" : "log00001.evt: its creation time is out of range");
+        EXPECT_EQ(AllOutputs().size(), c.converted ? 2u : 0u);
+    }
 }
 
 } // namespace

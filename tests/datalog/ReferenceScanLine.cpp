@@ -96,12 +96,7 @@ std::string TimeStampField(int64_t time, int32_t timeStampType)
 {
     char buffer[128];
     if (timeStampType == 1) {
-        const uint64_t magnitude = time < 0 ? 0 - static_cast<uint64_t>(time) : time;
-        uint64_t micro = magnitude / 10;
-        if (magnitude % 10 > 5 || (magnitude % 10 == 5 && micro % 2 == 1))
-            ++micro;
-        std::snprintf(buffer, sizeof buffer, ", %s%" PRIu64 ".%06" PRIu64, time < 0 ? "-" : "",
-                      micro / 1'000'000, micro % 1'000'000);
+        std::snprintf(buffer, sizeof buffer, ", %0.6f", static_cast<double>(time) * 1e-7);
         return buffer;
     }
     int64_t fraction = 0;

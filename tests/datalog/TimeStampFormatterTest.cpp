@@ -59,40 +59,30 @@ std::string EventTime(TimeStampFormatter& formatter, int64_t time, int32_t type)
 
 } // namespace
 
-TEST(TimeStampFormatterTest, RelativeTimeIsTheExactValueWithSixDecimals)
+TEST(TimeStampFormatterTest, RelativeTimeIsWhatPrintfWritesOfTheDoubleProduct)
 {
+    // "%0.6f" of time * 1e-7 at every kind of count: exact ties (a last digit
+    // of 5), whose rounding the double decides, and their neighbours; small,
+    // negative and huge counts, beyond which the double alone is written.
     TimeStampFormatter formatter;
-    struct Case { int64_t time; const char* text; };
-    const Case cases[] = {
-        {0, ", 0.000000"},
-        {1000, ", 0.000100"}, // second scan at 10 kHz
-        {kTicksPerSecond, ", 1.000000"},
-        {9'999'999, ", 1.000000"},
-        {4, ", 0.000000"},
-        {6, ", 0.000001"},
-        // Exact ties go to the even neighbour, as printf rounds them.
-        {5, ", 0.000000"},
-        {15, ", 0.000002"},
-        {25, ", 0.000002"},
-        {864'000'000'000'005, ", 86400000.000000"},
-        {-1000, ", -0.000100"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Field(formatter, c.time, TimeStampFormatter::kRelativeToStart), c.text) << c.time;
-}
-
-TEST(TimeStampFormatterTest, RelativeTimeMatchesPrintfAwayFromTies)
-{
-    // Where the seventh decimal is not a tie, "%0.6f" of time * 1e-7 gives the same text.
-    TimeStampFormatter formatter;
-    std::mt19937_64 random(7);
-    for (int i = 0; i < 20000; ++i) {
-        int64_t time = static_cast<int64_t>(random() % 100'000'000'000'000ULL) >> (random() % 40);
-        if (time % 10 == 5)
-            ++time;
+    const auto check = [&formatter](int64_t time) {
         char expected[64];
-        std::snprintf(expected, sizeof expected, ", %0.6f", time * 1e-7);
+        std::snprintf(expected, sizeof expected, ", %0.6f", static_cast<double>(time) * 1e-7);
         ASSERT_EQ(Field(formatter, time, TimeStampFormatter::kRelativeToStart), expected) << time;
+    };
+    for (int64_t time : {int64_t{0}, int64_t{5}, int64_t{78125}, int64_t{9'999'995}, int64_t{49'999'995},
+                         int64_t{864'000'000'000'005}, int64_t{999'999'999'999'995}, int64_t{1'000'000'000'000'005},
+                         int64_t{-25}, INT64_MAX, INT64_MIN, INT64_MIN + 1})
+        check(time);
+    for (int64_t tie = 5; tie < 3'000'000; tie += 10) {
+        check(tie);
+        check(tie + 1);
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const auto time = static_cast<int64_t>(random()) >> (random() % 64);
+        check(time);
+        check(time - time % 10 + 5);
     }
 }
 

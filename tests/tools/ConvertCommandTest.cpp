@@ -88,9 +88,12 @@ TEST(ConvertCommandTest, AFileNotConvertedIsNamedWithTheReasonAndNothingIsLeftUn
     fs::create_directories(dir.Path() / "card");
     ASSERT_TRUE(mkdat::DatFileWriter(description).Write((dir.Path() / "card/log00001.dat").string(), error));
     ASSERT_EQ(::mkfifo((dir.Path() / "card/log00002.dat").c_str(), 0600), 0);
+    description.events = {{0, 250, 4}};
+    ASSERT_TRUE(mkdat::EventFileWriter(description).Write((dir.Path() / "card/log00002.evt").string(), error));
     const std::vector<std::string> args = {"--out-dir", "../data", "log00002.dat", "log00001.dat"};
 
-    // A pipe is refused at once, and the run goes on; then the disk is full.
+    // A pipe is refused at once, its event file with it, and the run goes
+    // on; then the disk is full.
     tools_test::ToolRun run;
     {
         const vtx::test::FileSizeLimit full(64 * 1024);
@@ -101,8 +104,26 @@ TEST(ConvertCommandTest, AFileNotConvertedIsNamedWithTheReasonAndNothingIsLeftUn
     const std::string card = (dir.Path() / "card").string();
     EXPECT_EQ(run.err, "tallix-convert: " + card + "/log00002.dat: not converted: not a regular file\n"
                        "tallix-convert: " + card + "/log00001.dat: not converted: log00001.csv: File too large\n");
-    const fs::path folder = dir.Path() / "data/QRT-00012345";
-    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "data/QRT-00012345"));
+}
+
+TEST(ConvertCommandTest, AFailureThatStopsTheRunNamesTheFilesLeftWithTheSystemsReason)
+{
+    TempDir dir;
+    for (const char* stem : {"card/log00001", "card/log00002", "card/log00003"})
+        WriteRecording(dir.Path() / (std::string(stem) + ".dat"), dir.Path() / (std::string(stem) + ".evt"));
+    std::ofstream(dir.Path() / "data") << "a file, not a folder";
+
+    const auto run = RunTool("tallix-convert", dir.Path() / "card",
+                             {"--out-dir", "../data", "log00001.dat", "log00002.dat", "log00003.dat"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string card = (dir.Path() / "card").string();
+    EXPECT_EQ(run.err, "tallix-convert: Cannot Open evt00001.csv: Cannot open evt00001.csv for writing.\n\n"
+                       "Please check file or direcotry and try again.\n"
+                       "tallix-convert: " + card + "/log00001.dat: not converted: evt00001.csv: Not a directory\n"
+                       "tallix-convert: " + card + "/log00002.dat: not converted: the run stopped before it\n"
+                       "tallix-convert: " + card + "/log00003.dat: not converted: the run stopped before it\n");
 }
 
 // A header of thousands of scan-list entries (each of a bitwise port with a
