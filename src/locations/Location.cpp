@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -24,6 +26,28 @@ namespace fs = std::filesystem;
 namespace vtx {
 
 namespace {
+
+// A folder held open while its entries are examined, so that each is looked up
+// by its leaf alone.
+class OpenFolder {
+public:
+    explicit OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    std::optional<FileStamp> Stamp(const std::string& path, const std::string& leaf) const
+    {
+        return m_fd >= 0 ? FileStamp::Of(m_fd, leaf.c_str()) : FileStamp::Of(path);
+    }
+
+private:
+    int m_fd;
+};
 
 std::shared_ptr<LocationItemNode> AsNode(const LocationItemPtr& item)
 {
@@ -256,6 +280,7 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
 
     int count = 0;
     std::error_code error;
+    const OpenFolder open(folder);
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
@@ -288,7 +313,7 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
                 continue;
             // An item keeps what it read from its file only while the file
             // is the same one, unchanged; otherwise the file gets a new item.
-            const std::optional<FileStamp> stamp = FileStamp::Of(path);
+            const std::optional<FileStamp> stamp = open.Stamp(path, leaf);
             if (!stamp)
                 continue;
             LocationItemPtr item = reuse(path, false, kind);

@@ -22,6 +22,9 @@ struct FileStamp {
     // The stamp of the file at path, through symbolic links; none when it
     // cannot be examined.
     static std::optional<FileStamp> Of(const std::string& path);
+    // The same for the entry leaf of the open folder folderFd: a scan saves
+    // the lookup of the whole path for each of its files.
+    static std::optional<FileStamp> Of(int folderFd, const char* leaf);
 };
 
 } // namespace vtx
