@@ -5,6 +5,7 @@
 #include "locations/LocationItem.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileCreationTime.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
@@ -56,12 +57,10 @@ std::string CopyFrom(int from, const std::string& source, const std::string& tar
 
 std::string CopyReplacing(const std::string& source, const std::string& target)
 {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (from < 0)
+    const FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (from.get() < 0)
         return SystemReason(errno);
-    std::string reason = CopyFrom(from, source, target);
-    ::close(from);
-    return reason;
+    return CopyFrom(from.get(), source, target);
 }
 
 // Where the copy goes, or why it cannot go anywhere.

@@ -6,13 +6,12 @@
 #include "locations/NoCase.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -21,33 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+
 namespace fs = std::filesystem;
 
 namespace vtx {
 
 namespace {
-
-// A folder held open while its entries are examined, so that each is looked up
-// by its leaf alone.
-class OpenFolder {
-public:
-    explicit OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~OpenFolder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    std::optional<FileStamp> Stamp(const std::string& path, const std::string& leaf) const
-    {
-        return m_fd >= 0 ? FileStamp::Of(m_fd, leaf.c_str()) : FileStamp::Of(path);
-    }
-
-private:
-    int m_fd;
-};
 
 std::shared_ptr<LocationItemNode> AsNode(const LocationItemPtr& item)
 {
@@ -280,7 +259,9 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
 
     int count = 0;
     std::error_code error;
-    const OpenFolder open(folder);
+    // Held open while its entries are examined, so that each file is looked
+    // up by its leaf alone.
+    const FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
@@ -313,7 +294,8 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
                 continue;
             // An item keeps what it read from its file only while the file
             // is the same one, unchanged; otherwise the file gets a new item.
-            const std::optional<FileStamp> stamp = open.Stamp(path, leaf);
+            const std::optional<FileStamp> stamp =
+                open.get() >= 0 ? FileStamp::Of(open.get(), leaf.c_str()) : FileStamp::Of(path);
             if (!stamp)
                 continue;
             LocationItemPtr item = reuse(path, false, kind);

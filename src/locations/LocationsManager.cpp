@@ -8,6 +8,7 @@
 #include "locations/StandardPaths.h"
 #include "logger/USB2440QRTDevice.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
 
 #include <boost/archive/xml_iarchive.hpp>
@@ -46,22 +47,15 @@ std::unique_ptr<LocationsManager> s_instance;
 // its place is refused at once instead of waiting for a writer.
 std::optional<std::string> ReadRegistryFile(const std::string& path)
 {
-    struct Descriptor {
-        int fd;
-        ~Descriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uintmax_t>(info.st_size) > LocationsManager::MaxFileBytes)
         return std::nullopt;
     std::string text;
     std::array<char, 65536> buffer;
     while (true) {
-        const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         // A file that grows while it is read is held to the same bound.

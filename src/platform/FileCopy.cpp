@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileCreationTime.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,23 +17,6 @@
 namespace vtx {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads up to size bytes, fewer only at the end of the file; -1 on an error.
 ssize_t ReadFull(int fd, char* data, std::size_t size)
@@ -67,7 +51,7 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target, std
     };
     // Non-blocking, so that opening a FIFO or a device returns at once and is
     // refused below instead of waiting for a writer that never comes.
-    const Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (from.get() < 0)
         return fail(std::generic_category().message(errno));
     struct stat sourceInfo {};
@@ -94,8 +78,8 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target, std
 
 bool FileCopy::SameBytes(const std::string& a, const std::string& b)
 {
-    const Descriptor first(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    const Descriptor second(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor first(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor second(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat firstInfo {}, secondInfo {};
     if (first.get() < 0 || second.get() < 0 || ::fstat(first.get(), &firstInfo) != 0
         || ::fstat(second.get(), &secondInfo) != 0 || !S_ISREG(firstInfo.st_mode) || !S_ISREG(secondInfo.st_mode)
