@@ -56,9 +56,11 @@ bool DeviceStorage::Ready()
         return volume.ready;
     }
 
-    // Each mount is a card to read, even the same card put back. A serial
-    // number of 0 is a serial number like any other: the first test is told
-    // by the record not being valid yet.
+    // Each mount is a card to read, even the same card put back. The kernel
+    // may give a new mount a freed id, so a test that finds the drive without
+    // its card (the window makes one whenever a card goes) forgets the card
+    // too. A serial number of 0 is a serial number like any other: the first
+    // test is told by the record not being valid yet.
     const bool otherCard = !m_driveInfo.valid || volume.mountId != m_mountId
         || volume.serialNumber != m_driveInfo.serialNumber;
     m_driveInfo = {volume.volumeLabel, Path(), volume.serialNumber, volume.fileSystem, true};

@@ -9,8 +9,8 @@ namespace vtx {
 
 // One line of the kernel's per-process mount table.
 struct MountEntry {
-    // The kernel's id of the mount, never reused while the mount lasts: a
-    // volume mounted again at the same place has another.
+    // The kernel's id of the mount, unique among the mounts of the moment;
+    // the id of a mount that went may be given to a later one.
     unsigned id = 0;
     unsigned major = 0;
     unsigned minor = 0;

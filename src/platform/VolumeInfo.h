@@ -22,8 +22,8 @@ struct VolumeInfo {
     bool removable = false;
     // A volume is mounted at rootPath now and its root folder can be read.
     bool ready = false;
-    // Tells one mount from another: a card taken out and put back, even the
-    // same card, is mounted anew and has another id. 0 when not ready.
+    // The kernel's id of the mount (MountEntry::id); 0 when not ready. A card
+    // taken out and put back has another one unless the kernel reused it.
     std::uint64_t mountId = 0;
 
     bool operator==(const VolumeInfo&) const = default;
