@@ -56,29 +56,40 @@ bool DeviceStorage::Ready()
         return volume.ready;
     }
 
-    // Each mount is a card to read, even the same card put back. The kernel
-    // may give a new mount a freed id, so a test that finds the drive without
-    // its card (the window makes one whenever a card goes) forgets the card
-    // too. A serial number of 0 is a serial number like any other: the first
-    // test is told by the record not being valid yet.
+    // Each mount is a card to read, even the same card put back. Where the
+    // kernel offers no unique mount id it may give a new mount a freed
+    // mount-table id; a test that finds the drive without its card, or a
+    // removal the drive is told of, forgets the card then. A serial number of
+    // 0 is a serial number like any other: the first test is told by the
+    // record not being valid yet.
     const bool otherCard = !m_driveInfo.valid || volume.mountId != m_mountId
-        || volume.serialNumber != m_driveInfo.serialNumber;
+        || volume.uniqueMountId != m_uniqueMountId || volume.serialNumber != m_driveInfo.serialNumber;
+    // Nothing read from an earlier mount is kept, not even by its file's
+    // name: the card's files are numbered anew and its inode numbers and
+    // times say little.
+    if (otherCard)
+        Forget();
     m_driveInfo = {volume.volumeLabel, Path(), volume.serialNumber, volume.fileSystem, true};
     m_mountId = volume.mountId;
+    m_uniqueMountId = volume.uniqueMountId;
     Location::Name(volume.volumeLabel.size() > 1 ? volume.volumeLabel : Path());
     Location::Ready(true);
-    if (otherCard) {
-        // Nothing read from an earlier mount is kept, not even by its file's
-        // name: the card's files are numbered anew and its inode numbers and
-        // times say little.
-        m_dataList.clear();
+    if (otherCard)
         Refresh();
-    }
     return true;
+}
+
+void DeviceStorage::Ready(bool ready)
+{
+    Location::Ready(ready);
+    if (!ready)
+        Forget();
 }
 
 void DeviceStorage::Forget()
 {
+    if (m_settings && m_settings->IsDirty())
+        m_lostSettings.push_back(m_settings);
     m_settings.reset();
     m_beforeNew.reset();
     m_newRecord.reset();
@@ -88,10 +99,13 @@ void DeviceStorage::Forget()
 
 void DeviceStorage::Save(const std::string&)
 {
-    if (!Ready() || !m_settings || !m_settings->IsDirty())
+    const bool ready = Ready();
+    const auto prompter = Prompter::Current();
+    for (const std::shared_ptr<Config>& lost : TakeLostSettings())
+        prompter->Message(LostSettingsMessage(Path(), lost->RelativePath()), "Changes Lost", Prompter::Icon::Warning);
+    if (!ready || !m_settings || !m_settings->IsDirty())
         return;
     const std::string name = m_settings->RelativePath();
-    const auto prompter = Prompter::Current();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
         return;
     if (!m_settings->Save(Path()))
@@ -226,6 +240,17 @@ LocationItemPtr DeviceStorage::AddDataLog(const LocationItemPtr&)
 bool DeviceStorage::DeleteDataLog(const LocationItemPtr& item)
 {
     return Ready() && DeleteItem(m_dataList, item);
+}
+
+std::vector<std::shared_ptr<Config>> DeviceStorage::TakeLostSettings()
+{
+    return std::exchange(m_lostSettings, {});
+}
+
+std::string DeviceStorage::LostSettingsMessage(const std::string& drivePath, const std::string& settingsName)
+{
+    return "The card was removed from " + drivePath + " before the changes to " + settingsName
+        + " were saved. They are lost.";
 }
 
 std::vector<_DRIVE_INFO_> DeviceStorage::EnumerateRemovableDrives()

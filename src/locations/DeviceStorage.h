@@ -31,16 +31,21 @@ public:
     ~DeviceStorage() override;
 
     using Location::Name;
-    using Location::Ready;
 
     // True when a card is mounted at the path and its volume can be read.
     // Records the card's volume. A card mounted since the last test is read
     // (Refresh), whatever its serial number: even the same card, put back,
-    // may have been recorded on meanwhile. Without a card, the drive forgets
-    // the card it had.
+    // may have been recorded on meanwhile. A mount is known by the kernel's
+    // unique id where it offers one, else by its mount-table id, which the
+    // kernel may give again. Without a card, the drive forgets the card it had.
     bool Ready() override;
+    // Told that its card went (false: a volume removal, however late it is
+    // reported), the drive forgets the card, so the next test reads the card
+    // mounted then anew whatever id its mount has.
+    void Ready(bool ready) override;
     // Offers to save the card's settings when they have unsaved changes and
-    // reports a save that fails; the registry folder is not used.
+    // reports a save that fails; the registry folder is not used. Settings
+    // whose changes went with a card are told as lost.
     void Save(const std::string& registryFolder) override;
     // "LABEL[/media/u/LABEL]" with a card, "[/media/u/LABEL]" without.
     std::string Name() override;
@@ -74,6 +79,13 @@ public:
     virtual LocationItemPtr AddDataLog(const LocationItemPtr& item);
     virtual bool DeleteDataLog(const LocationItemPtr& item);
 
+    // The card's settings records with unsaved changes that the drive dropped
+    // with their card since the last call, oldest first; the call empties the list.
+    std::vector<std::shared_ptr<Config>> TakeLostSettings();
+    // What the user is told of the settings named settingsName dropped with
+    // the card of the drive at drivePath.
+    static std::string LostSettingsMessage(const std::string& drivePath, const std::string& settingsName);
+
     // The mounted removable volumes with a FAT or exFAT file system, from
     // which the user picks a new SD drive.
     static std::vector<_DRIVE_INFO_> EnumerateRemovableDrives();
@@ -88,7 +100,8 @@ private:
         archive & boost::serialization::make_nvp("Location", boost::serialization::base_object<Location>(*this));
     }
 
-    // Drops what the drive knew of its card, so the next card is read anew.
+    // Drops what the drive knew of its card, so the next card is read anew;
+    // settings with unsaved changes join the lost ones.
     void Forget();
 
     std::shared_ptr<Config> m_settings;
@@ -100,6 +113,8 @@ private:
     _DRIVE_INFO_ m_driveInfo;
     // The mount the card was read from.
     std::uint64_t m_mountId = 0;
+    std::uint64_t m_uniqueMountId = 0;
+    std::vector<std::shared_ptr<Config>> m_lostSettings;
     std::string m_displayName;
 };
 

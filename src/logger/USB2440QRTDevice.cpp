@@ -190,6 +190,11 @@ void USB2440QRTDevice::Save(const std::string&)
                           Prompter::Icon::Error);
 }
 
+std::shared_ptr<USB2440QRTDeviceConfig> USB2440QRTDevice::UnsavedConfig() const
+{
+    return m_settings && m_settings->IsDirty() ? m_settings : nullptr;
+}
+
 std::shared_ptr<USB2440QRTDeviceInfo> USB2440QRTDevice::GetDeviceInfo()
 {
     auto info = std::make_shared<USB2440QRTDeviceInfo>();

@@ -89,6 +89,9 @@ public:
     // The logger's settings record, read from its memory on the first
     // successful call and kept from then on. Empty when it cannot be read.
     virtual std::shared_ptr<USB2440QRTDeviceConfig> GetConfig();
+    // The settings record when it holds changes not written into the logger;
+    // empty otherwise. The logger is not asked.
+    std::shared_ptr<USB2440QRTDeviceConfig> UnsavedConfig() const;
 
     // "major.minor", both hexadecimal, the minor one with two digits; empty
     // when the version cannot be read.

@@ -7,10 +7,17 @@
 #include "platform/VolumeProperties.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <unordered_map>
 #include <utility>
+
+// Headers older than Linux 6.8 lack it.
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x4000U
+#endif
 
 namespace vtx {
 
@@ -27,6 +34,17 @@ bool CanReadFolder(const std::string& path)
     const bool read = readdir(folder) != nullptr || errno == 0;
     closedir(folder);
     return read;
+}
+
+// The unique id of the mount at path; 0 where the kernel does not offer one,
+// or when the path cannot be asked (the volume went meanwhile).
+std::uint64_t UniqueMountId(const std::string& path)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID_UNIQUE, &info) != 0
+        || !(info.stx_mask & STATX_MNT_ID_UNIQUE))
+        return 0;
+    return info.stx_mnt_id;
 }
 
 } // namespace
@@ -70,6 +88,7 @@ VolumeInfo LinuxVolumes::Describe(const MountEntry& mount, bool removable) const
     if (!info.ready)
         return info;
     info.mountId = mount.id;
+    info.uniqueMountId = UniqueMountId(mount.mountPoint);
 
     std::optional<VolumeProperties> properties = UdevVolumeData::Read(m_udevDataRoot, mount.major, mount.minor);
     if (!properties)

@@ -22,9 +22,13 @@ struct VolumeInfo {
     bool removable = false;
     // A volume is mounted at rootPath now and its root folder can be read.
     bool ready = false;
-    // The kernel's id of the mount (MountEntry::id); 0 when not ready. A card
-    // taken out and put back has another one unless the kernel reused it.
+    // The kernel's id of the mount in the mount table (MountEntry::id); 0 when
+    // not ready. The kernel gives a freed id to a later mount, so a card taken
+    // out and put back may have the same one.
     std::uint64_t mountId = 0;
+    // The kernel's id of the mount that no other mount gets while the system
+    // runs (Linux 6.8 and later); 0 when not ready or where the kernel offers none.
+    std::uint64_t uniqueMountId = 0;
 
     bool operator==(const VolumeInfo&) const = default;
 };

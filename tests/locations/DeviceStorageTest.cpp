@@ -312,7 +312,7 @@ TEST_F(DeviceStorageTest, TakesNoDataFilesAndDeletesNothingWithoutTheCard)
     EXPECT_TRUE(m_tree.Exists("CARD/20100507/log00001.dat"));
 }
 
-TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnly)
+TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnlyAndTellsThoseLost)
 {
     WriteSettings("CARD/log_cfg.set");
     const std::shared_ptr<Config> settings = m_drive->GetConfig();
@@ -354,17 +354,24 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnly)
         EXPECT_TRUE(settings->IsDirty());
     }
     {
-        // Without the card nothing is asked; put back, the card is read anew
-        // and its record has no edits to offer.
+        // Without the card nothing is asked, but the edits that went with it
+        // are told as lost, once; put back, the card is read anew and its
+        // record has no edits to offer.
         m_volumes->SetReady(m_root, false);
         ScopedPrompter prompter;
         m_drive->Save("/unused");
-        EXPECT_TRUE(prompter->shown().empty());
+        ASSERT_EQ(prompter->shown().size(), 1u);
+        EXPECT_FALSE(prompter->shown()[0].question);
+        EXPECT_EQ(prompter->shown()[0].text,
+            "The card was removed from " + m_root + " before the changes to log_cfg.set were saved. They are lost.");
+        EXPECT_EQ(prompter->shown()[0].caption, "Changes Lost");
+        EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::Warning);
+        m_drive->Save("/unused");
         std::filesystem::remove(m_root + "/log_cfg.set");
         WriteSettings("CARD/log_cfg.set");
         m_volumes->SetReady(m_root, true);
         m_drive->Save("/unused");
-        EXPECT_TRUE(prompter->shown().empty());
+        EXPECT_EQ(prompter->shown().size(), 1u);
     }
 }
 

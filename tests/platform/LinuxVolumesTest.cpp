@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +21,8 @@ void PrintTo(const VolumeInfo& info, std::ostream* out)
 {
     *out << "{label \"" << info.volumeLabel << "\", root \"" << info.rootPath << "\", serial " << std::hex
          << info.serialNumber << std::dec << ", fs \"" << info.fileSystem << "\", valid " << info.valid
-         << ", removable " << info.removable << ", ready " << info.ready << ", mount " << info.mountId << "}";
+         << ", removable " << info.removable << ", ready " << info.ready << ", mount " << info.mountId << ", unique mount "
+         << info.uniqueMountId << "}";
 }
 
 } // namespace vtx
@@ -51,6 +55,17 @@ std::string Escaped(const std::string& text)
         }
     }
     return escaped;
+}
+
+// The kernel's unique id of the mount holding path, asked directly; 0 where
+// it offers none.
+std::uint64_t KernelUniqueMountId(const fs::path& path)
+{
+    constexpr unsigned mountIdUnique = 0x4000;
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, mountIdUnique, &info) != 0 || !(info.stx_mask & mountIdUnique))
+        return 0;
+    return info.stx_mnt_id;
 }
 
 void Put16(std::vector<unsigned char>& bytes, std::size_t at, std::uint16_t value)
@@ -159,10 +174,13 @@ protected:
 
     fs::path Mnt(const std::string& name) const { return m_root / "mnt" / name; }
 
-    static VolumeInfo Info(const std::string& label, const fs::path& root, std::uint32_t serial,
-        const std::string& fileSystem, std::uint64_t mountId, bool removable = true)
+    // The mount points of the table are folders of the mount that holds the
+    // temporary tree, so that is the mount the kernel's unique id is of.
+    VolumeInfo Info(const std::string& label, const fs::path& root, std::uint32_t serial,
+        const std::string& fileSystem, std::uint64_t mountId, bool removable = true) const
     {
-        return VolumeInfo{label, root.string(), serial, fileSystem, true, removable, true, mountId};
+        return VolumeInfo{
+            label, root.string(), serial, fileSystem, true, removable, true, mountId, KernelUniqueMountId(m_root)};
     }
 
     static VolumeInfo Unready(const fs::path& root, bool removable)

@@ -7,6 +7,11 @@
 
 namespace vtx {
 
+FakeVolumes::FakeVolumes(bool uniqueMountIds)
+    : m_uniqueMountIds(uniqueMountIds)
+{
+}
+
 void FakeVolumes::AddCard(const std::string& folder, std::string label, std::uint32_t serialNumber,
     std::string fileSystem)
 {
@@ -18,7 +23,7 @@ void FakeVolumes::AddCard(const std::string& folder, std::string label, std::uin
     card.valid = true;
     card.removable = true;
     card.ready = true;
-    card.mountId = ++m_lastMountId;
+    Mount(card, false);
     if (!Update(folder, [&](VolumeInfo& known) { known = card; }))
         m_cards.push_back(std::move(card));
 }
@@ -27,9 +32,24 @@ bool FakeVolumes::SetReady(const std::string& folder, bool ready)
 {
     return Update(folder, [&](VolumeInfo& card) {
         if (ready && !card.ready)
-            card.mountId = ++m_lastMountId;
+            Mount(card, false);
         card.ready = ready;
     });
+}
+
+bool FakeVolumes::Remount(const std::string& folder)
+{
+    return Update(folder, [&](VolumeInfo& card) {
+        Mount(card, true);
+        card.ready = true;
+    });
+}
+
+void FakeVolumes::Mount(VolumeInfo& card, bool reuseMountId)
+{
+    if (!reuseMountId)
+        card.mountId = ++m_lastMountId;
+    card.uniqueMountId = m_uniqueMountIds ? ++m_lastUniqueMountId : 0;
 }
 
 bool FakeVolumes::SetLabel(const std::string& folder, std::string label)

@@ -12,9 +12,13 @@
 #include "shell/explorer/VolumeMonitor.h"
 #include "ui/WaitCursor.h"
 
+#include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/NewCardPolicy.h"
+#include "logger/Config.h"
+#include "logger/USB2440QRTDevice.h"
+#include "logger/USB2440QRTDeviceConfig.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -307,10 +311,12 @@ void LocationsExplorer::OnLocationSelectionChanged()
     m_currentLocation = selected->location.get();
     connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
+    ShowReadiness(entry, *m_currentLocation);
     if (m_itemModel->Count() > 0)
         SelectRow(0);
     else if (m_parent)
         m_parent->ShowDetails(nullptr);
+    TellLostSettings(*m_currentLocation);
 }
 
 void LocationsExplorer::ReloadRows()
@@ -812,9 +818,36 @@ void LocationsExplorer::RefreshCurrentLocation()
 {
     if (!m_currentLocation)
         return;
-    vtx::WaitCursor wait(this);
-    m_currentLocation->Refresh();
-    ReloadRows();
+    {
+        vtx::WaitCursor wait(this);
+        m_currentLocation->Refresh();
+        ReloadRows();
+        ShowReadiness(EntryOf(m_currentLocation), *m_currentLocation);
+    }
+    TellLostSettings(*m_currentLocation);
+}
+
+bool LocationsExplorer::ShowReadiness(const QModelIndex& entry, vtx::LocationAdapter& location)
+{
+    const bool ready = location.IsReady();
+    m_locationModel->SetGreyed(entry, !ready);
+    m_locationModel->SetText(entry, location.Name());
+    return ready;
+}
+
+void LocationsExplorer::TellLostSettings(const vtx::LocationAdapter& location)
+{
+    const auto drive = std::dynamic_pointer_cast<vtx::DeviceStorage>(location.Loc());
+    if (!drive)
+        return;
+    for (const std::shared_ptr<vtx::Config>& settings : drive->TakeLostSettings()) {
+        const vtx::LocationItemAdapter named(settings);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
+                        vtx::NetString(vtx::DeviceStorage::LostSettingsMessage(
+                            drive->Path(), vtx::StlString(named.DisplayName()))),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 void LocationsExplorer::UpdateRows()
@@ -833,12 +866,14 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
         return;
     }
     const vtx::LocationAdapterPtr location = found->location;
+    // A drive told its card went forgets it, even when a card is back by now
+    // (the change was held): that card is read anew.
     location->IsReady(ready);
-    const bool isReady = location->IsReady();
-    m_locationModel->SetGreyed(entry, !isReady);
-    m_locationModel->SetText(entry, location->Name());
-    if (SelectedEntry() != entry)
+    const bool isReady = ShowReadiness(entry, *location);
+    if (SelectedEntry() != entry) {
+        TellLostSettings(*location);
         return;
+    }
     if (isReady) {
         m_currentItemList.clear();
         m_currentItem.reset();
@@ -858,6 +893,7 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
         else
             ClearCurrent();
     }
+    TellLostSettings(*location);
 }
 
 void LocationsExplorer::AddNewCard(const QString& rootPath)
@@ -892,6 +928,10 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
     if (!found)
         return;
     const vtx::LocationAdapterPtr location = found->location;
+    // Named while the logger is still there: its record names the logger's model.
+    const auto device = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(location->Loc());
+    const auto unsaved = device ? device->UnsavedConfig() : nullptr;
+    const QString settingsName = unsaved ? vtx::LocationItemAdapter(unsaved).DisplayName() : QString();
     if (m_currentLocation == location.get()) {
         const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
         m_locationsView->selectionModel()->clearSelection();
@@ -901,6 +941,13 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
     }
     m_locationModel->Remove(EntryOf(location.get()));
     vtx::LocationAdapter::Remove(location);
+    if (!unsaved)
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
+                    QStringLiteral("The logger %1 was unplugged before the changes to %2 were saved. They are lost.")
+                        .arg(location->Name(), settingsName),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 } // namespace Tallix

@@ -85,6 +85,12 @@ private:
     // the current location when there is none.
     void SelectNeighbour(int k);
     void ClearCurrent();
+    // The entry shows what the location's readiness test finds now: its
+    // name, greyed when not ready (a card that stopped answering). True when ready.
+    bool ShowReadiness(const QModelIndex& entry, vtx::LocationAdapter& location);
+    // Names each settings record of a drive whose unsaved changes went with
+    // its card.
+    void TellLostSettings(const vtx::LocationAdapter& location);
 
     // The current location's rows changed: the list takes them again. What
     // the user had chosen stays chosen, and selected, where its item is still
