@@ -87,7 +87,10 @@ void ExpectSecondMountRead(DeviceStorage& drive, const std::string& card, const 
         (Lines{"20100508/", "  20100508/log00002.dat", "20100507/", "  20100507/log00001.dat"}));
     ASSERT_TRUE(drive.GetConfig());
     EXPECT_EQ(drive.GetConfig()->Name(), "Second");
-    EXPECT_EQ(drive.TakeLostSettings(), (std::vector<std::shared_ptr<Config>>{edited}));
+    const std::vector<std::shared_ptr<Config>> lost = drive.TakeLostSettings();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(lost[0] == edited);
+    EXPECT_EQ(lost[0]->Name(), "Edited");
     EXPECT_TRUE(drive.TakeLostSettings().empty());
 }
 

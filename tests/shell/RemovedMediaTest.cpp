@@ -1,0 +1,266 @@
+#include "shell/TallixViewForm.h"
+#include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "shell/explorer/VolumeMonitor.h"
+
+#include "../logger/SimulatedLoggers.h"
+#include "locations/DeviceStorage.h"
+#include "locations/LocationsManager.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "mkdat/DatFileWriter.h"
+
+#include "../support/FakeDeviceMonitor.h"
+#include "../support/FakeVolumes.h"
+#include "../support/TempTree.h"
+#include "ExplorerLists.h"
+#include "ItemRowsInStep.h"
+#include "ModalScript.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+#include <string>
+
+using TallixTest::ItemRowsInStep;
+using TallixTest::ModalScript;
+
+// A card taken out or a logger unplugged: the window tells which settings
+// edits went with it, reads the card mounted next anew even when it learns of
+// the swap late, and shows a card that stopped answering as no card.
+namespace {
+
+const QString ChangesLost = QStringLiteral("Changes Lost");
+
+class RemovedMediaTest : public SimulatedLoggers {
+protected:
+    void SetUp() override
+    {
+        SimulatedLoggers::SetUp();
+        m_card = m_tree.Folder("CARD");
+        m_tree.Folder("data");
+        WriteSettings("Daily");
+        Record("CARD/log00001.dat", "First");
+    }
+
+    void TearDown() override
+    {
+        m_lists.reset();
+        m_form.reset();
+        if (m_installed)
+            vtx::Volumes::Install(m_previous);
+        SimulatedLoggers::TearDown();
+    }
+
+    // Starts the window over a data folder and the card's drive; cards have
+    // unique mount ids unless told otherwise.
+    void Start(bool uniqueMountIds = true)
+    {
+        m_volumes = std::make_shared<vtx::FakeVolumes>(uniqueMountIds);
+        m_volumes->AddCard(m_card, "LOGGER", 0x1A2B3C);
+        m_previous = vtx::Volumes::Install(m_volumes);
+        m_installed = true;
+        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
+        registry.Save("locations.xml");
+        vtx::LocationsManager::destroy();
+        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
+        auto devices = std::make_unique<vtx::FakeDeviceMonitor>();
+        m_devices = devices.get();
+        m_form->DeviceMonitor(std::move(devices));
+        m_form->show();
+        m_explorer = m_form->Explorer();
+        ASSERT_TRUE(m_explorer);
+        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        m_monitor = m_explorer->findChild<Tallix::VolumeMonitor*>();
+        ASSERT_TRUE(m_lists->locations && m_lists->items && m_monitor);
+    }
+
+    void WriteSettings(const std::string& name)
+    {
+        vtx::qrt7700::USB2440QRTConfig settings(vtx::QRT_7729);
+        settings.Name(name);
+        ASSERT_TRUE(settings.Save(m_card + "/log_cfg.set"));
+    }
+
+    void Record(const std::string& relative, const std::string& name)
+    {
+        mkdat::DatDescription description;
+        description.name = name;
+        description.scans = 5;
+        std::string error;
+        ASSERT_TRUE(mkdat::DatFileWriter(description).Write(m_tree.Path(relative), error)) << error;
+    }
+
+    QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
+    QStringList Rows() const { return TallixTest::ItemRows(*m_lists->items); }
+    QModelIndex Entry(const QString& text) const { return TallixTest::LocationEntry(*m_lists->locations, text); }
+
+    void ClickEntry(const QString& text)
+    {
+        const QModelIndex entry = Entry(text);
+        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
+        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
+                          m_lists->locations->visualRect(entry).center());
+    }
+
+    void ClickRow(const QString& text)
+    {
+        const int row = static_cast<int>(Rows().indexOf(text));
+        ASSERT_GE(row, 0) << text.toStdString() << " not in " << Rows().join('|').toStdString();
+        const QModelIndex index = m_lists->items->model()->index(row, 0);
+        QTest::mouseClick(m_lists->items->viewport(), Qt::LeftButton, {}, m_lists->items->visualRect(index).center());
+    }
+
+    // Types at the end of the shown settings' name.
+    void TypeIntoName(const QString& text)
+    {
+        auto* name = m_form->findChild<QLineEdit*>(QStringLiteral("txtName"));
+        ASSERT_TRUE(name && name->isVisible());
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, text);
+        ASSERT_TRUE(m_explorer->CurrentItem() && m_explorer->CurrentItem()->Dirty());
+    }
+
+    QString CardLost(const QString& settings) const
+    {
+        return QString::fromStdString("The card was removed from " + m_card + " before the changes to ")
+            + settings + QStringLiteral(" were saved. They are lost.");
+    }
+
+    TallixTest::TempHome m_home;
+    vtx::test::TempTree m_tree;
+    std::string m_card;
+    std::shared_ptr<vtx::FakeVolumes> m_volumes;
+    std::shared_ptr<vtx::Volumes> m_previous;
+    bool m_installed = false;
+    std::unique_ptr<Tallix::TallixViewForm> m_form;
+    vtx::FakeDeviceMonitor* m_devices = nullptr;
+    Tallix::LocationsExplorer* m_explorer = nullptr;
+    Tallix::VolumeMonitor* m_monitor = nullptr;
+    std::unique_ptr<TallixTest::WatchedLists> m_lists;
+};
+
+TEST_F(RemovedMediaTest, ACardPulledWithUnsavedSettingsSaysTheyAreLost)
+{
+    Start();
+    // Edited while shown, and edited and left for another location: either
+    // way the card's going is told, once.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        ClickEntry(DriveName());
+        ClickRow(QStringLiteral("Daily (log_cfg.set)"));
+        TypeIntoName(QStringLiteral(" A"));
+        if (!shown)
+            ClickEntry(QStringLiteral("Data"));
+
+        ModalScript script;
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        m_volumes->SetReady(m_card, false);
+        m_monitor->Rescan();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+        EXPECT_EQ(script.titles, QStringList{ChangesLost});
+        EXPECT_EQ(script.texts.value(0), CardLost(QStringLiteral("Daily A (log_cfg.set)")));
+        EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+        EXPECT_FALSE(m_form->findChild<QLineEdit*>(QStringLiteral("txtName")));
+
+        // Back in, the card shows its file as it is; nothing more is told.
+        m_volumes->SetReady(m_card, true);
+        m_monitor->Rescan();
+        ClickEntry(DriveName());
+        EXPECT_EQ(Rows().value(0), QStringLiteral("Daily (log_cfg.set)"));
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+        QTest::qWait(50);
+        EXPECT_EQ(script.titles.size(), 1);
+    }
+}
+
+// While a conversion runs the window holds the volume events. A card swapped
+// meanwhile under the same mount-table id, on a kernel without unique mount
+// ids, is read anew once the held removal is applied.
+TEST_F(RemovedMediaTest, ACardSwappedWhileTheWindowIsBusyIsReadAnew)
+{
+    Start(false);
+    ClickEntry(DriveName());
+    ASSERT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00001.dat (First)"}));
+    ClickRow(QStringLiteral("Daily (log_cfg.set)"));
+    TypeIntoName(QStringLiteral(" A"));
+
+    m_form->setEnabled(false);
+    m_volumes->SetReady(m_card, false);
+    m_monitor->Rescan();
+    WriteSettings("Second");
+    Record("CARD/log00002.dat", "Next");
+    m_volumes->Remount(m_card);
+    m_monitor->Rescan();
+
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    m_form->setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+    EXPECT_EQ(script.titles, QStringList{ChangesLost});
+    EXPECT_EQ(script.texts.value(0), CardLost(QStringLiteral("Daily A (log_cfg.set)")));
+    EXPECT_EQ(Rows(), QStringList({"Second (log_cfg.set)", "log00002.dat (Next)", "log00001.dat (First)"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
+{
+    vtx::SimulatedLogger logger = Attach("alpha", 252, "SN-0002");
+    {
+        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
+        record.Name("Run L");
+        ASSERT_TRUE(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->SetConfig(
+            std::make_shared<vtx::qrt7700::USB2440QRTConfig>(record)));
+    }
+    Start();
+    ASSERT_EQ(m_explorer->FindLocations(vtx::LOGGER_DEVICE).size(), 1u);
+    const vtx::LocationAdapterPtr location = m_explorer->FindLocations(vtx::LOGGER_DEVICE)[0];
+    const QString name = location->Name();
+    const std::string path = location->Path().toStdString();
+    ClickEntry(name);
+    ClickRow(QStringLiteral("Run L(Log Settings)"));
+    TypeIntoName(QStringLiteral(" 2"));
+
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    Change(logger, "attached", "0");
+    m_devices->Detach(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+    EXPECT_TRUE(m_explorer->FindLocations(vtx::LOGGER_DEVICE).empty());
+    EXPECT_EQ(script.titles, QStringList{ChangesLost});
+    EXPECT_EQ(script.texts.value(0), QStringLiteral("The logger %1 was unplugged before the changes to Run L 2(Log "
+                                                    "Settings) were saved. They are lost.")
+                                         .arg(name));
+}
+
+// A card whose file system stopped answering stays in the mount table, so no
+// volume event comes; chosen, its entry shows what its details show: no card.
+TEST_F(RemovedMediaTest, ACardThatStoppedAnsweringShowsNoCardInTheTreeAsInItsDetails)
+{
+    Start();
+    ClickEntry(QStringLiteral("Data"));
+    const QColor normal = Entry(DriveName()).data(Qt::ForegroundRole).value<QBrush>().color();
+    m_volumes->SetReady(m_card, false);
+    ClickEntry(DriveName());
+    const QString noCard = QString::fromStdString("[" + m_card + "]");
+    EXPECT_FALSE(Entry(DriveName()).isValid());
+    const QModelIndex entry = Entry(noCard);
+    ASSERT_TRUE(entry.isValid());
+    EXPECT_NE(entry.data(Qt::ForegroundRole).value<QBrush>().color(), normal);
+    auto* details = m_form->findChild<QLabel*>(QStringLiteral("lblLocationName"));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->text(), noCard);
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
+} // namespace
