@@ -244,14 +244,23 @@ TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
 }
 
 // A card whose file system stopped answering stays in the mount table, so no
-// volume event comes; chosen, its entry shows what its details show: no card.
+// volume event comes; chosen, its entry shows what its details show: no card,
+// and the edits that went with it are told.
 TEST_F(RemovedMediaTest, ACardThatStoppedAnsweringShowsNoCardInTheTreeAsInItsDetails)
 {
     Start();
+    ClickEntry(DriveName());
+    ClickRow(QStringLiteral("Daily (log_cfg.set)"));
+    TypeIntoName(QStringLiteral(" A"));
     ClickEntry(QStringLiteral("Data"));
     const QColor normal = Entry(DriveName()).data(Qt::ForegroundRole).value<QBrush>().color();
     m_volumes->SetReady(m_card, false);
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
     ClickEntry(DriveName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+    EXPECT_EQ(script.titles, QStringList{ChangesLost});
+    EXPECT_EQ(script.texts.value(0), CardLost(QStringLiteral("Daily A (log_cfg.set)")));
     const QString noCard = QString::fromStdString("[" + m_card + "]");
     EXPECT_FALSE(Entry(DriveName()).isValid());
     const QModelIndex entry = Entry(noCard);

@@ -92,6 +92,12 @@ TEST(VolumeMonitorTest, ReportsCardsInsertedRemovedAndRelabelled)
     monitor.Rescan();
     EXPECT_EQ(spies.Take(), Roots({cardRoot}, {}, {}));
 
+    // Out and in again between two looks, under the freed mount-table id: the
+    // unique mount id tells it is another mount.
+    volumes->Remount(card);
+    monitor.Rescan();
+    EXPECT_EQ(spies.Take(), Roots({}, {}, {cardRoot}));
+
     volumes->Remove(card);
     monitor.Rescan();
     EXPECT_EQ(spies.Take(), Roots({}, {cardRoot}, {}));
