@@ -238,9 +238,10 @@ TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
     EXPECT_TRUE(m_explorer->FindLocations(vtx::LOGGER_DEVICE).empty());
     EXPECT_EQ(script.titles, QStringList{ChangesLost});
-    EXPECT_EQ(script.texts.value(0), QStringLiteral("The logger %1 was unplugged before the changes to Run L 2(Log "
-                                                    "Settings) were saved. They are lost.")
-                                         .arg(name));
+    EXPECT_EQ(script.texts.value(0),
+              QStringLiteral("The logger %1 was unplugged before the changes to Run L 2(Log Settings) were saved. "
+                             "They are lost.")
+                  .arg(name));
 }
 
 // A card whose file system stopped answering stays in the mount table, so no

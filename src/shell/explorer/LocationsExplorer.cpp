@@ -928,7 +928,7 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
     if (!found)
         return;
     const vtx::LocationAdapterPtr location = found->location;
-    // Named while the logger is still there: its record names the logger's model.
+    // Named before the logger goes: a record is named after whose it is.
     const auto device = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(location->Loc());
     const auto unsaved = device ? device->UnsavedConfig() : nullptr;
     const QString settingsName = unsaved ? vtx::LocationItemAdapter(unsaved).DisplayName() : QString();
