@@ -79,7 +79,8 @@ void RecordSecondMount(const TempTree& tree, const std::string& card)
     tree.File("CARD/20100508/log00002.dat", "new recording");
 }
 
-// The drive shows the second mount's card, and tells the edit of the first as lost, once.
+// The drive shows the second mount's card, tells the edit of the first as
+// lost, once, and does not write it.
 void ExpectSecondMountRead(DeviceStorage& drive, const std::string& card, const std::shared_ptr<Config>& edited)
 {
     ASSERT_TRUE(drive.Ready());
@@ -92,6 +93,11 @@ void ExpectSecondMountRead(DeviceStorage& drive, const std::string& card, const 
     EXPECT_TRUE(lost[0] == edited);
     EXPECT_EQ(lost[0]->Name(), "Edited");
     EXPECT_TRUE(drive.TakeLostSettings().empty());
+    // The record of the earlier mount is not written over the card's file.
+    EXPECT_FALSE(edited->Save());
+    const std::shared_ptr<Config> onCard = Config::Open(card + "/log_cfg.set");
+    ASSERT_TRUE(onCard);
+    EXPECT_EQ(onCard->Name(), "Second");
 }
 
 } // namespace
