@@ -70,7 +70,8 @@ TEST_F(TallixViewFormStartTest, FirstRunListsTheDefaultFoldersAndClosingWritesTh
     EXPECT_EQ(form->Explorer()->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
     EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Logger Settings")));
     EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Data")));
-    EXPECT_FALSE(std::filesystem::exists(RegistryFile()));
+    // The default folders are in the registry file at once.
+    EXPECT_NE(Text(RegistryFile()).find(DefaultFolder("Data")), std::string::npos);
 
     EXPECT_TRUE(form->close());
     ASSERT_TRUE(std::filesystem::exists(RegistryFile()));
