@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <deque>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -805,4 +806,26 @@ TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSave
     ScopedPrompter prompter({false});
     EXPECT_FALSE(fresh.Save("locations.xml"));
     EXPECT_EQ(prompter->shown().size(), 1u);
+}
+
+// A change that cannot be written is told, and what the file held stays.
+TEST_F(LocationsManagerStoreTest, AChangeThatCannotBeWrittenIsTold)
+{
+    registry().Restore("locations.xml");
+    const std::string before = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    // A folder in the file's way makes every write fail, as a full disk would.
+    std::filesystem::rename(StoreFile(), StoreFile() + ".aside");
+    m_home.Folder(".local/share/Veltrix/Tallix/locations.xml");
+
+    ScopedPrompter prompter(std::deque<bool>{});
+    EXPECT_TRUE(registry().Add("added", m_home.Folder("added"), DATA_FOLDER));
+    EXPECT_FALSE(registry().Store());
+    ASSERT_EQ(prompter->shown().size(), 2u);
+    for (const auto& shown : prompter->shown()) {
+        EXPECT_FALSE(shown.question);
+        EXPECT_EQ(shown.text, "The locations could not be saved to\n" + StoreFile() + ".");
+        EXPECT_EQ(shown.caption, "Cannot Save Locations");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(StoreFile()));
+    EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.aside"), before);
 }
