@@ -4,6 +4,7 @@
 #include "locations/Prompter.h"
 #include "locations/StandardPaths.h"
 #include "platform/PathText.h"
+#include "shell/SingleInstance.h"
 #include "shell/TallixViewForm.h"
 #include "shell/conversion/ConversionRunner.h"
 #include "shell/conversion/DataLogExporter.h"
@@ -12,6 +13,8 @@
 #include "ui/StringConversion.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -22,6 +25,20 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TALLIX_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tallix"));
+
+    // One program per user and display: a later start brings the running
+    // one to the front and quits before it reads or writes anything.
+    Tallix::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                    Tallix::SingleInstance::Key());
+    switch (instance.Claim()) {
+    case Tallix::SingleInstance::Start::HandedOver:
+        return 0;
+    case Tallix::SingleInstance::Start::Unreachable:
+        QMessageBox::information(nullptr, QStringLiteral("Tallix"), QStringLiteral("Tallix is already running."));
+        return 1;
+    case Tallix::SingleInstance::Start::First:
+        break;
+    }
 
     // The company's folder names place the registry and the default folders;
     // they are fixed before anything asks for a folder.
@@ -36,6 +53,10 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         Tallix::TallixViewForm window;
+        QObject::connect(&instance, &Tallix::SingleInstance::Activate, &window, [&window] {
+            window.raise();
+            window.activateWindow();
+        });
         // The model's questions, those a conversion raises on its worker and
         // those of the registry's save when the window goes, as message boxes.
         vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(&window));

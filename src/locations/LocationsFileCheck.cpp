@@ -1,72 +1,29 @@
 #include "locations/LocationsFileCheck.h"
 
 #include "locations/LocationType.h"
+#include "locations/PathBuilder.h"
+#include "locations/XmlText.h"
 
-#include <algorithm>
+#include <boost/archive/basic_archive.hpp>
+
 #include <array>
+#include <charconv>
 #include <cstdint>
-#include <initializer_list>
+#include <limits>
 #include <optional>
-#include <string>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 namespace vtx {
 
 namespace {
 
-// The classes of the registry file, and the highest class version of each
-// that this program writes.
-enum class Class { Manager, Repository, DeviceStorage, List, LocationPointer, Location, RulesPointer, Rules, Map, Pair };
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-unsigned MaxVersion(Class type)
-{
-    switch (type) {
-    case Class::Location:
-    case Class::LocationPointer:
-    case Class::RulesPointer:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// What an element holds at its place in the layout.
-enum class Kind { Root, Manager, List, Map, Pair, Text, LocationPointer, LocationPx, Location, RulesPointer, RulesPx };
-
-// The class of an object stored in place of this kind.
-Class ObjectClass(Kind kind)
-{
-    switch (kind) {
-    case Kind::Manager:
-        return Class::Manager;
-    case Kind::List:
-        return Class::List;
-    case Kind::Map:
-        return Class::Map;
-    case Kind::Pair:
-        return Class::Pair;
-    case Kind::LocationPointer:
-        return Class::LocationPointer;
-    case Kind::RulesPointer:
-        return Class::RulesPointer;
-    default:
-        return Class::Location;
-    }
-}
-
-struct Attributes {
-    std::optional<int> classId;
-    std::optional<std::uint32_t> objectId;
-    bool objectReference = false;
-    std::optional<bool> tracking;
-    std::optional<unsigned> version;
-    bool other = false; // an attribute the registry's elements never carry
-};
-
-struct Tag {
-    std::string_view name;
-    Attributes attributes;
-};
+// The archive's class ids of the two kinds of location: they are registered
+// before anything else is written, after the registry's own class 0.
+constexpr int RepositoryClass = 1;
+constexpr int DeviceStorageClass = 2;
 
 bool IsSpace(char c)
 {
@@ -79,8 +36,8 @@ bool IsNameChar(char c)
         c == '.' || c == ':';
 }
 
-// Plain decimal digits, at most maxDigits of them, so the archive's own
-// number parsing gives the same value and no narrowing changes it.
+// Plain decimal digits, at most maxDigits of them, as the archive's
+// attributes hold them.
 std::optional<std::uint32_t> Decimal(std::string_view text, std::size_t maxDigits)
 {
     if (text.empty() || text.size() > maxDigits)
@@ -93,6 +50,102 @@ std::optional<std::uint32_t> Decimal(std::string_view text, std::size_t maxDigit
     }
     return value;
 }
+
+// An element's number as the archive reads it: a stream extraction, which
+// skips leading blanks and takes a sign, then the end tag, which skips the
+// blanks before it.
+std::optional<std::int32_t> Number(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (IsSpace(text[at]) || text[at] == '\v' || text[at] == '\f'))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    std::int64_t value = 0;
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end == first || *first == '-')
+        return std::nullopt;
+    for (const char* rest = end; rest != last; ++rest) {
+        if (!IsSpace(*rest))
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+// A boolean reads as a number that is 0 or 1.
+std::optional<std::string> Boolean(std::string_view text)
+{
+    const std::optional<std::int32_t> value = Number(text);
+    if (!value || (*value != 0 && *value != 1))
+        return std::nullopt;
+    return std::to_string(*value);
+}
+
+// An element's text as the archive decodes it: the five named escapes and
+// character references, of which the archive keeps the low byte. Nothing
+// when a '&' starts none of them, as the archive then fails.
+std::optional<std::string> Decoded(std::string_view text)
+{
+    static constexpr std::array<std::pair<std::string_view, char>, 5> named{
+        {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}}};
+    std::string decoded;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '&') {
+            decoded += text[at++];
+            continue;
+        }
+        bool found = false;
+        for (const auto& [entity, c] : named) {
+            if (text.substr(at, entity.size()) == entity) {
+                decoded += c;
+                at += entity.size();
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            continue;
+        if (text.substr(at, 2) != "&#")
+            return std::nullopt;
+        std::size_t digits = at + 2;
+        const bool hex = digits < text.size() && text[digits] == 'x';
+        if (hex)
+            ++digits;
+        std::uint32_t value = 0;
+        const char* first = text.data() + digits;
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+        if (error != std::errc{} || end == first || end == last || *end != ';')
+            return std::nullopt;
+        decoded += static_cast<char>(value);
+        at = static_cast<std::size_t>(end - text.data()) + 1;
+    }
+    return decoded;
+}
+
+// A text the registry keeps: read by the archive and still XML once decoded.
+std::optional<std::string> StorableText(std::string_view text)
+{
+    std::optional<std::string> decoded = Decoded(text);
+    if (!decoded || !XmlText::Storable(*decoded))
+        return std::nullopt;
+    return decoded;
+}
+
+struct Attributes {
+    std::optional<int> classId;
+    std::optional<std::uint32_t> objectId;
+    bool objectReference = false;
+    std::optional<bool> tracking;
+    std::optional<std::uint32_t> version;
+    std::optional<std::string_view> signature;
+};
 
 bool SetAttribute(Attributes& attributes, std::string_view name, std::string_view value)
 {
@@ -114,99 +167,121 @@ bool SetAttribute(Attributes& attributes, std::string_view name, std::string_vie
         return attributes.objectId.has_value();
     }
     if (name == "tracking_level") {
-        if (attributes.tracking || (value != "0" && value != "1"))
+        const auto number = Decimal(value, 4);
+        if (attributes.tracking || !number)
             return false;
-        attributes.tracking = value == "1";
+        attributes.tracking = *number != 0;
         return true;
     }
     if (name == "version") {
         if (attributes.version)
             return false;
-        const auto number = Decimal(value, 4);
-        attributes.version = number;
-        return number.has_value();
+        attributes.version = Decimal(value, 4);
+        return attributes.version.has_value();
     }
-    attributes.other = true;
-    return name == "signature";
+    if (name == "signature" && !attributes.signature) {
+        attributes.signature = value;
+        return true;
+    }
+    return false;
 }
 
-// The archive makes a location by its class, the program treats it by its
-// stored type: the two must agree. Attached loggers are never stored.
-bool TypeFitsClass(std::string_view text, Class type)
+// An object stored in place: class information only where the class first
+// appears, an object id exactly when the class is tracked.
+bool InPlace(const Attributes& a, bool tracked, std::uint32_t maxVersion)
 {
-    const std::optional<std::uint32_t> code = Decimal(text, 1);
-    if (!code)
+    if ((a.classId && *a.classId < 0) || (a.tracking && *a.tracking != tracked) || (a.version && *a.version > maxVersion))
         return false;
-    switch (type) {
-    case Class::DeviceStorage:
-        return *code == static_cast<std::uint32_t>(SD_DRIVE);
-    case Class::Repository:
-        return *code == static_cast<std::uint32_t>(SETTINGS_FOLDER) || *code == static_cast<std::uint32_t>(DATA_FOLDER);
-    default:
-        return false;
-    }
+    return tracked ? a.objectId && !a.objectReference : !a.objectId;
 }
 
-class Walk {
+// One stored location: its texts as they stand in the file, its numbers as
+// plain digits.
+struct Entry {
+    bool drive = false;
+    std::uint32_t objectId = 0;
+    std::string_view name, path, description;
+    std::string locType;
+    // Absent in locations stored before they had path rules.
+    std::optional<std::array<std::string, 7>> rules;
+};
+
+// A default destination: the serial number's raw text and the object id
+// that its location had in the file.
+struct Default {
+    std::string_view key;
+    bool drive = false;
+    std::uint32_t target = 0;
+};
+
+class Reader {
 public:
-    explicit Walk(std::string_view text) : m_text(text) {}
+    explicit Reader(std::string_view text) : m_text(text) {}
 
     LocationsFileCheck::Result Run()
     {
-        if (!Prolog())
-            return {0, false};
-        while (true) {
-            while (m_pos < m_text.size() && m_text[m_pos] != '<')
-                ++m_pos;
-            // Elements still open: the text was cut short.
-            if (m_pos >= m_text.size())
-                return {m_text.size(), false};
-            const std::size_t start = m_pos;
-            if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/') {
-                const std::optional<std::string_view> name = EndTag();
-                if (!name || !Close(*name, start))
-                    return {start, false};
-                if (m_stack.empty())
-                    return {m_text.size(), true};
-            } else {
-                const std::optional<Tag> tag = StartTag();
-                if (!tag || !Open(*tag))
-                    return {start, false};
+        if (m_text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+            m_pos = ByteOrderMark.size();
+        if (!Prolog() || !Open("LocationsManager") || !Open("locations"))
+            return {};
+        m_whole = true;
+        const std::optional<std::int32_t> count = Header();
+        std::int32_t items = 0;
+        while (NextIn("locations")) {
+            ++items;
+            Entry entry;
+            std::optional<std::string> name;
+            if (Location(entry, name)) {
+                m_entries.push_back(entry);
+                continue;
             }
+            m_whole = false;
+            m_lost.push_back(name && !name->empty() ? *name : "location " + std::to_string(items));
+            Resync("locations");
         }
+        if (count != items)
+            m_whole = false;
+        if (m_pos < m_text.size() && Open("defaultDataLogLocations"))
+            Defaults();
+        else
+            m_whole = false;
+        if (!Close("LocationsManager") || !Close("boost_serialization"))
+            m_whole = false;
+        std::string sound = Written();
+        return {std::move(sound), m_lost, m_whole};
     }
 
 private:
-    struct Frame {
-        Kind kind;
-        std::string_view name;
-        int children = 0;
-        bool empty = false; // a null pointer or a reference: nothing inside
-        unsigned version = 0;
-        Class stored = Class::Location; // a location and its pointer: the class the pointer names
-        std::size_t contentStart = 0;   // text: where its content begins
-    };
-    struct ClassInfo {
-        Class type;
-        bool initialized = false;
-        bool tracking = false;
-        unsigned version = 0;
-    };
-
-    // The archive's XML declaration and document type, then the root element.
+    // The archive's XML declaration, document type and outer element.
     bool Prolog()
     {
         SkipSpace();
-        if (!Skip("<?xml") || !SkipPast("?>"))
+        if (!Skip("<?xml"))
             return false;
+        const std::size_t before = m_pos;
         SkipSpace();
-        if (!Skip("<!DOCTYPE") || !SkipPast(">"))
+        if (m_pos == before || !Skip("version") || !Equals() || !Skip("\"1.0\""))
             return false;
+        const std::size_t end = m_text.find("?>", m_pos);
+        if (end == std::string_view::npos || m_text.substr(m_pos, end - m_pos).find_first_of("?>") != std::string_view::npos)
+            return false;
+        m_pos = end + 2;
         SkipSpace();
-        const std::optional<Tag> root = StartTag();
-        if (!root || root->name != "boost_serialization")
+        if (!Skip("<!DOCTYPE"))
             return false;
-        m_stack.push_back({Kind::Root, root->name});
+        const std::size_t close = m_text.find('>', m_pos);
+        if (close == std::string_view::npos)
+            return false;
+        m_pos = close + 1;
+        const std::optional<Attributes> root = StartTag("boost_serialization");
+        if (!root || root->classId || root->objectId || root->tracking || !root->version || !root->signature ||
+            *root->signature != "serialization::archive")
+            return false;
+        const unsigned library = boost::archive::BOOST_ARCHIVE_VERSION();
+        // Older archives lack the item versions of collections.
+        if (*root->version < 4 || *root->version > library)
+            return false;
+        m_archiveVersion = *root->version;
         return true;
     }
 
@@ -222,12 +297,12 @@ private:
         m_pos += expected.size();
         return true;
     }
-    bool SkipPast(std::string_view end)
+    bool Equals()
     {
-        const std::size_t found = m_text.find(end, m_pos);
-        if (found == std::string_view::npos)
+        SkipSpace();
+        if (!Skip("="))
             return false;
-        m_pos = found + end.size();
+        SkipSpace();
         return true;
     }
     std::string_view Name()
@@ -238,267 +313,324 @@ private:
         return m_text.substr(start, m_pos - start);
     }
 
-    std::optional<Tag> StartTag()
+    // The start tag of the element name, after blanks.
+    std::optional<Attributes> StartTag(std::string_view name)
     {
-        if (!Skip("<"))
+        SkipSpace();
+        if (!Skip("<") || Name() != name)
             return std::nullopt;
-        Tag tag;
-        tag.name = Name();
-        if (tag.name.empty())
-            return std::nullopt;
+        Attributes attributes;
         while (true) {
             const std::size_t before = m_pos;
             SkipSpace();
             if (Skip(">"))
-                return tag;
+                return attributes;
             if (m_pos == before)
                 return std::nullopt;
-            const std::string_view name = Name();
-            if (name.empty() || !Skip("=\""))
+            const std::string_view attribute = Name();
+            if (attribute.empty() || !Equals() || !Skip("\""))
                 return std::nullopt;
-            const std::size_t valueEnd = m_text.find('"', m_pos);
-            if (valueEnd == std::string_view::npos)
+            const std::size_t end = m_text.find('"', m_pos);
+            if (end == std::string_view::npos || !SetAttribute(attributes, attribute, m_text.substr(m_pos, end - m_pos)))
                 return std::nullopt;
-            if (!SetAttribute(tag.attributes, name, m_text.substr(m_pos, valueEnd - m_pos)))
-                return std::nullopt;
-            m_pos = valueEnd + 1;
+            m_pos = end + 1;
         }
     }
-    std::optional<std::string_view> EndTag()
+    // An element that holds others, its start tag without attributes that matter.
+    bool Open(std::string_view name)
     {
-        if (!Skip("</"))
-            return std::nullopt;
-        const std::string_view name = Name();
+        const std::optional<Attributes> tag = StartTag(name);
+        return tag && !tag->signature;
+    }
+    bool Close(std::string_view name)
+    {
         SkipSpace();
-        if (name.empty() || !Skip(">"))
+        if (!Skip("</") || Name() != name)
+            return false;
+        SkipSpace();
+        return Skip(">");
+    }
+    // An element of text alone; its raw content.
+    std::optional<std::string_view> Text(std::string_view name)
+    {
+        const std::optional<Attributes> tag = StartTag(name);
+        if (!tag || tag->classId || tag->objectId || tag->tracking || tag->version || tag->signature)
             return std::nullopt;
-        return name;
+        const std::size_t end = m_text.find('<', m_pos);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view content = m_text.substr(m_pos, end - m_pos);
+        m_pos = end;
+        if (!Close(name))
+            return std::nullopt;
+        return content;
     }
 
-    // The child that the layout expects next in the innermost element.
-    std::optional<std::pair<std::string_view, Kind>> Expected(const Frame& frame) const
+    // The count and item version that open a collection; the count, when
+    // both are numbers.
+    std::optional<std::int32_t> Header()
     {
-        static constexpr std::array<std::string_view, 4> locationTexts{"name", "path", "locType", "description"};
-        static constexpr std::array<std::string_view, 7> rulesTexts{"_evtBase", "_logBase", "_extension",
-            "_insertDeviceName", "_insertDeviceSN", "_splitDirDate", "_hyphDirDate"};
-        const auto n = static_cast<std::size_t>(frame.children);
-        if (frame.empty)
-            return std::nullopt;
-        switch (frame.kind) {
-        case Kind::Root:
-            return n == 0 ? std::optional(std::pair{std::string_view("LocationsManager"), Kind::Manager}) : std::nullopt;
-        case Kind::Manager:
-            if (n == 0)
-                return std::pair{std::string_view("locations"), Kind::List};
-            if (n == 1)
-                return std::pair{std::string_view("defaultDataLogLocations"), Kind::Map};
-            return std::nullopt;
-        case Kind::List:
-        case Kind::Map:
-            if (n == 0)
-                return std::pair{std::string_view("count"), Kind::Text};
-            if (n == 1)
-                return std::pair{std::string_view("item_version"), Kind::Text};
-            return std::pair{std::string_view("item"), frame.kind == Kind::List ? Kind::LocationPointer : Kind::Pair};
-        case Kind::Pair:
-            if (n == 0)
-                return std::pair{std::string_view("first"), Kind::Text};
-            if (n == 1)
-                return std::pair{std::string_view("second"), Kind::LocationPointer};
-            return std::nullopt;
-        case Kind::LocationPointer:
-            return n == 0 ? std::optional(std::pair{std::string_view("px"), Kind::LocationPx}) : std::nullopt;
-        case Kind::LocationPx:
-            return n == 0 ? std::optional(std::pair{std::string_view("Location"), Kind::Location}) : std::nullopt;
-        case Kind::Location:
-            if (n < locationTexts.size())
-                return std::pair{locationTexts[n], Kind::Text};
-            if (n == locationTexts.size() && frame.version > 0)
-                return std::pair{std::string_view("pather"), Kind::RulesPointer};
-            return std::nullopt;
-        case Kind::RulesPointer:
-            return n == 0 ? std::optional(std::pair{std::string_view("px"), Kind::RulesPx}) : std::nullopt;
-        case Kind::RulesPx:
-            return n < rulesTexts.size() ? std::optional(std::pair{rulesTexts[n], Kind::Text}) : std::nullopt;
-        case Kind::Text:
-            return std::nullopt;
-        }
+        const std::size_t start = m_pos;
+        const std::optional<std::string_view> count = Text("count");
+        const std::optional<std::string_view> itemVersion = count ? Text("item_version") : std::nullopt;
+        if (count && itemVersion && Number(*itemVersion))
+            return Number(*count);
+        m_pos = start;
         return std::nullopt;
     }
 
-    // Whether an element may end after the children it has.
-    static bool Complete(const Frame& frame)
+    // Whether another item of the collection follows; false at its end
+    // tag, which is read, or at the end of the text. Anything else is
+    // skipped up to the next item.
+    bool NextIn(std::string_view collection)
     {
-        switch (frame.kind) {
-        case Kind::Root:
-        case Kind::LocationPointer:
-        case Kind::RulesPointer:
-            return frame.children == 1;
-        case Kind::Manager:
-        case Kind::Pair:
-            return frame.children == 2;
-        case Kind::List:
-        case Kind::Map:
-            return frame.children >= 2;
-        case Kind::LocationPx:
-            return frame.empty || frame.children == 1;
-        case Kind::Location:
-            return frame.children == (frame.version > 0 ? 5 : 4);
-        case Kind::RulesPx:
-            return frame.empty || frame.children == 7;
-        case Kind::Text:
-            return true;
-        }
-        return false;
-    }
-
-    bool Open(const Tag& tag)
-    {
-        if (m_stack.empty())
-            return false;
-        Frame& parent = m_stack.back();
-        const auto expected = Expected(parent);
-        if (!expected || expected->first != tag.name)
-            return false;
-        ++parent.children;
-        Frame frame{expected->second, tag.name};
-        const Attributes& a = tag.attributes;
-        if (a.other)
-            return false;
-        switch (frame.kind) {
-        case Kind::Root:
-            return false;
-        case Kind::Text:
-            if (a.classId || a.objectId || a.tracking || a.version)
+        while (true) {
+            SkipSpace();
+            if (m_pos >= m_text.size()) {
+                m_whole = false;
                 return false;
-            frame.contentStart = m_pos;
-            break;
-        case Kind::LocationPx:
-            if (!Pointer(Class::Location, {Class::Repository, Class::DeviceStorage}, a, frame))
-                return false;
-            break;
-        case Kind::RulesPx:
-            if (!Pointer(Class::Rules, {Class::Rules}, a, frame))
-                return false;
-            break;
-        default:
-            if (!Object(ObjectClass(frame.kind), a, frame))
-                return false;
-            if (frame.kind == Kind::Location)
-                frame.stored = parent.stored;
-            // The registry names its two kinds of location before anything else.
-            if (frame.kind == Kind::Manager) {
-                Register(Class::Repository);
-                Register(Class::DeviceStorage);
             }
-            break;
+            const std::size_t start = m_pos;
+            if (Close(collection))
+                return false;
+            m_pos = start;
+            if (AtItem())
+                return true;
+            m_whole = false;
+            Resync(collection);
         }
-        m_stack.push_back(frame);
-        return true;
     }
-
-    // Closes the innermost element with the end tag at offset end.
-    bool Close(std::string_view name, std::size_t end)
+    bool AtItem() const
     {
-        if (m_stack.empty() || m_stack.back().name != name || !Complete(m_stack.back()))
-            return false;
-        const Frame closed = m_stack.back();
-        m_stack.pop_back();
-        if (closed.kind == Kind::Text && closed.name == "locType" && !m_stack.empty() &&
-            m_stack.back().kind == Kind::Location)
-            return TypeFitsClass(m_text.substr(closed.contentStart, end - closed.contentStart), m_stack.back().stored);
-        return true;
+        return m_text.substr(m_pos, 5) == "<item" && m_pos + 5 < m_text.size() &&
+            (IsSpace(m_text[m_pos + 5]) || m_text[m_pos + 5] == '>');
     }
-
-    // The class's number in the archive's table; a class met for the first
-    // time gets the next one, as the archive gives it.
-    std::size_t Register(Class type)
+    // Moves past the damage to the next item or the collection's end tag:
+    // texts hold no '<' of their own, so these cannot be inside a whole entry.
+    void Resync(std::string_view collection)
     {
-        for (std::size_t i = 0; i < m_classes.size(); ++i) {
-            if (m_classes[i].type == type)
-                return i;
+        const std::string end = "</" + std::string(collection);
+        for (m_pos = std::min(m_pos + 1, m_text.size()); m_pos < m_text.size(); ++m_pos) {
+            m_pos = m_text.find('<', m_pos);
+            if (m_pos == std::string_view::npos) {
+                m_pos = m_text.size();
+                return;
+            }
+            if (AtItem() || m_text.substr(m_pos, end.size()) == end)
+                return;
         }
-        m_classes.push_back({type});
-        return m_classes.size() - 1;
     }
 
-    // The first element of a class carries the class's tracking and version,
-    // which the archive takes from it for every later object of that class.
-    bool Preamble(std::size_t index, const Attributes& a)
+    // One stored location: a pointer to a new object of one of the two
+    // location classes, its base "Location" and, but in old files, its path
+    // rules. name is its decoded name as far as it was read.
+    bool Location(Entry& entry, std::optional<std::string>& name)
     {
-        ClassInfo& info = m_classes[index];
-        if (info.initialized)
-            return true;
-        if (!a.tracking || !a.version || *a.version > MaxVersion(info.type))
+        const std::optional<Attributes> item = StartTag("item");
+        if (!item || !InPlace(*item, false, 1))
             return false;
-        info.initialized = true;
-        info.tracking = *a.tracking;
-        info.version = *a.version;
-        return true;
-    }
-
-    // An object stored in place: its class is fixed by where it stands.
-    bool Object(Class type, const Attributes& a, Frame& frame)
-    {
-        const std::size_t index = Register(type);
-        if (!m_classes[index].initialized && (!a.classId || *a.classId != static_cast<int>(index) || !Preamble(index, a)))
+        const std::optional<Attributes> px = StartTag("px");
+        if (!px || !px->classId || (*px->classId != RepositoryClass && *px->classId != DeviceStorageClass) ||
+            (px->version && *px->version > 0) || !InPlace(*px, true, 0))
             return false;
-        frame.version = m_classes[index].version;
-        if (!m_classes[index].tracking)
-            return !a.objectId;
-        // An object in place is always new; the archive would skip it otherwise.
-        if (!a.objectId || a.objectReference || *a.objectId != m_objects.size())
+        entry.drive = *px->classId == DeviceStorageClass;
+        entry.objectId = *px->objectId;
+        const std::optional<Attributes> base = StartTag("Location");
+        if (!base || !InPlace(*base, true, 1))
             return false;
-        m_objects.push_back(type);
-        return true;
-    }
-
-    // A pointer names the class of its object by number; that number must be
-    // in the table and name a class this pointer may hold. A reference to an
-    // object read before must name an object of that very class.
-    bool Pointer(Class declared, std::initializer_list<Class> allowed, const Attributes& a, Frame& frame)
-    {
-        Register(declared);
-        if (!a.classId)
+        const auto nameText = Text("name");
+        if (!nameText)
             return false;
-        if (*a.classId == -1) {
-            frame.empty = true;
-            return !a.objectId;
+        name = StorableText(*nameText);
+        const auto path = Text("path");
+        const auto locType = path ? Text("locType") : std::nullopt;
+        const auto description = locType ? Text("description") : std::nullopt;
+        if (!name || !description || !StorableText(*path) || !StorableText(*description) || !FitsClass(*locType, entry.drive))
+            return false;
+        entry.name = *nameText;
+        entry.path = *path;
+        entry.locType = std::to_string(*Number(*locType));
+        entry.description = *description;
+        // The archive reads path rules only when the class version says so.
+        const std::size_t afterTexts = m_pos;
+        if (Close("Location")) {
+            if (base->version && *base->version > 0)
+                return false;
+        } else {
+            m_pos = afterTexts;
+            if ((base->version && *base->version == 0) || !Rules(entry) || !Close("Location"))
+                return false;
         }
-        if (*a.classId < 0 || static_cast<std::size_t>(*a.classId) >= m_classes.size())
+        return Close("px") && Close("item");
+    }
+
+    bool Rules(Entry& entry)
+    {
+        static constexpr std::array<std::string_view, 7> names{"_evtBase", "_logBase", "_extension",
+            "_insertDeviceName", "_insertDeviceSN", "_splitDirDate", "_hyphDirDate"};
+        const std::optional<Attributes> pather = StartTag("pather");
+        if (!pather || !InPlace(*pather, false, 1))
             return false;
-        const auto index = static_cast<std::size_t>(*a.classId);
-        const Class type = m_classes[index].type;
-        if (std::find(allowed.begin(), allowed.end(), type) == allowed.end() || !Preamble(index, a))
+        const std::optional<Attributes> px = StartTag("px");
+        if (!px || !px->classId || *px->classId <= DeviceStorageClass || (px->version && *px->version > 0) ||
+            !InPlace(*px, true, 0))
             return false;
-        frame.stored = type;
-        frame.version = m_classes[index].version;
-        if (!m_classes[index].tracking)
-            return !a.objectId;
-        if (!a.objectId)
-            return false;
-        if (a.objectReference) {
-            frame.empty = true;
-            return *a.objectId < m_objects.size() && m_objects[*a.objectId] == type;
+        std::array<std::string, 7> texts;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::optional<std::string_view> text = Text(names[i]);
+            if (!text)
+                return false;
+            // The three names stand as written, the four switches as digits.
+            const std::optional<std::string> value = i < 3 ? StorableText(*text) : Boolean(*text);
+            if (!value)
+                return false;
+            texts[i] = i < 3 ? std::string(*text) : *value;
         }
-        if (*a.objectId != m_objects.size())
+        entry.rules = texts;
+        return Close("px") && Close("pather");
+    }
+
+    // The archive makes a location by its class, the program treats it by
+    // its stored type: the two must agree. Attached loggers are never stored.
+    static bool FitsClass(std::string_view text, bool drive)
+    {
+        const std::optional<std::int32_t> type = Number(text);
+        if (!type)
             return false;
-        m_objects.push_back(type);
+        return drive ? *type == SD_DRIVE : *type == SETTINGS_FOLDER || *type == DATA_FOLDER;
+    }
+
+    // The default destinations: each refers to a location of the list.
+    void Defaults()
+    {
+        const std::optional<std::int32_t> count = Header();
+        std::int32_t items = 0;
+        while (NextIn("defaultDataLogLocations")) {
+            ++items;
+            if (!Destination()) {
+                m_whole = false;
+                Resync("defaultDataLogLocations");
+            }
+        }
+        if (count != items)
+            m_whole = false;
+    }
+    bool Destination()
+    {
+        const std::optional<Attributes> item = StartTag("item");
+        if (!item || !InPlace(*item, false, 0))
+            return false;
+        const std::optional<std::string_view> key = Text("first");
+        const std::optional<Attributes> second = key ? StartTag("second") : std::nullopt;
+        if (!second || !StorableText(*key) || !InPlace(*second, false, 1))
+            return false;
+        const std::optional<Attributes> px = StartTag("px");
+        if (!px || !px->classId || (*px->classId != RepositoryClass && *px->classId != DeviceStorageClass) ||
+            !px->objectId || !px->objectReference || px->tracking || px->version)
+            return false;
+        if (!Close("px") || !Close("second") || !Close("item"))
+            return false;
+        m_defaults.push_back({*key, *px->classId == DeviceStorageClass, *px->objectId});
         return true;
+    }
+
+    // The whole entries in the form the archive writes them: the first
+    // object of each class carries its class information, objects are
+    // numbered in the order written, and a default destination refers to
+    // its location's new number. Locations stored without path rules get
+    // the default rules.
+    std::string Written()
+    {
+        if (m_entries.empty())
+            return {};
+        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                          "<!DOCTYPE boost_serialization>\n"
+                          "<boost_serialization signature=\"serialization::archive\" version=\"" +
+            std::to_string(m_archiveVersion) +
+            "\">\n"
+            "<LocationsManager class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+            "\t<locations class_id=\"3\" tracking_level=\"0\" version=\"0\">\n"
+            "\t\t<count>" +
+            std::to_string(m_entries.size()) + "</count>\n\t\t<item_version>1</item_version>\n";
+        const PathBuilder defaults;
+        const std::array<std::string, 7> defaultRules{XmlText::Escaped(defaults.EventBaseName()),
+            XmlText::Escaped(defaults.DataLogBaseName()), XmlText::Escaped(defaults.FileExtension()),
+            defaults.InsertDeviceName() ? "1" : "0", defaults.InsertDeviceSerialNo() ? "1" : "0",
+            defaults.SplitDirectoryDate() ? "1" : "0", defaults.HyphenateDirectoryDate() ? "1" : "0"};
+        static constexpr std::array<std::string_view, 7> ruleNames{"_evtBase", "_logBase", "_extension",
+            "_insertDeviceName", "_insertDeviceSN", "_splitDirDate", "_hyphDirDate"};
+        const auto element = [&out](std::string_view tabs, std::string_view name, std::string_view text) {
+            out.append(tabs).append("<").append(name).append(">").append(text);
+            out.append("</").append(name).append(">\n");
+        };
+        // The new object id of each entry's location, by the id it had in the file.
+        std::unordered_map<std::uint32_t, std::pair<bool, std::size_t>> renumbered;
+        bool repositoryWritten = false;
+        bool driveWritten = false;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry& entry = m_entries[i];
+            const std::size_t id = 3 * i;
+            renumbered.try_emplace(entry.objectId, entry.drive, id);
+            bool& classWritten = entry.drive ? driveWritten : repositoryWritten;
+            const std::string classId = std::to_string(entry.drive ? DeviceStorageClass : RepositoryClass);
+            out += i == 0 ? "\t\t<item class_id=\"4\" tracking_level=\"0\" version=\"1\">\n" : "\t\t<item>\n";
+            out += classWritten ? "\t\t\t<px class_id_reference=\"" + classId + "\" object_id=\"_"
+                                : "\t\t\t<px class_id=\"" + classId + "\" tracking_level=\"1\" version=\"0\" object_id=\"_";
+            out += std::to_string(id) + "\">\n";
+            classWritten = true;
+            out += i == 0 ? "\t\t\t\t<Location class_id=\"5\" tracking_level=\"1\" version=\"1\" object_id=\"_"
+                          : "\t\t\t\t<Location object_id=\"_";
+            out += std::to_string(id + 1) + "\">\n";
+            element("\t\t\t\t\t", "name", entry.name);
+            element("\t\t\t\t\t", "path", entry.path);
+            element("\t\t\t\t\t", "locType", entry.locType);
+            element("\t\t\t\t\t", "description", entry.description);
+            out += i == 0 ? "\t\t\t\t\t<pather class_id=\"6\" tracking_level=\"0\" version=\"1\">\n"
+                            "\t\t\t\t\t\t<px class_id=\"7\" tracking_level=\"1\" version=\"0\" object_id=\"_"
+                          : "\t\t\t\t\t<pather>\n\t\t\t\t\t\t<px class_id_reference=\"7\" object_id=\"_";
+            out += std::to_string(id + 2) + "\">\n";
+            for (std::size_t k = 0; k < ruleNames.size(); ++k)
+                element("\t\t\t\t\t\t\t", ruleNames[k], entry.rules ? (*entry.rules)[k] : defaultRules[k]);
+            out += "\t\t\t\t\t\t</px>\n\t\t\t\t\t</pather>\n\t\t\t\t</Location>\n\t\t\t</px>\n\t\t</item>\n";
+        }
+        out += "\t</locations>\n";
+
+        std::string pairs;
+        std::size_t written = 0;
+        for (const Default& destination : m_defaults) {
+            const auto target = renumbered.find(destination.target);
+            // A destination whose location was left out goes with it.
+            if (target == renumbered.end() || target->second.first != destination.drive) {
+                m_whole = false;
+                continue;
+            }
+            pairs += written++ == 0 ? "\t\t<item class_id=\"9\" tracking_level=\"0\" version=\"0\">\n" : "\t\t<item>\n";
+            pairs += "\t\t\t<first>" + std::string(destination.key) + "</first>\n\t\t\t<second>\n";
+            pairs += "\t\t\t\t<px class_id_reference=\"" +
+                std::to_string(destination.drive ? DeviceStorageClass : RepositoryClass) + "\" object_id_reference=\"_" +
+                std::to_string(target->second.second) + "\"></px>\n";
+            pairs += "\t\t\t</second>\n\t\t</item>\n";
+        }
+        out += "\t<defaultDataLogLocations class_id=\"8\" tracking_level=\"0\" version=\"0\">\n\t\t<count>" +
+            std::to_string(written) + "</count>\n\t\t<item_version>0</item_version>\n" + pairs +
+            "\t</defaultDataLogLocations>\n</LocationsManager>\n</boost_serialization>\n\n";
+        return out;
     }
 
     std::string_view m_text;
     std::size_t m_pos = 0;
-    std::vector<Frame> m_stack;
-    std::vector<ClassInfo> m_classes;
-    std::vector<Class> m_objects;
+    unsigned m_archiveVersion = 0;
+    bool m_whole = false;
+    std::vector<Entry> m_entries;
+    std::vector<Default> m_defaults;
+    std::vector<std::string> m_lost;
 };
 
 } // namespace
 
 LocationsFileCheck::Result LocationsFileCheck::Check(std::string_view text)
 {
-    return Walk(text).Run();
+    return Reader(text).Run();
 }
 
 } // namespace vtx

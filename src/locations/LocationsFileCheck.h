@@ -1,30 +1,35 @@
 #pragma once
 
-#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vtx {
 
-// Checks the text of a registry file before Boost.Serialization reads it.
+// Reads the text of a registry file before Boost.Serialization does, one
+// entry at a time.
 //
-// The XML archive trusts the numbers in its attributes: a class id or an
-// object reference that names the wrong thing makes the reader index past its
-// tables or use one object as another class. This check walks the file as
-// the archive will read it, with the registry's own layout, and keeps the
-// archive's class table and object table as the archive will build them. A
-// location's stored type must fit its class. It accepts only the plain form
-// the archive writes (double-quoted decimal attributes, no comments, no
-// empty-element tags), so what it accepts is read the same way by the archive.
+// The XML archive trusts the numbers in its attributes (a class id or an
+// object reference that names the wrong thing makes it index past its tables
+// or use one object as another class), gives up for good at the first fault,
+// and leaks the object it was reading then. So every stored location is
+// checked here on its own against the registry's layout: its markup, the class
+// its pointer names, the values the archive reads as numbers (blanks around
+// them as the archive allows), texts in the archive's escapes that are still
+// XML once decoded, and a stored type that fits the class the location is made
+// as. A location that fails is left out, and so is a default destination that
+// refers to one left out. The entries that stand whole are written out again
+// in the archive's own form, class ids and object ids numbered afresh, and
+// only that text is given to the archive.
 class LocationsFileCheck {
 public:
     struct Result {
-        // Length of the leading part of text that the archive may read: the
-        // offset of the first tag (or other markup) that is not sound, a tag
-        // cut off by the end of the text included; else the whole text. The
-        // archive stops at the end of that part, keeping what it read before.
-        std::size_t soundLength = 0;
-        // Nothing is wrong and the root element closes: the text is whole.
-        // A text that ends with elements still open was cut short.
+        // The whole entries as the archive writes them; empty when there are none.
+        std::string sound;
+        // The stored names of the locations left out, in file order; one whose
+        // name cannot be read is named by its place in the list.
+        std::vector<std::string> lost;
+        // Nothing was wrong: the text was read whole.
         bool whole = false;
     };
     static Result Check(std::string_view text);

@@ -4,8 +4,10 @@
 #include "locations/Location.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsFileCheck.h"
+#include "locations/Prompter.h"
 #include "locations/Repository.h"
 #include "locations/StandardPaths.h"
+#include "locations/XmlText.h"
 #include "logger/USB2440QRTDevice.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
@@ -13,8 +15,6 @@
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/split_member.hpp>
@@ -67,44 +67,7 @@ std::optional<std::string> ReadRegistryFile(const std::string& path)
     }
 }
 
-// Reads the stored list of locations in the very form a vector writes
-// ("count", "item_version", then the items), but one entry at a time: a
-// damaged count cannot make it allocate, and an entry that fails to load never
-// shows up as an empty one. Its class traits equal those of the vector, so
-// the archive's framing reads the same.
-class LocationListReader {
-public:
-    explicit LocationListReader(LocationList& list) : m_list(list) {}
-
-    template <class Archive>
-    void serialize(Archive& archive, const unsigned int /*version*/)
-    {
-        using boost::serialization::make_nvp;
-        boost::serialization::collection_size_type count;
-        archive >> make_nvp("count", count);
-        boost::serialization::item_version_type itemVersion(0);
-        if (boost::archive::library_version_type(3) < archive.get_library_version())
-            archive >> make_nvp("item_version", itemVersion);
-        for (std::size_t i = 0; i < count; ++i) {
-            std::shared_ptr<Location> location;
-            archive >> make_nvp("item", location);
-            if (location)
-                m_list.push_back(std::move(location));
-        }
-    }
-
-private:
-    LocationList& m_list;
-};
-
 } // namespace
-
-} // namespace vtx
-
-BOOST_CLASS_IMPLEMENTATION(vtx::LocationListReader, boost::serialization::object_class_info)
-BOOST_CLASS_TRACKING(vtx::LocationListReader, boost::serialization::track_never)
-
-namespace vtx {
 
 template <class Archive>
 void LocationsManager::serialize(Archive& archive, const unsigned int version)
@@ -119,15 +82,18 @@ void LocationsManager::serialize(Archive& archive, const unsigned int version)
 template <class Archive>
 void LocationsManager::save(Archive& archive, const unsigned int /*version*/) const
 {
-    archive << boost::serialization::make_nvp("locations", locations);
+    // Attached loggers are found again at every start; they are never stored.
+    LocationList stored;
+    std::copy_if(locations.begin(), locations.end(), std::back_inserter(stored),
+        [](const std::shared_ptr<Location>& entry) { return entry->Type() != LOGGER_DEVICE; });
+    archive << boost::serialization::make_nvp("locations", std::as_const(stored));
     archive << boost::serialization::make_nvp("defaultDataLogLocations", defaultDataLogLocations);
 }
 
 template <class Archive>
 void LocationsManager::load(Archive& archive, const unsigned int /*version*/)
 {
-    LocationListReader reader(locations);
-    archive >> boost::serialization::make_nvp("locations", reader);
+    archive >> boost::serialization::make_nvp("locations", locations);
     archive >> boost::serialization::make_nvp("defaultDataLogLocations", defaultDataLogLocations);
 }
 
@@ -153,12 +119,22 @@ bool LocationsManager::Restore(const std::string& file)
     // A relative path left as it is would read whatever the working folder holds.
     const std::string path = PathText::Complete(file, m_storeFolder);
     std::error_code error;
-    const bool exists = PathText::IsAbsolute(path) && fs::exists(path, error);
+    const bool named = PathText::IsAbsolute(path);
+    const bool exists = named && fs::exists(fs::symlink_status(path, error));
     const bool whole = exists && ReadFile(path);
-    if (exists && !whole)
+    m_damaged = exists && !whole;
+    if (m_damaged) {
         m_damagedFile = path;
-    if (locations.empty())
+        KeepDamagedFile();
+    }
+    const bool defaults = locations.empty();
+    if (defaults)
         AddDefaultFolders();
+    if (named) {
+        m_file = path;
+        if (m_damaged || defaults)
+            Store();
+    }
     AddAttachedLoggers();
     return whole;
 }
@@ -168,26 +144,67 @@ bool LocationsManager::ReadFile(const std::string& path)
     const std::optional<std::string> text = ReadRegistryFile(path);
     if (!text)
         return false;
-    // The archive reads only the part whose class ids and object references
-    // name what they must; at the first unsound one it stops, as it does at a
-    // file's end, keeping the entries read before.
-    const LocationsFileCheck::Result check = LocationsFileCheck::Check(*text);
-    std::istringstream stream(text->substr(0, check.soundLength));
+    // The archive reads only the entries that stand whole, written out again
+    // in its own form, so it meets no fault and leaves nothing half-read.
+    LocationsFileCheck::Result check = LocationsFileCheck::Check(*text);
+    m_lost = std::move(check.lost);
+    if (check.sound.empty())
+        return check.whole;
+    std::istringstream stream(check.sound);
     stream.imbue(std::locale::classic());
-    bool whole = false;
     try {
         boost::archive::xml_iarchive archive(stream);
         archive >> boost::serialization::make_nvp("LocationsManager", *this);
-        whole = check.whole;
-        // Destroying the archive reads the file's closing tag, and an error
-        // there ends the program: nothing can catch it. The check has read
-        // that tag already, and a failed stream makes the archive skip it.
-        stream.setstate(std::ios::failbit);
     } catch (...) {
-        // What was read before the damage stays.
+        locations.clear();
+        defaultDataLogLocations.clear();
+        return false;
     }
-    std::erase_if(defaultDataLogLocations, [](const auto& entry) { return !entry.second; });
-    return whole;
+    return check.whole;
+}
+
+bool LocationsManager::KeepDamagedFile()
+{
+    if (m_damagedFile.empty())
+        return true;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(m_damagedFile, error))) {
+        m_damagedFile.clear();
+        return !error;
+    }
+    // An earlier damaged copy is never replaced: the first free name takes it.
+    for (std::size_t n = 0;; ++n) {
+        const std::string copy = m_damagedFile + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const fs::file_status status = fs::symlink_status(copy, error);
+        if (status.type() != fs::file_type::not_found) {
+            if (error)
+                return false;
+            continue;
+        }
+        // A file that cannot even be read cannot be copied: it is moved aside
+        // instead, so that it never blocks the registry from being written.
+        fs::copy_file(m_damagedFile, copy, fs::copy_options::none, error);
+        if (error)
+            fs::rename(m_damagedFile, copy, error);
+        if (error)
+            return false;
+        m_damagedCopy = copy;
+        m_damagedFile.clear();
+        return true;
+    }
+}
+
+std::string LocationsManager::DamageReport() const
+{
+    std::string text = "The list of locations in\n" + m_file + "\nwas damaged.";
+    if (!m_lost.empty()) {
+        text += "\n\nThese locations could not be read:";
+        for (const std::string& name : m_lost)
+            text += "\n" + name;
+    }
+    text += m_damagedCopy.empty() ? "\n\nThe damaged file could not be kept aside."
+                                  : "\n\nThe damaged file is kept as\n" + m_damagedCopy;
+    return text;
 }
 
 void LocationsManager::AddDefaultFolders()
@@ -231,8 +248,39 @@ bool LocationsManager::Save(const std::string& file)
         location->Save(folder);
     std::erase_if(locations, [](const std::shared_ptr<Location>& entry) { return entry->Type() == LOGGER_DEVICE; });
 
-    if (!PathText::IsAbsolute(path))
-        return false;
+    return PathText::IsAbsolute(path) && WriteFile(path);
+}
+
+bool LocationsManager::Store()
+{
+    if (m_file.empty() || WriteFile(m_file))
+        return true;
+    Prompter::Current()->Message("The locations could not be saved to\n" + m_file + ".", "Cannot Save Locations",
+                                 Prompter::Icon::Error);
+    return false;
+}
+
+bool LocationsManager::WriteFile(const std::string& path)
+{
+    // Text that XML cannot hold would leave a file that is no registry.
+    const auto storable = [](Location& location) {
+        const auto rules = location.PathBuilder();
+        return XmlText::Storable(location.Location::Name()) && XmlText::Storable(location.Path()) &&
+            XmlText::Storable(location.Description()) &&
+            (!rules ||
+                (XmlText::Storable(rules->EventBaseName()) && XmlText::Storable(rules->DataLogBaseName()) &&
+                    XmlText::Storable(rules->FileExtension())));
+    };
+    for (const std::shared_ptr<Location>& location : locations) {
+        if (location->Type() != LOGGER_DEVICE && !storable(*location))
+            return false;
+    }
+    for (const auto& [key, location] : defaultDataLogLocations) {
+        if (!XmlText::Storable(key))
+            return false;
+    }
+    std::error_code error;
+    fs::create_directories(PathText::Parent(path), error);
     std::ostringstream text;
     text.imbue(std::locale::classic());
     try {
@@ -241,20 +289,10 @@ bool LocationsManager::Save(const std::string& file)
     } catch (...) {
         return false;
     }
-    if (!m_damagedFile.empty() && fs::exists(m_damagedFile, error)) {
-        // A file that cannot even be read cannot be copied: it is moved aside
-        // instead, so that it never blocks the registry from being saved.
-        fs::copy_file(m_damagedFile, m_damagedFile + ".bad", fs::copy_options::overwrite_existing, error);
-        if (error)
-            fs::rename(m_damagedFile, m_damagedFile + ".bad", error);
-        if (error)
-            return false;
-    }
-    const std::string bytes = text.str();
-    if (!AtomicFile::Write(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+    if (!KeepDamagedFile())
         return false;
-    m_damagedFile.clear();
-    return true;
+    const std::string bytes = text.str();
+    return AtomicFile::Write(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::shared_ptr<Location> LocationsManager::Add(const std::string& name, const std::string& path, std::int32_t type)
@@ -284,7 +322,7 @@ std::shared_ptr<Location> LocationsManager::Add(const std::string& name, const s
 
 bool LocationsManager::Add(const std::shared_ptr<Location>& location)
 {
-    if (!location)
+    if (!location || !XmlText::Storable(location->Location::Name()) || !XmlText::Storable(location->Path()))
         return false;
     const bool known = std::any_of(locations.begin(), locations.end(),
         [&](const std::shared_ptr<Location>& entry) { return *entry == *location; });
@@ -293,8 +331,11 @@ bool LocationsManager::Add(const std::shared_ptr<Location>& location)
     const auto higher = std::find_if(locations.begin(), locations.end(),
         [&](const std::shared_ptr<Location>& entry) { return entry->Type() > location->Type(); });
     locations.insert(higher, location);
+    if (location->Type() != LOGGER_DEVICE)
+        Store();
     return true;
 }
+
 bool LocationsManager::Remove(const std::shared_ptr<Location>& location)
 {
     if (!location)
@@ -304,7 +345,10 @@ bool LocationsManager::Remove(const std::shared_ptr<Location>& location)
     const bool removed = found != locations.end();
     if (removed)
         locations.erase(found);
-    std::erase_if(defaultDataLogLocations, [&](const auto& entry) { return entry.second == location; });
+    const std::size_t defaults =
+        std::erase_if(defaultDataLogLocations, [&](const auto& entry) { return entry.second == location; });
+    if (removed || defaults > 0)
+        Store();
     return removed;
 }
 
@@ -333,10 +377,15 @@ std::shared_ptr<Location> LocationsManager::DefaultDataLogDestination(const std:
 
 void LocationsManager::DefaultDataLogDestination(const std::string& key, const std::shared_ptr<Location>& location)
 {
+    const auto found = defaultDataLogLocations.find(key);
+    if (location ? found != defaultDataLogLocations.end() && found->second == location
+                 : found == defaultDataLogLocations.end())
+        return;
     if (location)
         defaultDataLogLocations[key] = location;
     else
-        defaultDataLogLocations.erase(key);
+        defaultDataLogLocations.erase(found);
+    Store();
 }
 
 } // namespace vtx

@@ -36,33 +36,54 @@ public:
     LocationsManager& operator=(const LocationsManager&) = delete;
 
     // Loads the registry file (relative paths are completed against the store
-    // folder; without a store folder they name no file). Its class ids and
-    // object references are checked first (LocationsFileCheck). Entries read
-    // before any damage are kept; with none, or without
-    // a file, the default folders "Logger Settings" and "Data" are made below
-    // the documents folder. Anything but a regular file of at most
-    // MaxFileBytes counts as a file that cannot be read. The attached loggers
-    // are then appended. True when the file was read whole.
+    // folder; without a store folder they name no file) and names it as the
+    // file that every later change is written to. Each entry is checked on
+    // its own first (LocationsFileCheck): one that cannot be read is left out
+    // and the others are kept. With no entry, or without a file, the default
+    // folders "Logger Settings" and "Data" are made below the documents
+    // folder. Anything but a regular file of at most MaxFileBytes counts as a
+    // file that cannot be read. A file not read whole is kept first under
+    // the first free name of ".bad", ".bad.1", ".bad.2"...: copied, or moved
+    // there when it cannot even be read. When the defaults were made or an
+    // entry was left out, the file is written again at once. The attached
+    // loggers are then appended. True when the file was read whole.
     bool Restore(const std::string& file);
     // Lets every location save its settings files (their prompts), drops the
     // attached loggers, and writes the registry file in one piece: it is
-    // replaced only when the new content is complete. A file that could not be
-    // read whole at Restore is first kept beside it with ".bad" appended:
-    // copied, or moved there when it cannot even be read.
+    // replaced only when the new content is complete.
     // True when the file was written; false also for a relative path without
     // a store folder.
     bool Save(const std::string& file);
+    // Writes the registry file named at Restore now, in one piece as Save
+    // does, without the locations' prompts. Adding, removing and default
+    // destinations call it themselves; whoever changes a location's path
+    // rules calls it after. A failure is told through the prompter and
+    // answered false; before Restore there is nothing to write.
+    bool Store();
+
+    // What Restore found when the file was not read whole: the names of the
+    // locations it could not read, and the path of the damaged file's copy
+    // (empty when it could not be kept).
+    bool Damaged() const { return m_damaged; }
+    const std::vector<std::string>& LostLocations() const { return m_lost; }
+    const std::string& DamagedCopy() const { return m_damagedCopy; }
+    // The message that tells the user of a damaged registry file.
+    std::string DamageReport() const;
 
     // Makes and registers a location: an SD drive, a settings or data folder,
     // or the attached logger with that device path. Empty for another type
-    // code, a duplicate, or a logger that cannot be made.
+    // code, a duplicate, a logger that cannot be made, or a name or path with
+    // a character XML cannot hold.
     std::shared_ptr<Location> Add(const std::string& name, const std::string& path, std::int32_t type);
     // Registers location in front of the first one of a higher type code.
     // False, and nothing changes, for an empty pointer or when an equal
-    // location (same path, same type) is registered already.
+    // location (same path, same type) is registered already, or when its
+    // name or path holds a character XML cannot hold. A stored kind of
+    // location is written to the registry file at once (Store).
     bool Add(const std::shared_ptr<Location>& location);
     // Unregisters the first location equal to the given one and drops every
-    // default destination that is this very object. True when one was removed.
+    // default destination that is this very object, then writes the registry
+    // file (Store) when anything changed. True when one was removed.
     bool Remove(const std::shared_ptr<Location>& location);
     // All locations with type 0, else those of exactly that type; registry order.
     LocationList GetLocations(std::int32_t type) const;
@@ -72,6 +93,7 @@ public:
     // data folder, else (no entries at all) the first registered data folder.
     std::shared_ptr<Location> DefaultDataLogDestination(const std::string& key) const;
     // Records location as the default for key; an empty pointer forgets key.
+    // A change is written to the registry file at once (Store).
     void DefaultDataLogDestination(const std::string& key, const std::shared_ptr<Location>& location);
 
     // Folder of the registry file; relative registry paths are completed against it.
@@ -95,6 +117,10 @@ private:
 
     // Reads the archive into the lists; false when it could not be read whole.
     bool ReadFile(const std::string& path);
+    // Writes the stored locations and default destinations to path.
+    bool WriteFile(const std::string& path);
+    // Keeps the damaged file aside before anything replaces it.
+    bool KeepDamagedFile();
     void AddDefaultFolders();
     void AddAttachedLoggers();
 
@@ -104,8 +130,13 @@ private:
     std::map<std::string, std::shared_ptr<Location>> defaultDataLogLocations;
 
     std::string m_storeFolder;
-    // The registry file that Restore could not read whole; kept before it is replaced.
+    // The registry file named at Restore; every change is written to it.
+    std::string m_file;
+    // The registry file that Restore could not read whole, until it is kept aside.
     std::string m_damagedFile;
+    bool m_damaged = false;
+    std::vector<std::string> m_lost;
+    std::string m_damagedCopy;
 };
 
 } // namespace vtx

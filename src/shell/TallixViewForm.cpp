@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -260,8 +261,15 @@ void TallixViewForm::Load()
 {
     // Read, or made with its default folders on a first run or from a damaged
     // file (which the registry keeps aside); attached loggers join it. Either
-    // way the window goes on with what it has.
-    (void)vtx::LocationsManager::instance().Restore(RegistryFile);
+    // way the window goes on with what it has, and says once what it lost
+    // when it is on the screen.
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+    (void)registry.Restore(RegistryFile);
+    if (registry.Damaged()) {
+        QTimer::singleShot(0, this, [this, report = vtx::NetString(registry.DamageReport())] {
+            QMessageBox::warning(this, QStringLiteral("Locations Damaged"), report);
+        });
+    }
 
     if (const QIcon icon = m_companyInfo.Icon(); !icon.isNull())
         setWindowIcon(icon);

@@ -334,3 +334,64 @@ TEST_F(InstalledProgramTest, StartsWhateverStandsInThePlaceOfItsRegistryFile)
 }
 
 } // namespace
+
+namespace {
+
+// A second start hands over to the running program and quits without
+// touching the registry. The registry holds what the program set up the
+// moment it did, so a program killed with SIGKILL keeps it, and its lock
+// does not block the next start.
+TEST_F(InstalledProgramTest, ASecondStartHandsOverAndAKilledProgramKeepsItsRegistry)
+{
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
+    const vtx::test::TempTree home;
+    const std::string registry = home.Path(".local/share/InstalledCompany/Tallix/locations.xml");
+    const std::string data = home.Path("Documents/InstalledCompany/Tallix/Data");
+
+    // The first start writes its default folders at once.
+    QProcess first;
+    Start(first, home);
+    ASSERT_TRUE(first.waitForStarted(30000)) << first.errorString().toStdString();
+    std::string written;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && first.state() == QProcess::Running;) {
+        written = ReadAll(registry);
+        if (written.find("</boost_serialization>") != std::string::npos)
+            break;
+        first.waitForFinished(50);
+    }
+    ASSERT_NE(written.find(data), std::string::npos) << first.readAllStandardError().toStdString();
+    const auto writtenAt = fs::last_write_time(registry);
+
+    QProcess second;
+    Start(second, home);
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second start did not quit";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(ReadAll(registry), written);
+    EXPECT_EQ(fs::last_write_time(registry), writtenAt);
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(ReadAll(registry), written);
+
+    // The next start runs, and reads the registry whole: nothing is kept aside as damaged.
+    QProcess next;
+    Start(next, home);
+    ASSERT_TRUE(next.waitForStarted(30000));
+    bool driverLoaded = false;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
+        if (next.waitForFinished(50))
+            break;
+        driverLoaded = DriverLoaded(next);
+    }
+    const bool running = next.state() == QProcess::Running;
+    Stop(next);
+    EXPECT_TRUE(running) << "the next start ended by itself, code " << next.exitCode() << ":\n"
+                         << next.readAllStandardError().toStdString();
+    EXPECT_TRUE(driverLoaded);
+    EXPECT_FALSE(fs::exists(registry + ".bad"));
+    EXPECT_NE(ReadAll(registry).find(data), std::string::npos);
+}
+
+} // namespace

@@ -1,8 +1,10 @@
 #include "locations/DeviceStorage.h"
 #include "locations/Location.h"
+#include "locations/LocationsFileCheck.h"
 #include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
 #include "locations/Repository.h"
+#include "locations/XmlText.h"
 #include "logger/KDL.h"
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
@@ -12,19 +14,18 @@
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <deque>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -42,17 +43,6 @@ using boost::property_tree::ptree;
 using Names = std::vector<std::string>;
 
 namespace {
-
-// Boost.Serialization does not free an object whose loading stopped half-way
-// through a damaged file. That one small object per damaged start is accepted;
-// the leak checker is told so while such a file is read.
-class DamagedFileLoad {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    DamagedFileLoad() { __lsan_disable(); }
-    ~DamagedFileLoad() { __lsan_enable(); }
-#endif
-};
 
 // Element names of a node's children, in document order, without attributes.
 Names Children(const ptree& node)
@@ -134,6 +124,7 @@ protected:
         LocationsManager::destroy();
         return LocationsManager::instance();
     }
+    std::string SevenLocations();
     std::string StoreFile() const { return m_home.Path(".local/share/Veltrix/Tallix/locations.xml"); }
     std::string Documents(const std::string& leaf) const { return m_home.Path("Documents/Veltrix/Tallix/" + leaf); }
     // Attaches simulated loggers of the model ZT-QRT-7729; returns their device paths.
@@ -178,7 +169,11 @@ TEST_F(LocationsManagerStoreTest, FirstRunMakesTheDefaultFoldersAndAddsTheAttach
     EXPECT_TRUE(std::filesystem::is_directory(Documents("Logger Settings")));
     EXPECT_TRUE(std::filesystem::is_directory(Documents("Data")));
     EXPECT_TRUE(std::dynamic_pointer_cast<Repository>(registry().GetLocations(DATA_FOLDER).front()));
-    EXPECT_FALSE(std::filesystem::exists(StoreFile()));
+    // The default folders are written at once, without the loggers.
+    const std::string stored = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    EXPECT_NE(stored.find(Documents("Data")), std::string::npos);
+    EXPECT_EQ(stored.find(loggers[0]), std::string::npos);
+    EXPECT_FALSE(registry().Damaged());
 
     // Written and read again: the loggers are never stored but found again.
     ASSERT_TRUE(registry().Save("locations.xml"));
@@ -373,20 +368,28 @@ TEST_F(LocationsManagerStoreTest, LocationsStoredWithoutPathRulesGetTheDefaultRu
     }
 }
 
-TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
+// Seven locations as a user registers them, with a default destination for
+// the fourth ("two") and one for the last.
+std::string LocationsManagerStoreTest::SevenLocations()
 {
     registry().Add("card", m_home.Folder("card"), SD_DRIVE);
-    for (const char* name : {"one", "two", "three"})
+    registry().Add("Logger cfg", m_home.Folder("cfg"), SETTINGS_FOLDER);
+    for (const char* name : {"one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"})
         registry().Add(name, m_home.Folder(name), DATA_FOLDER);
-    registry().DefaultDataLogDestination("123456789012", registry().GetLocations(0).back());
-    ASSERT_TRUE(registry().Save("locations.xml"));
-    const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    const LocationList list = registry().GetLocations(0);
+    registry().DefaultDataLogDestination("000000000007", list[3]);
+    registry().DefaultDataLogDestination("123456789012", list[6]);
+    EXPECT_TRUE(registry().Save("locations.xml"));
+    return m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+}
 
-    struct Damage {
-        const char* what;
-        std::string text;
-        Names kept;
-    };
+TEST_F(LocationsManagerStoreTest, ADamagedEntryCostsOnlyItselfAndEveryDamagedFileIsKept)
+{
+    const std::string whole = SevenLocations();
+    const Names all{"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+    const Names withoutTwo{"card", "Logger cfg", "one", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+    const Names defaults{"Logger Settings", "Data"};
+
     // The file with the first `from` after `anchor` replaced by `to`.
     const auto changed = [&](const std::string& anchor, const std::string& from, const std::string& to) {
         std::string text = whole;
@@ -394,67 +397,76 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    // The pointer to the third folder, its path rules, and the default destination.
-    const std::string third = "<px class_id_reference=\"1\" object_id=\"_9\">";
-    const std::string thirdRules = "<px class_id_reference=\"7\" object_id=\"_11\">";
+    // The fourth location's pointer and path rules, and the default destination that refers to it.
+    const std::string two = "<px class_id_reference=\"1\" object_id=\"_9\">";
+    const std::string twoRules = "<px class_id_reference=\"7\" object_id=\"_11\">";
     const std::string destination = "<px class_id_reference=\"1\" object_id_reference=\"_9\">";
-    const Names all{"card", "one", "two", "three"};
-    const Names beforeThird{"card", "one", "two"};
     const std::string body = whole.substr(0, whole.rfind("</LocationsManager>"));
-    const Damage damages[] = {
-        {"cut inside the third folder", whole.substr(0, whole.find("three</name>") + 2), beforeThird},
-        {"a count beyond the entries", changed("<locations", "<count>4</count>", "<count>4000000000</count>"), all},
-        {"cut inside the defaults", whole.substr(0, whole.find("<first>") + 3), all},
-        {"no archive at all", "<html>not a registry</html>", {"Logger Settings", "Data"}},
-        {"empty", "", {"Logger Settings", "Data"}},
-        // Class ids and object references that the archive would follow blindly.
-        {"a class id beyond the table", changed(third, third, "<px class_id_reference=\"99\" object_id=\"_9\">"),
-            beforeThird},
-        {"a negative class id", changed(third, third, "<px class_id_reference=\"-2\" object_id=\"_9\">"), beforeThird},
-        {"the class of the path rules for a folder", changed(third, third, "<px class_id_reference=\"7\" object_id=\"_9\">"),
-            beforeThird},
-        {"the registry's own class for a folder", changed(third, third, "<px class_id_reference=\"0\" object_id=\"_9\">"),
-            beforeThird},
-        {"a new class numbered out of turn", changed("<locations", "<px class_id=\"2\"", "<px class_id=\"12\""),
-            {"Logger Settings", "Data"}},
-        {"a folder that refers to path rules",
-            changed(third, third, "<px class_id_reference=\"1\" object_id_reference=\"_8\">"), beforeThird},
-        {"a card that refers to a folder", changed(third, third, "<px class_id_reference=\"2\" object_id_reference=\"_3\">"),
-            beforeThird},
-        {"a folder that refers to a later object",
-            changed(third, third, "<px class_id_reference=\"1\" object_id_reference=\"_12\">"), beforeThird},
-        {"path rules that refer to a folder",
-            changed(thirdRules, thirdRules, "<px class_id_reference=\"7\" object_id_reference=\"_9\">"), beforeThird},
-        {"a default destination that refers to path rules",
-            changed(destination, destination, "<px class_id_reference=\"1\" object_id_reference=\"_8\">"), all},
-        {"a default destination of an unknown class",
-            changed(destination, destination, "<px class_id_reference=\"42\" object_id_reference=\"_9\">"), all},
-        // A type that does not fit the class the location is made as.
-        {"a folder stored as an attached logger", changed(third, "<locType>4</locType>", "<locType>8</locType>"),
-            beforeThird},
-        {"a data folder stored as a drive", changed("two</name>", "<locType>4</locType>", "<locType>1</locType>"),
-            {"card", "one"}},
-        {"a drive stored as a settings folder", changed("card</name>", "<locType>1</locType>", "<locType>2</locType>"),
-            {"Logger Settings", "Data"}},
-        // The archive reads its closing tag after the registry's, when it is destroyed.
-        {"no closing tags", body, all},
-        {"no closing tag of the archive", body + "</LocationsManager>\n", all},
-        {"a closing tag of the archive cut", whole.substr(0, whole.size() - 3), all},
-        {"a closing tag of the archive changed", body + "</LocationsManager>\n</boost_serializatiom>\n", all},
-        {"a doubled closing tag of the registry", body + "</LocationsManager>\n</LocationsManager>\n</boost_serialization>\n",
-            all},
-        {"an element after the registry", body + "</LocationsManager>\n<locations>\n</boost_serialization>\n", all},
+
+    struct Damage {
+        const char* what;
+        std::string text;
+        Names kept;
+        Names lost;
     };
+    const Damage damages[] = {
+        // Values the archive cannot read, or reads as something the program cannot be.
+        {"a boolean of 2", changed(two, "<_insertDeviceSN>1<", "<_insertDeviceSN>2<"), withoutTwo, {"two"}},
+        {"a folder stored as an attached logger", changed(two, "<locType>4<", "<locType>8<"), withoutTwo, {"two"}},
+        {"a data folder stored as a drive", changed(two, "<locType>4<", "<locType>1<"), withoutTwo, {"two"}},
+        {"a drive stored as a settings folder", changed("card</name>", "<locType>1<", "<locType>2<"),
+            Names(all.begin() + 1, all.end()), {"card"}},
+        {"a stray < in a name", changed(two, "two</name>", "t<wo</name>"), withoutTwo, {"location 4"}},
+        {"a stray < in a path", changed(two, "two</path>", "t<wo</path>"), withoutTwo, {"two"}},
+        {"an unknown entity", changed(two, "two</name>", "t&wo;</name>"), withoutTwo, {"location 4"}},
+        // Characters XML cannot hold, which the archive would read and write back raw.
+        {"a character reference to 0", changed(two, "two</name>", "t&#0;wo</name>"), withoutTwo, {"location 4"}},
+        {"a lone surrogate by reference", changed(two, "two</path>", "t&#xD800;wo</path>"), withoutTwo, {"two"}},
+        {"a lone surrogate in UTF-8", changed(two, "two</name>", "t\xed\xa0\x80wo</name>"), withoutTwo, {"location 4"}},
+        {"a control byte", changed(two, "two</path>", "t\x01wo</path>"), withoutTwo, {"two"}},
+        {"a byte that is no UTF-8", changed(two, "two</path>", "t\xffwo</path>"), withoutTwo, {"two"}},
+        // Class ids and object references that the archive would follow blindly.
+        {"a class id beyond the table", changed(two, two, "<px class_id_reference=\"99\" object_id=\"_9\">"),
+            withoutTwo, {"location 4"}},
+        {"a negative class id", changed(two, two, "<px class_id_reference=\"-2\" object_id=\"_9\">"), withoutTwo,
+            {"location 4"}},
+        {"the class of the path rules for a folder", changed(two, two, "<px class_id_reference=\"7\" object_id=\"_9\">"),
+            withoutTwo, {"location 4"}},
+        {"the registry's own class for a folder", changed(two, two, "<px class_id_reference=\"0\" object_id=\"_9\">"),
+            withoutTwo, {"location 4"}},
+        {"a folder that refers to an earlier one",
+            changed(two, two, "<px class_id_reference=\"1\" object_id_reference=\"_6\">"), withoutTwo, {"location 4"}},
+        {"path rules that refer to a folder",
+            changed(twoRules, twoRules, "<px class_id_reference=\"7\" object_id_reference=\"_6\">"), withoutTwo, {"two"}},
+        // The first entry carries the class information the later ones rely on.
+        {"the first entry's class numbered out of turn", changed("<locations", "<px class_id=\"2\"", "<px class_id=\"12\""),
+            Names(all.begin() + 1, all.end()), {"location 1"}},
+        {"the first entry cut in its name", changed("<locations", "card</name>", "ca"),
+            Names(all.begin() + 1, all.end()), {"location 1"}},
+        // Damage outside the locations costs none of them.
+        {"a count beyond the entries", changed("<locations", "<count>7</count>", "<count>4000000000</count>"), all, {}},
+        {"a default destination that refers to path rules",
+            changed(destination, destination, "<px class_id_reference=\"1\" object_id_reference=\"_11\">"), all, {}},
+        {"a default destination of an unknown class",
+            changed(destination, destination, "<px class_id_reference=\"42\" object_id_reference=\"_9\">"), all, {}},
+        {"cut inside the defaults", whole.substr(0, whole.find("<first>") + 3), all, {}},
+        {"no closing tags", body, all, {}},
+        {"a closing tag of the archive cut", whole.substr(0, whole.size() - 3), all, {}},
+        {"a doubled closing tag of the registry",
+            body + "</LocationsManager>\n</LocationsManager>\n</boost_serialization>\n", all, {}},
+        {"an element after the registry", body + "</LocationsManager>\n<locations>\n</boost_serialization>\n", all, {}},
+        // A file cut short keeps the entries before the cut.
+        {"cut inside the fourth entry", whole.substr(0, whole.find("two</path>")), {"card", "Logger cfg", "one"}, {"two"}},
+        {"no archive at all", "<html>not a registry</html>", defaults, {}},
+        {"empty", "", defaults, {}},
+    };
+    std::vector<std::pair<std::string, std::string>> copies;
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        std::filesystem::remove(StoreFile() + ".bad");
         std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << damage.text;
 
         LocationsManager& restored = Reopened();
-        {
-            [[maybe_unused]] DamagedFileLoad damaged;
-            EXPECT_FALSE(restored.Restore("locations.xml"));
-        }
+        EXPECT_FALSE(restored.Restore("locations.xml"));
         const LocationList list = restored.GetLocations(0);
         Names names;
         for (const auto& location : list) {
@@ -463,15 +475,162 @@ TEST_F(LocationsManagerStoreTest, ADamagedFileKeepsItsGoodEntriesAndIsKeptAsBad)
             EXPECT_TRUE(FitsItsClass(*location));
         }
         EXPECT_EQ(names, damage.kept);
-        const auto target = restored.DefaultDataLogDestination("123456789012");
-        EXPECT_TRUE(!target || std::find(list.begin(), list.end(), target) != list.end());
-        EXPECT_FALSE(std::filesystem::exists(StoreFile() + ".bad"));
+        EXPECT_TRUE(restored.Damaged());
+        EXPECT_EQ(restored.LostLocations(), damage.lost);
+        // The default destination of the last location goes on with it.
+        if (std::find(names.begin(), names.end(), "Tank") != names.end() &&
+            damage.text.find("123456789012") != std::string::npos)
+            EXPECT_EQ(restored.DefaultDataLogDestination("123456789012"), list[names.size() - 1]);
 
-        ASSERT_TRUE(restored.Save("locations.xml"));
-        EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.bad"), damage.text);
+        // Each damaged file is kept under a name of its own; none replaces an earlier one.
+        const std::string copy = StoreFile() + ".bad" + (copies.empty() ? "" : "." + std::to_string(copies.size()));
+        EXPECT_EQ(restored.DamagedCopy(), copy);
+        copies.emplace_back(copy, damage.text);
+        for (const auto& [path, text] : copies)
+            EXPECT_EQ(m_home.Read(std::filesystem::relative(path, m_home.Root()).string()), text) << path;
+
+        // The registry is written again at once with what was read, and reads whole.
         EXPECT_TRUE(Reopened().Restore("locations.xml"));
-        EXPECT_EQ(registry().GetLocations(0).size(), damage.kept.size());
+        EXPECT_FALSE(registry().Damaged());
+        Names reread;
+        for (const auto& location : registry().GetLocations(0))
+            reread.push_back(location->Location::Name());
+        EXPECT_EQ(reread, damage.kept);
     }
+}
+
+// The archive itself reads a byte-order mark's file and numbers with blanks
+// around them; so does the registry, every entry whole.
+TEST_F(LocationsManagerStoreTest, WhatTheArchiveReadsIsReadWhole)
+{
+    const std::string whole = SevenLocations();
+    const auto everywhere = [&](const std::string& from, const std::string& to) {
+        std::string text = whole;
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"a byte-order mark", "\xef\xbb\xbf" + whole},
+        {"a blank before a type", everywhere("<locType>", "<locType> ")},
+        {"blanks after a type", everywhere("</locType>", " \t\r\n</locType>")},
+        {"a plus sign and leading zeros", everywhere("<locType>", "<locType>+00")},
+        {"blanks around booleans", everywhere("<_insertDeviceSN>1<", "<_insertDeviceSN>\n1 <")},
+        {"blanks around the counts", everywhere("<count>", "<count> ")},
+        {"blanks in the tags", everywhere("</name>", "</name \n>")},
+    };
+    const Names all{"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+        LocationsManager& restored = Reopened();
+        EXPECT_TRUE(restored.Restore("locations.xml"));
+        Names names;
+        for (const auto& location : restored.GetLocations(0))
+            names.push_back(location->Location::Name());
+        EXPECT_EQ(names, all);
+        EXPECT_EQ(restored.DefaultDataLogDestination("000000000007"), restored.GetLocations(0)[3]);
+        EXPECT_FALSE(std::filesystem::exists(StoreFile() + ".bad"));
+    }
+}
+
+// The entries that stand whole are given to the archive as it writes them
+// itself: a sound file unchanged, and a file with a damaged entry as the
+// registry without that location would be written.
+TEST_F(LocationsManagerStoreTest, TheWholeEntriesAreGivenToTheArchiveAsItWritesThem)
+{
+    const std::string whole = SevenLocations();
+    EXPECT_TRUE(LocationsFileCheck::Check(whole).sound == whole);
+    const Names all{"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+
+    for (const std::size_t damaged : {0u, 1u, 3u, 6u}) {
+        SCOPED_TRACE("damaged entry " + std::to_string(damaged + 1));
+        std::string text = whole;
+        const std::string name = "<name>" + all[damaged] + "</name>";
+        text.replace(text.find(name), name.size(), "<name>&#1;</name>");
+        const LocationsFileCheck::Result check = LocationsFileCheck::Check(text);
+        EXPECT_FALSE(check.whole);
+
+        Reopened();
+        ASSERT_TRUE(registry().Restore(StoreFile()));
+        registry().Remove(registry().GetLocations(0)[damaged]);
+        ASSERT_TRUE(registry().Save("locations.xml"));
+        EXPECT_TRUE(check.sound == m_home.Read(".local/share/Veltrix/Tallix/locations.xml"));
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << whole;
+    }
+}
+
+// Every change is in the file at once: a program killed right after it
+// finds it at the next start.
+TEST_F(LocationsManagerStoreTest, EveryChangeIsWrittenAtOnceAndOutlivesAKill)
+{
+    registry().Add("one", m_home.Folder("one"), DATA_FOLDER);
+    registry().Add("two", m_home.Folder("two"), DATA_FOLDER);
+    ASSERT_TRUE(registry().Save("locations.xml"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LocationsManager& running = Reopened();
+        running.Restore("locations.xml");
+        const auto added = running.Add("added", m_home.Folder("added"), DATA_FOLDER);
+        running.Remove(running.GetLocations(0)[0]);
+        running.DefaultDataLogDestination("123456789012", added);
+        added->PathBuilder()->DataLogBaseName("run");
+        running.Store();
+        ::raise(SIGKILL);
+        std::_Exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    LocationsManager& next = Reopened();
+    ASSERT_TRUE(next.Restore("locations.xml"));
+    EXPECT_EQ(Describe(next.GetLocations(0)),
+        (Names{"two|" + m_home.Path("two") + "|4||log", "added|" + m_home.Path("added") + "|4||run"}));
+    EXPECT_EQ(next.DefaultDataLogDestination("123456789012"), next.GetLocations(0)[1]);
+}
+
+// A name or path with a character XML cannot hold is refused where it comes
+// in; every other one is written as XML and read back as it was.
+TEST_F(LocationsManagerStoreTest, TheFileWrittenIsXmlForEveryNameAccepted)
+{
+    EXPECT_FALSE(registry().Restore("locations.xml"));
+    const std::pair<std::string, bool> candidates[] = {
+        {"plain", true},
+        {"Settings & <more> \"quoted\" 'apostrophe'", true},
+        {"tab\tline\nreturn\r", true},
+        {"Br\xc3\xbc" "cke \xe2\x82\xac \xf0\x9f\x93\x88", true},
+        {std::string("nul\0byte", 8), false},
+        {"control\x01", false},
+        {"escape\x1b", false},
+        {"lone surrogate \xed\xa0\x80", false},
+        {"not UTF-8 \xff", false},
+        {"overlong \xc0\xaf", false},
+        {"noncharacter \xef\xbf\xbe", false},
+    };
+    Names accepted;
+    for (const auto& [name, storable] : candidates) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(XmlText::Storable(name), storable);
+        const std::string folder = m_home.Folder("folder" + std::to_string(accepted.size()));
+        EXPECT_EQ(registry().Add(name, folder, DATA_FOLDER) != nullptr, storable);
+        EXPECT_EQ(registry().Add("by path", folder + "/" + name, SETTINGS_FOLDER) != nullptr, storable);
+        if (storable)
+            accepted.push_back(name);
+    }
+    const std::string text = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    EXPECT_TRUE(XmlText::Storable(text));
+    EXPECT_TRUE(LocationsFileCheck::Check(text).whole);
+
+    LocationsManager& restored = Reopened();
+    ASSERT_TRUE(restored.Restore("locations.xml"));
+    Names names;
+    for (const auto& location : restored.GetLocations(DATA_FOLDER))
+        names.push_back(location->Location::Name());
+    EXPECT_EQ(names, (Names{"Data", "plain", "Settings & <more> \"quoted\" 'apostrophe'", "tab\tline\nreturn\r",
+        "Br\xc3\xbc" "cke \xe2\x82\xac \xf0\x9f\x93\x88"}));
 }
 
 TEST_F(LocationsManagerStoreTest, AFileCutShortKeepsTheEntriesWrittenWhole)
@@ -499,10 +658,7 @@ TEST_F(LocationsManagerStoreTest, AFileCutShortKeepsTheEntriesWrittenWhole)
         const bool closed = text.find("</boost_serialization>") != std::string::npos;
 
         LocationsManager& restored = Reopened();
-        {
-            [[maybe_unused]] DamagedFileLoad damaged;
-            EXPECT_EQ(restored.Restore("locations.xml"), closed);
-        }
+        EXPECT_EQ(restored.Restore("locations.xml"), closed);
         Names names;
         for (const auto& location : restored.GetLocations(0))
             names.push_back(location->Location::Name());
@@ -585,10 +741,7 @@ TEST_F(LocationsManagerStoreTest, AnyOneDigitChangedStartsWithSoundEntries)
             text[at] = digit;
             std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
             LocationsManager& restored = Reopened();
-            {
-                [[maybe_unused]] DamagedFileLoad damaged;
-                restored.Restore("locations.xml");
-            }
+            restored.Restore("locations.xml");
             const LocationList list = restored.GetLocations(0);
             for (const auto& location : list) {
                 ASSERT_TRUE(location);
@@ -653,4 +806,26 @@ TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSave
     ScopedPrompter prompter({false});
     EXPECT_FALSE(fresh.Save("locations.xml"));
     EXPECT_EQ(prompter->shown().size(), 1u);
+}
+
+// A change that cannot be written is told, and what the file held stays.
+TEST_F(LocationsManagerStoreTest, AChangeThatCannotBeWrittenIsTold)
+{
+    registry().Restore("locations.xml");
+    const std::string before = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    // A folder in the file's way makes every write fail, as a full disk would.
+    std::filesystem::rename(StoreFile(), StoreFile() + ".aside");
+    m_home.Folder(".local/share/Veltrix/Tallix/locations.xml");
+
+    ScopedPrompter prompter(std::deque<bool>{});
+    EXPECT_TRUE(registry().Add("added", m_home.Folder("added"), DATA_FOLDER));
+    EXPECT_FALSE(registry().Store());
+    ASSERT_EQ(prompter->shown().size(), 2u);
+    for (const auto& shown : prompter->shown()) {
+        EXPECT_FALSE(shown.question);
+        EXPECT_EQ(shown.text, "The locations could not be saved to\n" + StoreFile() + ".");
+        EXPECT_EQ(shown.caption, "Cannot Save Locations");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(StoreFile()));
+    EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml.aside"), before);
 }

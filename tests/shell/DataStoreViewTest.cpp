@@ -214,7 +214,9 @@ TEST_F(DataStoreViewTest, TypingTrimsOnlyTheEditedBaseName)
 
 // The rules belong to the folder: what the view wrote comes back from the
 // registry file, and a view opened on the restored folder shows it.
-TEST_F(DataStoreViewTest, EditsPersistThroughARegistrySaveAndRestore)
+// Each edit is in the registry file at once: the next start finds it without
+// a save at the close.
+TEST_F(DataStoreViewTest, EditsAreWrittenToTheRegistryFileAtOnce)
 {
     const std::string file = m_store.Path("locations.xml");
     vtx::LocationsManager::destroy();
@@ -238,7 +240,6 @@ TEST_F(DataStoreViewTest, EditsPersistThroughARegistrySaveAndRestore)
         Type(Find<QLineEdit>(view, "txtDataBase"), QStringLiteral(" run "));
         Type(Find<QLineEdit>(view, "txtEventBase"), QStringLiteral("marks"));
     }
-    ASSERT_TRUE(vtx::LocationsManager::instance().Save(file));
     vtx::LocationsManager::destroy();
 
     vtx::LocationsManager::instance().Restore(file);

@@ -6,11 +6,13 @@
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 
+#include "ModalScript.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
 
@@ -70,7 +72,8 @@ TEST_F(TallixViewFormStartTest, FirstRunListsTheDefaultFoldersAndClosingWritesTh
     EXPECT_EQ(form->Explorer()->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
     EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Logger Settings")));
     EXPECT_TRUE(std::filesystem::is_directory(DefaultFolder("Data")));
-    EXPECT_FALSE(std::filesystem::exists(RegistryFile()));
+    // The default folders are in the registry file at once.
+    EXPECT_NE(Text(RegistryFile()).find(DefaultFolder("Data")), std::string::npos);
 
     EXPECT_TRUE(form->close());
     ASSERT_TRUE(std::filesystem::exists(RegistryFile()));
@@ -117,3 +120,34 @@ TEST_F(TallixViewFormStartTest, LoggersAttachedAtStartAndLaterAreListedAndDetach
 }
 
 } // namespace
+
+TEST_F(TallixViewFormStartTest, ADamagedRegistryIsToldOnceWithTheLocationsLostAndWhereTheCopyIs)
+{
+    // Three data folders as the program writes them, the second one's type then damaged.
+    for (const char* name : {"one", "two", "three"})
+        vtx::LocationsManager::instance().Add(name, m_home.Path(name), vtx::DATA_FOLDER);
+    ASSERT_TRUE(vtx::LocationsManager::instance().Save("locations.xml"));
+    vtx::LocationsManager::destroy();
+    std::string damaged = Text(RegistryFile());
+    damaged.replace(damaged.find("<locType>4<", damaged.find("two</name>")), 11, "<locType>8<");
+    std::ofstream(RegistryFile(), std::ios::binary | std::ios::trunc) << damaged;
+
+    TallixTest::ModalScript script;
+    script.Then(TallixTest::ModalScript::Press(QMessageBox::Ok));
+    auto form = Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    EXPECT_EQ(script.titles, QStringList{"Locations Damaged"});
+    const std::string file = RegistryFile();
+    EXPECT_EQ(script.texts, QStringList{QString::fromStdString("The list of locations in\n" + file +
+        "\nwas damaged.\n\nThese locations could not be read:\ntwo\n\nThe damaged file is kept as\n" + file + ".bad")});
+    EXPECT_EQ(Entries(*form), (QStringList{"Data File Folders/one", "Data File Folders/three"}));
+    EXPECT_EQ(Text(file + ".bad"), damaged);
+    EXPECT_TRUE(form->close());
+    form.reset();
+
+    // The next start reads the file written then, whole, and has nothing to tell.
+    form = Start();
+    QTest::qWait(200);
+    EXPECT_EQ(script.titles.size(), 1);
+    EXPECT_EQ(Entries(*form), (QStringList{"Data File Folders/one", "Data File Folders/three"}));
+}

@@ -1,6 +1,7 @@
 #include "shell/views/DataStoreView.h"
 
 #include "locations/Location.h"
+#include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
 #include "shell/views/LocationIdentityBox.h"
 #include "ui/StringConversion.h"
@@ -171,13 +172,13 @@ void DataStoreView::AttachHandlers()
 void DataStoreView::DataBaseChanged(const QString& text)
 {
     m_rules->DataLogBaseName(vtx::StlString(text.trimmed()));
-    ShowDataExample();
+    RulesChanged();
 }
 
 void DataStoreView::EventBaseChanged(const QString& text)
 {
     m_rules->EventBaseName(vtx::StlString(text.trimmed()));
-    ShowEventExample();
+    RulesChanged();
 }
 
 // Runs for each button whose state changes; only the button now selected counts.
@@ -191,20 +192,24 @@ void DataStoreView::DateDirectoryChanged()
         m_rules->SplitDirectoryDate(false);
         m_rules->HyphenateDirectoryDate(false);
     }
-    ShowDataExample();
-    ShowEventExample();
+    RulesChanged();
 }
 
 void DataStoreView::IncludeDeviceNameChanged(bool checked)
 {
     m_rules->InsertDeviceName(checked);
-    ShowDataExample();
-    ShowEventExample();
+    RulesChanged();
 }
 
 void DataStoreView::IncludeSerialNoChanged(bool checked)
 {
     m_rules->InsertDeviceSerialNo(checked);
+    RulesChanged();
+}
+
+void DataStoreView::RulesChanged()
+{
+    vtx::LocationsManager::instance().Store();
     ShowDataExample();
     ShowEventExample();
 }

@@ -50,6 +50,8 @@ private:
     void IncludeDeviceNameChanged(bool checked);
     void IncludeSerialNoChanged(bool checked);
 
+    // Writes the changed rules to the registry file at once, and shows them.
+    void RulesChanged();
     void ShowDataExample();
     void ShowEventExample();
     QString Example(QStringView source) const;
