@@ -41,7 +41,7 @@ public:
     bool Ready() override;
     // Offers to save the card's settings when they have unsaved changes and
     // reports a save that fails; the registry folder is not used.
-    void Save(const std::string& registryFolder) override;
+    bool Save(const std::string& registryFolder) override;
     // "LABEL[/media/u/LABEL]" with a card, "[/media/u/LABEL]" without.
     std::string Name() override;
     // The card's data and CSV files; empty without a card.

@@ -44,8 +44,12 @@ public:
     // MaxFileBytes counts as a file that cannot be read. The attached loggers
     // are then appended. True when the file was read whole.
     bool Restore(const std::string& file);
-    // Lets every location save its settings files (their prompts), drops the
-    // attached loggers, and writes the registry file in one piece: it is
+    // Lets every location offer its modified settings files for saving (their
+    // prompts), in registry order. False as soon as one the user chose to save
+    // could not be: the prompter has said why, nothing more is asked, and a
+    // shut-down must not go on.
+    bool SaveSettingsFiles();
+    // Drops the attached loggers and writes the registry file in one piece: it is
     // replaced only when the new content is complete. A file that could not be
     // read whole at Restore is first kept beside it with ".bad" appended:
     // copied, or moved there when it cannot even be read.

@@ -27,7 +27,7 @@ public:
     // Asks about every modified settings file, in list order, and saves those
     // the user says Yes to; a save that fails is reported and the rest go on.
     // Nothing is asked when the folder is gone.
-    void Save(const std::string& registryFolder) override;
+    bool Save(const std::string& registryFolder) override;
     const ItemList& DataLogList() override;
     void RefreshDataList() override;
     // Reads the settings files again; records whose files are still there stay
