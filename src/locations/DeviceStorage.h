@@ -40,7 +40,7 @@ public:
     // the card it had.
     bool Ready() override;
     // Offers to save the card's settings when they have unsaved changes and
-    // reports a save that fails; the registry folder is not used.
+    // reports a save that fails, with false; the registry folder is not used.
     bool Save(const std::string& registryFolder) override;
     // "LABEL[/media/u/LABEL]" with a card, "[/media/u/LABEL]" without.
     std::string Name() override;
