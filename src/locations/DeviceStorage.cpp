@@ -97,20 +97,22 @@ void DeviceStorage::Forget()
     m_driveInfo.valid = false;
 }
 
-void DeviceStorage::Save(const std::string&)
+bool DeviceStorage::Save(const std::string&)
 {
     const bool ready = Ready();
     const auto prompter = Prompter::Current();
     for (const std::shared_ptr<Config>& lost : TakeLostSettings())
         prompter->Message(LostSettingsMessage(Path(), lost->RelativePath()), "Changes Lost", Prompter::Icon::Warning);
     if (!ready || !m_settings || !m_settings->IsDirty())
-        return;
+        return true;
     const std::string name = m_settings->RelativePath();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
-        return;
-    if (!m_settings->Save(Path()))
-        prompter->Message("Cannot save " + name + ".\n\nPlease check file or directory and try again.",
-            "Cannot Save " + name, Prompter::Icon::Error);
+        return true;
+    if (m_settings->Save(Path()))
+        return true;
+    prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
+                      Prompter::Icon::Error);
+    return false;
 }
 
 std::string DeviceStorage::Name()

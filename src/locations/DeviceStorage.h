@@ -44,9 +44,9 @@ public:
     // mounted then anew whatever id its mount has.
     void Ready(bool ready) override;
     // Offers to save the card's settings when they have unsaved changes and
-    // reports a save that fails; the registry folder is not used. Settings
-    // whose changes went with a card are told as lost.
-    void Save(const std::string& registryFolder) override;
+    // reports a save that fails, with false; the registry folder is not used.
+    // Settings whose changes went with a card are told as lost.
+    bool Save(const std::string& registryFolder) override;
     // "LABEL[/media/u/LABEL]" with a card, "[/media/u/LABEL]" without.
     std::string Name() override;
     // The card's data and CSV files; empty without a card.

@@ -56,9 +56,11 @@ public:
     virtual void Ready(bool ready) { m_ready = ready; }
     virtual bool Ready() { return m_ready; }
     virtual void Restore(const std::string&) {}
-    // Called with the registry's folder before the registry is written;
-    // locations with settings files offer to save them here.
-    virtual void Save(const std::string&) {}
+    // Called with the registry's folder at shut-down, before the registry is
+    // written: locations with settings files offer to save them here. False
+    // as soon as one the user chose to save could not be; the prompter has
+    // said why, and nothing more is asked.
+    virtual bool Save(const std::string&) { return true; }
     virtual std::string Name() { return m_name; }
     virtual void Name(const std::string& name) { m_name = name; }
     virtual void Description(const std::string& description) { m_description = description; }

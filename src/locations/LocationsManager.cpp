@@ -234,6 +234,15 @@ void LocationsManager::AddAttachedLoggers()
     }
 }
 
+bool LocationsManager::SaveSettingsFiles()
+{
+    for (const std::shared_ptr<Location>& location : LocationList(locations)) {
+        if (!location->Save(m_storeFolder))
+            return false;
+    }
+    return true;
+}
+
 bool LocationsManager::Save(const std::string& file)
 {
     const std::string path = PathText::Complete(file, m_storeFolder);
@@ -242,10 +251,6 @@ bool LocationsManager::Save(const std::string& file)
     if (PathText::IsAbsolute(path))
         fs::create_directories(folder, error);
 
-    // The locations save their settings files even when the registry file
-    // cannot be written: their edits must not be dropped unasked.
-    for (const std::shared_ptr<Location>& location : LocationList(locations))
-        location->Save(folder);
     std::erase_if(locations, [](const std::shared_ptr<Location>& entry) { return entry->Type() == LOGGER_DEVICE; });
 
     return PathText::IsAbsolute(path) && WriteFile(path);

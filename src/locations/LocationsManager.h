@@ -48,9 +48,13 @@ public:
     // entry was left out, the file is written again at once. The attached
     // loggers are then appended. True when the file was read whole.
     bool Restore(const std::string& file);
-    // Lets every location save its settings files (their prompts), drops the
-    // attached loggers, and writes the registry file in one piece: it is
-    // replaced only when the new content is complete.
+    // Lets every location offer its modified settings files for saving (their
+    // prompts), in registry order. False as soon as one the user chose to save
+    // could not be: the prompter has said why, nothing more is asked, and a
+    // shut-down must not go on.
+    bool SaveSettingsFiles();
+    // Writes the registry file, without the attached loggers, in one piece: it
+    // is replaced only when the new content is complete.
     // True when the file was written; false also for a relative path without
     // a store folder.
     bool Save(const std::string& file);

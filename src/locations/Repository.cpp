@@ -242,12 +242,12 @@ bool Repository::DeleteDataLog(const LocationItemPtr& item)
     return DeleteItem(m_dataList, item);
 }
 
-void Repository::Save(const std::string&)
+bool Repository::Save(const std::string&)
 {
     std::error_code error;
     const std::string folder = fs::is_regular_file(Path(), error) ? PathText::Parent(Path()) : Path();
     if (!fs::is_directory(folder, error))
-        return;
+        return true;
     const auto prompter = Prompter::Current();
     for (const auto& record : m_configList) {
         if (!record->IsDirty())
@@ -256,10 +256,13 @@ void Repository::Save(const std::string&)
         if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...",
                                 Prompter::Icon::None))
             continue;
-        if (!record->Save())
-            prompter->Message("Cannot save " + name + ".\n\nPlease check file or directory and try again.",
-                              "Cannot Save " + name, Prompter::Icon::Error);
+        if (!record->Save()) {
+            prompter->Message("Cannot save " + name + ".\n\n" + record->SaveError() + ".", "Cannot Save " + name,
+                              Prompter::Icon::Error);
+            return false;
+        }
     }
+    return true;
 }
 
 } // namespace vtx

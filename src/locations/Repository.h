@@ -25,9 +25,9 @@ public:
     Repository(std::string name, const std::string& path, std::int32_t type);
 
     // Asks about every modified settings file, in list order, and saves those
-    // the user says Yes to; a save that fails is reported and the rest go on.
-    // Nothing is asked when the folder is gone.
-    void Save(const std::string& registryFolder) override;
+    // the user says Yes to; a save that fails is reported with its reason and
+    // ends the round with false. Nothing is asked when the folder is gone.
+    bool Save(const std::string& registryFolder) override;
     const ItemList& DataLogList() override;
     void RefreshDataList() override;
     // Reads the settings files again; records whose files are still there stay

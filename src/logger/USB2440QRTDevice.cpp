@@ -174,20 +174,22 @@ USB2440QRTDevice::~USB2440QRTDevice()
     KDL::Instance().DeleteBoard(m_board);
 }
 
-void USB2440QRTDevice::Save(const std::string&)
+bool USB2440QRTDevice::Save(const std::string&)
 {
     if (!m_settings || !m_settings->IsDirty())
-        return;
+        return true;
     // As the explorer lists the record, and which logger holds it.
     const std::string& settings = m_settings->Name();
     const std::string name = (settings.empty() ? std::string("Log Settings") : settings + "(Log Settings)") + " on "
         + Name() + ", Serial No.: " + m_serialNo;
     const auto prompter = Prompter::Current();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
-        return;
-    if (!m_settings->Save())
-        prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
-                          Prompter::Icon::Error);
+        return true;
+    if (m_settings->Save())
+        return true;
+    prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
+                      Prompter::Icon::Error);
+    return false;
 }
 
 std::shared_ptr<USB2440QRTDeviceConfig> USB2440QRTDevice::UnsavedConfig() const

@@ -68,7 +68,7 @@ public:
     // A logger keeps nothing in the registry's folder; its edited settings
     // record is written into the logger when the user agrees, as the
     // folders do with their files.
-    void Save(const std::string&) override;
+    bool Save(const std::string&) override;
 
     // A new device-information item of this logger.
     virtual std::shared_ptr<USB2440QRTDeviceInfo> GetDeviceInfo();

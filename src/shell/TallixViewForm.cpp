@@ -311,18 +311,27 @@ void TallixViewForm::ShowAbout()
 
 void TallixViewForm::Exit()
 {
-    if (!CommitDetails())
-        return;
-    const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
+    // The close box's way: one set of questions, and one way to stay open.
+    close();
+}
+
+bool TallixViewForm::SaveBeforeClosing()
+{
+    if (!m_loaded || !m_explorer)
+        return true;
+    const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem();
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QStringLiteral("Save Changes..."), QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName()),
             QMessageBox::Yes | QMessageBox::No);
-        // The settings the user wanted kept are not left behind unsaved.
         if (answer == QMessageBox::Yes && !SaveSettings(*item))
-            return;
+            return false;
     }
-    close();
+    // Then every modified settings file of the folders, cards and loggers,
+    // the one shown again when it was refused above.
+    const bool saved = vtx::LocationsManager::instance().SaveSettingsFiles();
+    m_explorer->UpdateRows();
+    return saved;
 }
 
 bool TallixViewForm::CommitDetails()
@@ -352,13 +361,12 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
 void TallixViewForm::closeEvent(QCloseEvent* event)
 {
     // A disabled window (a conversion runs) takes no close request, nor does
-    // one whose details hold an entry that is refused.
-    if (!isEnabled() || !CommitDetails()) {
+    // one whose details hold an entry that is refused; settings the user
+    // wanted kept and that could not be saved keep it open too.
+    if (!isEnabled() || !CommitDetails() || !SaveBeforeClosing()) {
         event->ignore();
         return;
     }
-    // The save asks about every modified settings file of a folder or card;
-    // the close goes on whatever the answers.
     if (m_loaded && m_explorer && !vtx::LocationsManager::instance().Save(RegistryFile))
         qWarning("The locations could not be written to %s", RegistryFile);
     QMainWindow::closeEvent(event);

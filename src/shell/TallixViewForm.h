@@ -82,6 +82,9 @@ private:
     bool CommitDetails();
     // Saves a settings file, saying why when it fails; true when it was saved.
     bool SaveSettings(vtx::LocationItemAdapter& item);
+    // Asks about the modified settings files before the window closes and
+    // saves those the user wants kept; false when one could not be saved.
+    bool SaveBeforeClosing();
 
     const CompanyInfoValues m_companyInfo;
     std::unique_ptr<SplashForm> m_splash;

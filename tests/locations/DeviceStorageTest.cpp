@@ -319,13 +319,13 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnlyAn
     ASSERT_TRUE(settings);
     {
         ScopedPrompter prompter;  // clean settings: no question
-        m_drive->Save("/unused");
+        EXPECT_TRUE(m_drive->Save("/unused"));
         EXPECT_TRUE(prompter->shown().empty());
     }
     settings->SetDirty(true);
     {
         ScopedPrompter prompter({false});
-        m_drive->Save("/unused");
+        EXPECT_TRUE(m_drive->Save("/unused"));
         ASSERT_EQ(prompter->shown().size(), 1u);
         EXPECT_EQ(prompter->shown()[0].text, "Do you want to save changes to \nlog_cfg.set?");
         EXPECT_EQ(prompter->shown()[0].caption, "Save Changes...");
@@ -335,20 +335,21 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnlyAn
     {
         ScopedPrompter prompter({true});
         std::filesystem::remove(m_root + "/log_cfg.set");
-        m_drive->Save("/unused");
+        EXPECT_TRUE(m_drive->Save("/unused"));
         EXPECT_EQ(prompter->shown().size(), 1u);
         EXPECT_FALSE(settings->IsDirty());
         EXPECT_TRUE(m_tree.Exists("CARD/log_cfg.set"));
     }
     {
-        // A save that fails is told, not passed over.
+        // A save that fails is told with its reason, and stops the shut-down.
         ScopedPrompter prompter({true});
         settings->SetDirty(true);
         std::filesystem::remove(m_root + "/log_cfg.set");
         m_tree.Folder("CARD/log_cfg.set");
-        m_drive->Save("/unused");
+        EXPECT_FALSE(m_drive->Save("/unused"));
         ASSERT_EQ(prompter->shown().size(), 2u);
         EXPECT_FALSE(prompter->shown()[1].question);
+        EXPECT_EQ(prompter->shown()[1].text, "Cannot save log_cfg.set.\n\nIs a directory.");
         EXPECT_EQ(prompter->shown()[1].caption, "Cannot Save log_cfg.set");
         EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
         EXPECT_TRUE(settings->IsDirty());
@@ -359,14 +360,15 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnlyAn
         // record has no edits to offer.
         m_volumes->SetReady(m_root, false);
         ScopedPrompter prompter;
-        m_drive->Save("/unused");
+        EXPECT_TRUE(m_drive->Save("/unused"));
         ASSERT_EQ(prompter->shown().size(), 1u);
         EXPECT_FALSE(prompter->shown()[0].question);
         EXPECT_EQ(prompter->shown()[0].text,
             "The card was removed from " + m_root + " before the changes to log_cfg.set were saved. They are lost.");
         EXPECT_EQ(prompter->shown()[0].caption, "Changes Lost");
         EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::Warning);
-        m_drive->Save("/unused");
+        EXPECT_TRUE(m_drive->Save("/unused"));
+        EXPECT_EQ(prompter->shown().size(), 1u);
         std::filesystem::remove(m_root + "/log_cfg.set");
         WriteSettings("CARD/log_cfg.set");
         m_volumes->SetReady(m_root, true);

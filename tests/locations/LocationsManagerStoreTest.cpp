@@ -773,7 +773,7 @@ TEST_F(LocationsManagerStoreTest, AFileThatCannotBeReadIsMovedAsideAndNeverBlock
     EXPECT_EQ(registry().GetLocations(DATA_FOLDER).back()->Location::Name(), "added");
 }
 
-TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSaveSettings)
+TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileAndSettingsAreOfferedApart)
 {
     registry().Add("one", m_home.Folder("one"), DATA_FOLDER);
     ASSERT_TRUE(registry().Save("locations.xml"));
@@ -787,7 +787,7 @@ TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSave
     EXPECT_FALSE(registry().Save("locations.xml"));
     EXPECT_EQ(m_home.Read(".local/share/Veltrix/Tallix/locations.xml"), old);
 
-    // A card with edited settings is asked about even when the file cannot be written.
+    // Edited settings are offered whether or not the file can be written.
     const std::string card = m_home.Folder("CARD");
     m_volumes->AddCard(card, "LOG", 5);
     auto settings = std::make_shared<qrt7700::USB2440QRTConfig>(QRT_7729);
@@ -803,9 +803,29 @@ TEST_F(LocationsManagerStoreTest, AFailedSaveKeepsTheOldFileButStillOffersToSave
     std::filesystem::remove(StoreFile());
     m_home.Folder(".local/share/Veltrix/Tallix/locations.xml");
 
-    ScopedPrompter prompter({false});
-    EXPECT_FALSE(fresh.Save("locations.xml"));
-    EXPECT_EQ(prompter->shown().size(), 1u);
+    {
+        ScopedPrompter prompter({false});
+        EXPECT_TRUE(fresh.SaveSettingsFiles());
+        EXPECT_EQ(prompter->shown().size(), 1u);
+        EXPECT_FALSE(fresh.Save("locations.xml"));
+    }
+
+    // A save the user wanted that fails ends the round: the locations after
+    // it are not asked about, and the shut-down must not go on.
+    const std::string folder = m_home.Folder("settings");
+    settings->FileDirectory(folder);
+    ASSERT_TRUE(settings->Save());
+    const auto repository = std::dynamic_pointer_cast<Repository>(fresh.Add("settings", folder, SETTINGS_FOLDER));
+    ASSERT_TRUE(repository && repository->GetConfig(0, ANY_DEVICE));
+    repository->GetConfig(0, ANY_DEVICE)->SetDirty(true);
+    std::filesystem::remove(card + "/log_cfg.set");
+    m_home.Folder("CARD/log_cfg.set");
+    ScopedPrompter prompter({true});
+    EXPECT_FALSE(fresh.SaveSettingsFiles());
+    ASSERT_EQ(prompter->shown().size(), 2u);
+    EXPECT_EQ(prompter->shown()[1].text, "Cannot save log_cfg.set.\n\nIs a directory.");
+    EXPECT_TRUE(drive->GetConfig()->IsDirty());
+    EXPECT_TRUE(repository->GetConfig(0, ANY_DEVICE)->IsDirty());
 }
 
 // A change that cannot be written is told, and what the file held stays.

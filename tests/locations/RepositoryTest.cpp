@@ -202,7 +202,7 @@ TEST_F(RepositoryTest, ShutDownAsksOncePerModifiedFileAndWritesOnlyAfterYes)
     Edit(folder->GetConfig(2, ANY_DEVICE));
 
     ScopedPrompter prompter({false, true});
-    folder->Save(m_tree.Root());
+    EXPECT_TRUE(folder->Save(m_tree.Root()));
     ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_TRUE(prompter->shown()[0].question);
     EXPECT_EQ(prompter->shown()[0].text, "Do you want to save changes to \na.set?");
@@ -216,7 +216,7 @@ TEST_F(RepositoryTest, ShutDownAsksOncePerModifiedFileAndWritesOnlyAfterYes)
     EXPECT_FALSE(folder->GetConfig(2, ANY_DEVICE)->IsDirty());
 }
 
-TEST_F(RepositoryTest, ShutDownReportsFailedSavesAndGoesOn)
+TEST_F(RepositoryTest, ShutDownStopsAtAFailedSaveAndSaysWhy)
 {
     m_tree.File("settings/sub/a.set", OnDisk);
     m_tree.File("settings/z.set", OnDisk);
@@ -227,16 +227,17 @@ TEST_F(RepositoryTest, ShutDownReportsFailedSavesAndGoesOn)
     std::filesystem::remove_all(m_tree.Path("settings/sub"));
     m_tree.File("settings/sub", "in the way");
 
-    ScopedPrompter prompter({true, true});
-    folder->Save(m_tree.Root());
-    ASSERT_EQ(prompter->shown().size(), 3u);
+    // The shut-down stops there: nothing more is asked, the edits are kept.
+    ScopedPrompter prompter({true});
+    EXPECT_FALSE(folder->Save(m_tree.Root()));
+    ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_FALSE(prompter->shown()[1].question);
-    EXPECT_EQ(prompter->shown()[1].text, "Cannot save sub/a.set.\n\nPlease check file or directory and try again.");
+    EXPECT_EQ(prompter->shown()[1].text, "Cannot save sub/a.set.\n\nNot a directory: " + m_tree.Path("settings/sub") + ".");
     EXPECT_EQ(prompter->shown()[1].caption, "Cannot Save sub/a.set");
     EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
-    EXPECT_EQ(prompter->shown()[2].text, "Do you want to save changes to \nz.set?");
-    EXPECT_NE(m_tree.Read("settings/z.set"), OnDisk);
+    EXPECT_EQ(m_tree.Read("settings/z.set"), OnDisk);
     EXPECT_TRUE(folder->GetConfig(0, ANY_DEVICE)->IsDirty());
+    EXPECT_TRUE(folder->GetConfig(1, ANY_DEVICE)->IsDirty());
 }
 
 TEST_F(RepositoryTest, AFolderThatIsGoneAsksNothing)

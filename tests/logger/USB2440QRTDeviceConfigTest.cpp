@@ -220,13 +220,13 @@ TEST_F(USB2440QRTDeviceConfigTest, ClosingAsksToWriteAnEditedRecordIntoTheLogger
         + ", Serial No.: SN-0001?";
     {
         vtx::test::ScopedPrompter prompter;
-        Alpha().Save(m_folder);
+        EXPECT_TRUE(Alpha().Save(m_folder));
         EXPECT_TRUE(prompter->shown().empty()) << "nothing to ask about";
     }
     record->AutoOverwrite(false);
     {
         vtx::test::ScopedPrompter prompter({false});
-        Alpha().Save(m_folder);
+        EXPECT_TRUE(Alpha().Save(m_folder));
         ASSERT_EQ(prompter->shown().size(), 1u);
         EXPECT_EQ(prompter->shown()[0].text, question);
         EXPECT_EQ(Stored(m_alpha), written);
@@ -235,7 +235,7 @@ TEST_F(USB2440QRTDeviceConfigTest, ClosingAsksToWriteAnEditedRecordIntoTheLogger
     {
         vtx::test::ScopedPrompter prompter({true});
         Change(m_alpha, "fail", "writemem");
-        Alpha().Save(m_folder);
+        EXPECT_FALSE(Alpha().Save(m_folder)) << "a shut-down must not go on";
         ASSERT_EQ(prompter->shown().size(), 2u);
         EXPECT_EQ(prompter->shown()[1].text, "Cannot save Run kept(Log Settings) on " + Alpha().Name()
                                                  + ", Serial No.: SN-0001.\n\nThe logger did not take the settings.");
@@ -245,7 +245,7 @@ TEST_F(USB2440QRTDeviceConfigTest, ClosingAsksToWriteAnEditedRecordIntoTheLogger
     {
         vtx::test::ScopedPrompter prompter({true});
         Change(m_alpha, "fail", "");
-        Alpha().Save(m_folder);
+        EXPECT_TRUE(Alpha().Save(m_folder));
         EXPECT_EQ(prompter->shown().size(), 1u);
         EXPECT_FALSE(record->IsDirty());
         EXPECT_EQ(Stored(m_alpha), ImageOf(*record));

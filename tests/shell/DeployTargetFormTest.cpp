@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using Tallix::DeployTargetForm;
 using vtx::LocationAdapter;
 using vtx::LocationAdapterList;
@@ -32,6 +36,11 @@ protected:
     }
 
     QTreeWidgetItem* Row(int group, int row) const { return m_view->topLevelItem(group)->child(row); }
+
+    void Click(QTreeWidgetItem* row) const
+    {
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualItemRect(row).center());
+    }
 
     LocationAdapterList m_choices{Target("alpha", vtx::LOGGER_DEVICE), Target("beta", vtx::LOGGER_DEVICE),
                                   Target("CARD", vtx::SD_DRIVE)};
@@ -64,17 +73,37 @@ TEST_F(DeployTargetFormTest, ListsLoggersThenDrivesWithTheFirstRowSelected)
     EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
 }
 
-TEST_F(DeployTargetFormTest, TheRowLastSelectedIsTheTargetAndDeployAccepts)
+TEST_F(DeployTargetFormTest, OnlyTheRowDrawnSelectedIsTheTarget)
 {
-    m_view->setCurrentItem(Row(1, 0));
+    Click(Row(1, 0));
     EXPECT_TRUE(m_deploy->isEnabled());
     EXPECT_EQ(m_form->DeployTarget(), m_choices[2]);
-    // Losing the selection keeps the target.
-    m_view->clearSelection();
-    EXPECT_EQ(m_form->DeployTarget(), m_choices[2]);
-    EXPECT_TRUE(m_deploy->isEnabled());
 
-    m_view->setCurrentItem(Row(0, 1));
+    // A group heading is never selected: chosen by a click or by the arrow
+    // keys, it leaves no row drawn selected, and nothing can be deployed.
+    const std::vector<std::pair<const char*, std::function<void()>>> headings{
+        {"click on SD Drives", [this] { Click(m_view->topLevelItem(1)); }},
+        {"Up onto Logger Devices",
+         [this] {
+             Click(Row(0, 0));
+             QTest::keyClick(m_view, Qt::Key_Up);
+         }},
+    };
+    for (const auto& [what, choose] : headings) {
+        SCOPED_TRACE(what);
+        choose();
+        EXPECT_TRUE(m_view->selectedItems().isEmpty());
+        EXPECT_FALSE(m_deploy->isEnabled());
+        EXPECT_FALSE(m_form->DeployTarget());
+        QTest::keyClick(m_view, Qt::Key_Return);
+        EXPECT_TRUE(m_form->isVisible());
+    }
+
+    // Back on a row, that row is the target again.
+    QTest::keyClick(m_view, Qt::Key_Down);
+    EXPECT_TRUE(m_deploy->isEnabled());
+    EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
+    Click(Row(0, 1));
     QTest::mouseClick(m_deploy, Qt::LeftButton);
     EXPECT_EQ(m_form->result(), QDialog::Accepted);
     EXPECT_EQ(m_form->DeployTarget(), m_choices[1]);

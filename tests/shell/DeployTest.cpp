@@ -4,10 +4,12 @@
 #include "../logger/SimulatedLoggers.h"
 
 #include "datalog/DataLog.h"
+#include "editor/widgets/NewConfigCreator.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
+#include "logger/USB2440QRTDeviceConfig.h"
 #include "mkdat/DatFileWriter.h"
 #include "platform/PathText.h"
 #include "shell/conversion/ConversionRunner.h"
@@ -15,6 +17,7 @@
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "shell/views/DataStoreView.h"
+#include "ui/ConfigCreator.h"
 #include "ui/StringConversion.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -31,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -38,15 +42,18 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 using Tallix::LocationsExplorer;
 using TallixTest::ItemRowsInStep;
@@ -505,6 +512,163 @@ TEST_F(ExplorerRowsTest, DeployToAChosenTargetThenDeleteOneFileOfIt)
     DeploySettings(script);
     EXPECT_EQ(script.titles.value(0), QStringLiteral("Select Settings Target"));
     DeleteOneDataFileOfTheCard();
+}
+
+// Clicks the row of the target list as the user does.
+void ClickTarget(QTreeWidget& view, QTreeWidgetItem* row)
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(row).center());
+}
+
+TEST_F(ExplorerRowsTest, AGroupHeadingClickedInTheTargetsLeavesNothingToDeployTo)
+{
+    const vtx::SimulatedLogger alpha = Attach("alpha", 239, "SN-0002");
+    StartWindow(true);
+    const std::vector<std::uint8_t> memory = Memory(alpha, Device::SettingsAddress, 256);
+    bool pickedLogger = false;
+    bool deployOnHeading = true;
+    bool openAfterReturn = false;
+    ModalScript script;
+    script.Then([&](QWidget* dialog) {
+        auto* view = dialog->findChild<QTreeWidget*>(QStringLiteral("TargetsView"));
+        auto* deploy = dialog->findChild<QPushButton*>(QStringLiteral("DeployBtn"));
+        ClickTarget(*view, view->topLevelItem(0)->child(0));
+        pickedLogger = deploy->isEnabled();
+        ClickTarget(*view, view->topLevelItem(1));
+        deployOnHeading = deploy->isEnabled();
+        QTest::keyClick(view, Qt::Key_Return);
+        openAfterReturn = dialog->isVisible();
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    Select(QStringLiteral("Logger Settings"));
+    Click(QStringLiteral("Daily (daily.set)"));
+    Command("deployToolStripButton")->trigger();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.titles, QStringList{"Select Settings Target"});
+    EXPECT_TRUE(pickedLogger);
+    EXPECT_FALSE(deployOnHeading);
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_EQ(Memory(alpha, Device::SettingsAddress, 256), memory);
+    EXPECT_FALSE(std::filesystem::exists(Deployed()));
+}
+
+// The new-settings wizard, as the program installs it, for one test.
+class WizardInstalled {
+public:
+    WizardInstalled() { vtx::ConfigCreator::Install(std::make_shared<Tallix::NewConfigCreator>()); }
+    ~WizardInstalled() { vtx::ConfigCreator::Install(nullptr); }
+    WizardInstalled(const WizardInstalled&) = delete;
+    WizardInstalled& operator=(const WizardInstalled&) = delete;
+};
+
+TEST_F(ExplorerRowsTest, NewSaysWhenTheDriveHasNoCardAndWritesTheUSBLoggersOwnModel)
+{
+    Attach("usb", 239, "SN-0239");
+    m_volumes->SetReady(m_card, false);
+    StartWindow(true);
+    const WizardInstalled wizard;
+    QWidget* newButton = m_form->findChild<QToolBar*>(QStringLiteral("toolStrip1"))
+                             ->widgetForAction(Command("newConfigToolStripButton"));
+    {
+        Select(QString::fromStdString("[" + m_card + "]"));
+        const QStringList rows = Rows();
+        ModalScript script;
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        QTest::mouseClick(newButton, Qt::LeftButton);
+        QTest::keyClick(m_items, Qt::Key_N, Qt::ControlModifier);
+        const QString why = QString::fromStdString("There is no card in the drive " + m_card + ".");
+        EXPECT_EQ(script.titles, (QStringList{"New Settings File", "New Settings File"}));
+        EXPECT_EQ(script.texts, (QStringList{why, why}));
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_FALSE(std::filesystem::exists(Deployed()));
+    }
+
+    const vtx::LocationAdapterPtr logger = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0);
+    Select(logger->Name());
+    QString offered;
+    ModalScript script;
+    script.Then([&offered](QWidget* dialog) {
+        offered = dialog->findChild<QComboBox*>(QStringLiteral("cboDeviceType"))->currentText();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral("Own"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("btnNext"));
+        while (next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+    });
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.titles.size(), 1);
+    EXPECT_EQ(offered, QStringLiteral("ZT-USB-2440-QRT"));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Own"));
+    EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+
+    // Read back from the logger's memory by a fresh look at it.
+    m_lists.reset();
+    m_form.reset();
+    const auto stored = Device::EnumerateDevices().at(0)->GetConfig();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->DeviceType(), vtx::USB2440QRT);
+    EXPECT_EQ(stored->Name(), "Own");
+}
+
+TEST_F(ExplorerRowsTest, SettingsDroppedOnADriveOrALoggerAreReportedAsDeployReportsThem)
+{
+    vtx::SimulatedLogger alpha = Attach("alpha", 239, "SN-0002");
+    StartWindow(true);
+    const vtx::LocationAdapterPtr logger = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0);
+    Select(QStringLiteral("Logger Settings"));
+    Click(QStringLiteral("Daily (daily.set)"));
+    const std::unique_ptr<QMimeData> rows(m_items->model()->mimeData(m_items->selectionModel()->selectedRows()));
+    QMimeData fromElsewhere;
+    fromElsewhere.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("settings/daily.set")))});
+    const QString loggerSuccess =
+        "The logger settings were successfully deployed to:\n " + logger->Name() + " (SN:SN-0002).\n\n"
+        "Please disconnect device before pressing 'Start' to begin logging.\n"
+        "WARNING: Do NOT press 'Load' or you will overwrite the device's settings.";
+
+    struct Case {
+        const char* what;
+        QString target;
+        const QMimeData* data;
+        std::function<void()> spoil;
+        QString title;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"rows onto the drive", DriveName(), rows.get(), [] {}, Successful, SdSuccess.arg(DriveName())},
+        {"a file onto the logger", logger->Name(), &fromElsewhere, [] {}, Successful, loggerSuccess},
+        {"rows onto a card that cannot be written", DriveName(), rows.get(),
+         [this] {
+             std::filesystem::remove(Deployed());
+             std::filesystem::create_directory(Deployed());
+         },
+         Failed, "Failed to deploy settings to " + DriveName() + "."},
+        {"a file onto a logger that refuses it", logger->Name(), &fromElsewhere,
+         [&] { Change(alpha, "fail", "writemem"); }, Failed, "Failed to deploy settings to " + logger->Name() + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        ModalScript script;
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        ASSERT_TRUE(DropOn(c.target, *c.data));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+        EXPECT_EQ(script.titles, QStringList{c.title});
+        EXPECT_EQ(script.texts, QStringList{c.text});
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+        if (c.title == Successful && c.target == DriveName()) {
+            const auto written = vtx::Config::Open(Deployed());
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->Name(), "Daily");
+        } else if (c.title == Successful) {
+            EXPECT_EQ(m_explorer->CurrentLocation(), logger.get());
+            EXPECT_EQ(Rows().value(1), QStringLiteral("Daily(Log Settings)"));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Deployed()));
 }
 
 TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshReadListsIt)

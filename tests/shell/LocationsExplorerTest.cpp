@@ -256,13 +256,20 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
     m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("a.dat")), 0),
                                       QItemSelectionModel::ClearAndSelect);
     const std::string copy = m_tree.Path("data/b.dat");
-    TallixTest::OnNextModalWindow([&](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
-        ASSERT_TRUE(dialog);
-        dialog->selectFile(QString::fromStdString(copy));
-        static_cast<QDialog*>(dialog)->accept();
+    TallixTest::ModalScript script;
+    script.Then([&](QWidget* window) {
+        // Typed, as the user does: a selectFile() could still be overridden
+        // by the dialog's own choice of the current file from its listing.
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && name) {
+            name->setText(QString::fromStdString(copy));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            window->close();
+        }
     });
     Command("saveAsToolStripMenuItem")->trigger();
+    ASSERT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(copy));
     EXPECT_TRUE(Rows().contains(QStringLiteral("b.dat"))) << Rows().join('|').toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));

@@ -7,6 +7,7 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
+#include "ui/MessageBoxPrompter.h"
 
 #include "../editor/widgets/GridEditing.h"
 #include "../logger/SimulatedLoggers.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,18 @@ void TriggerExit(TallixViewForm& form)
 {
     form.findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
 }
+
+// The model's questions shown over the window, as the program shows them.
+class WindowPrompter {
+public:
+    explicit WindowPrompter(QWidget* window)
+    {
+        vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(window));
+    }
+    ~WindowPrompter() { vtx::Prompter::Install(nullptr); }
+    WindowPrompter(const WindowPrompter&) = delete;
+    WindowPrompter& operator=(const WindowPrompter&) = delete;
+};
 
 // The main window over the first run's settings folder, which holds a.set
 // and b.set; a.set is shown in the editor. Simulated loggers can be attached.
@@ -124,9 +138,9 @@ const std::vector<Step> SavesAndCloses{
 
 TEST_F(TallixViewFormSaveTest, ANameTypedWithoutEnterIsSavedByEveryRoad)
 {
-    // Exit asks about the file shown; the close box leaves it to the folder's question.
+    // Exit and the close box ask about the file shown.
     const std::vector<std::pair<QStringList, std::deque<bool>>> questions{
-        {{}, {}}, {{}, {}}, {{"Save Changes..."}, {}}, {{}, {true}}};
+        {{}, {}}, {{}, {}}, {{"Save Changes..."}, {}}, {{"Save Changes..."}, {}}};
     for (std::size_t i = 0; i < SavesAndCloses.size(); ++i) {
         const Step& step = SavesAndCloses[i];
         SCOPED_TRACE(step.what);
@@ -222,7 +236,7 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveSaysWhyKeepsTheFileModifiedAndExitStay
 }
 
 // A logger's edited settings record is asked about at shut-down like a
-// folder's file, whether it is shown or not.
+// folder's file: by the window when it is shown, else with the folders' files.
 TEST_F(TallixViewFormSaveTest, ClosingAsksAboutTheLoggersEditedSettings)
 {
     struct Case {
@@ -255,18 +269,100 @@ TEST_F(TallixViewFormSaveTest, ClosingAsksAboutTheLoggersEditedSettings)
             ClickItem(*form, 0);
 
         ModalScript boxes;
-        vtx::test::ScopedPrompter prompter({c.answer});
+        if (c.showSettings)
+            boxes.Then(ModalScript::Press(c.answer ? QMessageBox::Yes : QMessageBox::No));
+        vtx::test::ScopedPrompter prompter(c.showSettings ? std::deque<bool>{} : std::deque<bool>{c.answer});
         c.close(*form);
-        EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.titles.join('|').toStdString();
         EXPECT_FALSE(form->isVisible());
-        ASSERT_EQ(prompter->shown().size(), 1u);
-        EXPECT_EQ(prompter->shown()[0].text.rfind("Do you want to save changes to \nRun L 2(Log Settings) on ", 0), 0u)
-            << prompter->shown()[0].text;
+        const QStringList questions =
+            c.showSettings ? boxes.texts
+                           : QStringList{QString::fromStdString(prompter->shown().empty() ? "" : prompter->shown()[0].text)};
+        EXPECT_EQ(boxes.titles.size() + prompter->shown().size(), 1);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].startsWith("Do you want to save changes to \nRun L 2(Log Settings)"))
+            << questions[0].toStdString();
         form.reset();
 
         const auto stored = vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->GetConfig();
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->Name(), c.answer ? "Run L 2" : "Run L");
+    }
+}
+
+// A save that fails at shut-down, by the close box or by Exit, of the
+// settings shown or of others, keeps the window open with the reason, and the
+// edit is still there to be saved by the next close.
+TEST_F(TallixViewFormSaveTest, AFailedSaveAtShutDownKeepsTheWindowOpenWithTheReason)
+{
+    struct Case {
+        const char* what;
+        bool logger;  // else the settings folder's a.set
+        bool shown;   // else another item is current
+        std::function<void(TallixViewForm&)> close;
+    };
+    const std::function<void(TallixViewForm&)> closeBox = [](TallixViewForm& form) { form.close(); };
+    const std::vector<Case> cases{
+        {"file shown, close box", false, true, closeBox},
+        {"file listed, Exit", false, false, TriggerExit},
+        {"logger's shown, Exit", true, true, TriggerExit},
+        {"logger's listed, close box", true, false, closeBox},
+    };
+    std::optional<vtx::SimulatedLogger> logger;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.logger) {
+            if (!logger)
+                logger = Attach("alpha", 252, "SN-0002");
+            USB2440QRTConfig record(vtx::QRT_7729);
+            record.Name("Run L");
+            ASSERT_TRUE(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->SetConfig(
+                std::make_shared<USB2440QRTConfig>(record)));
+        }
+        auto form = Start();
+        ASSERT_EQ(form->Explorer()->CurrentLocation()->Type(), c.logger ? vtx::LOGGER_DEVICE : vtx::SETTINGS_FOLDER);
+        const int row = c.logger ? 1 : 0;
+        ClickItem(*form, row);
+        const vtx::LocationItemAdapterPtr item = form->Explorer()->CurrentItem();
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral(" 2"));
+        const std::string name = c.logger ? "Run L 2" : "Run a 2";
+        ASSERT_EQ(item->Name().toStdString(), name);
+        if (!c.shown)
+            ClickItem(*form, 1 - row);
+        if (c.logger) {
+            Change(*logger, "fail", "writemem");
+        } else {
+            std::filesystem::remove(File("a"));
+            std::filesystem::create_directory(File("a"));
+        }
+
+        WindowPrompter prompter(form.get());
+        ModalScript boxes;
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes})
+            boxes.Then(ModalScript::Press(answer));
+        c.close(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(item->Dirty());
+        ASSERT_EQ(boxes.titles.size(), 2) << boxes.titles.join('|').toStdString();
+        EXPECT_EQ(boxes.titles[0], QStringLiteral("Save Changes..."));
+        EXPECT_TRUE(boxes.titles[1].startsWith(QStringLiteral("Cannot Save "))) << boxes.titles[1].toStdString();
+        const QString reason = c.logger ? QStringLiteral("The logger did not take the settings") : QStringLiteral("Is a directory");
+        EXPECT_TRUE(boxes.texts[1].endsWith(".\n\n" + reason + ".")) << boxes.texts[1].toStdString();
+        EXPECT_TRUE(boxes.texts[1].startsWith("Cannot save " + QString::fromStdString(c.logger ? name : c.shown ? name + " (a.set)" : "a.set")))
+            << boxes.texts[1].toStdString();
+
+        // Put right, the next close saves the edit and ends.
+        if (c.logger)
+            Change(*logger, "fail", "");
+        else
+            std::filesystem::remove(File("a"));
+        c.close(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(boxes.titles.size(), 3);
+        form.reset();
+        if (c.logger)
+            EXPECT_EQ(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->GetConfig()->Name(), name);
+        else
+            EXPECT_EQ(vtx::Config::Open(File("a"))->Name(), name);
     }
 }
 

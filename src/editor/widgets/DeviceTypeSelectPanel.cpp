@@ -65,13 +65,14 @@ DeviceTypeSelectPanel::DeviceTypeSelectPanel(vtx::LocationAdapter& location, QWi
     layout->addRow(options);
     layout->addRow(QStringLiteral("Notes:"), m_notes);
 
-    // The wizard makes settings only for these models; "Unknown" and the
-    // ZT-USB-2440-QRT are never offered.
+    // The wizard makes settings for the SD-card models; the ZT-USB-2440-QRT is
+    // offered only for an attached logger of that model, which takes them.
+    const vtx::eDeviceType preselected = PreselectedType(location);
     for (const vtx::DeviceType& type : vtx::DeviceType::DeviceTypes()) {
-        if (type.Code() != vtx::UNKNOWN_DEVICE && type.Code() != vtx::USB2440QRT)
+        if (type.Code() != vtx::UNKNOWN_DEVICE && (type.Code() != vtx::USB2440QRT || type.Code() == preselected))
             m_deviceType->addItem(vtx::NetString(type.Name()), static_cast<int>(type.Code()));
     }
-    DeviceType(PreselectedType(location));
+    DeviceType(preselected);
     m_preselected = m_deviceType->currentIndex();
     connect(m_deviceType, &QComboBox::currentIndexChanged, this, &DeviceTypeSelectPanel::DeviceTypeChanged);
 }

@@ -42,18 +42,9 @@ DeployTargetForm::DeployTargetForm(vtx::LocationAdapterList choices, QWidget* pa
     if (const QIcon icon = CompanyInfo::CompanyIcon(); !icon.isNull())
         setWindowIcon(icon);
     BuildLayout();
-    // Handlers come before the rows: the first row, drawn selected, is the
-    // chosen one, so Deploy and Return take it at once.
-    connect(m_targetsView, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const QList<QTreeWidgetItem*> selected = m_targetsView->selectedItems();
-        if (!selected.isEmpty())
-            OnRowSelected(selected.constFirst());
-    });
-    // A click on the row already highlighted picks it as well.
-    connect(m_targetsView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
-        if (row->isSelected())
-            OnRowSelected(row);
-    });
+    // The handler comes before the rows: the first row, drawn selected, is
+    // the chosen one, so Deploy and Return take it at once.
+    connect(m_targetsView, &QTreeWidget::itemSelectionChanged, this, &DeployTargetForm::OnSelectionChanged);
     connect(m_deployBtn, &QPushButton::clicked, this, &QDialog::accept);
     FillTargets();
 }
@@ -118,20 +109,19 @@ void DeployTargetForm::FillTargets()
     }
 }
 
-void DeployTargetForm::OnRowSelected(QTreeWidgetItem* row)
+void DeployTargetForm::OnSelectionChanged()
 {
-    const QVariant choice = row->data(0, ChoiceRole);
-    if (!choice.isValid())
-        return;
-    _target = _choices.at(choice.toULongLong());
-    m_deployBtn->setEnabled(true);
+    // A group heading cannot be selected: a click on it leaves no row drawn
+    // selected, and then nothing may be deployed.
+    const QList<QTreeWidgetItem*> selected = m_targetsView->selectedItems();
+    const QVariant choice = selected.isEmpty() ? QVariant() : selected.constFirst()->data(0, ChoiceRole);
+    _target = choice.isValid() ? _choices.at(choice.toULongLong()) : nullptr;
+    m_deployBtn->setEnabled(_target != nullptr);
 }
 
 vtx::LocationAdapterPtr DeployTargetForm::DeployTarget() const
 {
-    if (_target)
-        return _target;
-    return _choices.empty() ? nullptr : _choices.front();
+    return _target;
 }
 
 } // namespace Tallix

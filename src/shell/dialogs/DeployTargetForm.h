@@ -13,20 +13,21 @@ namespace Tallix {
 // "Select Settings Target": lists the loggers and SD drives a settings file
 // can be deployed to, under "Logger Devices" and "SD Drives", and lets the
 // user pick one. The list is fixed when the window is built. Shown modally;
-// Deploy accepts, Cancel and Escape reject.
+// Deploy, enabled only while a row is selected, accepts; Cancel and Escape
+// reject.
 class DeployTargetForm : public QDialog {
     Q_OBJECT
 public:
     explicit DeployTargetForm(vtx::LocationAdapterList choices, QWidget* parent = nullptr);
 
-    // The adapter of the row last selected; the first choice when no row ever
-    // was; null without choices.
+    // The adapter of the row drawn selected (at first the first row); null
+    // while none is, as after a click on a group heading.
     vtx::LocationAdapterPtr DeployTarget() const;
 
 private:
     void BuildLayout();
     void FillTargets();
-    void OnRowSelected(QTreeWidgetItem* row);
+    void OnSelectionChanged();
 
     vtx::LocationAdapterList _choices;
     vtx::LocationAdapterPtr _target;

@@ -501,14 +501,19 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
     const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
     const vtx::LocationAdapterPtr location = target->location;
     bool added = false;
+    bool refused = false;
     vtx::CopyFailures failures;
+    const auto tally = [&](bool done) {
+        added = added || done;
+        refused = refused || !done;
+    };
     if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
-            added = location->Add(*item, &failures) || added;
+            tally(location->Add(*item, &failures));
     } else {
         for (const QUrl& url : data->urls()) {
             if (url.isLocalFile())
-                added = location->Add(url.toLocalFile(), &failures) || added;
+                tally(location->Add(url.toLocalFile(), &failures));
         }
     }
     if (added) {
@@ -518,6 +523,12 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
             ReloadRows();
     }
     // Told once the drop is over: the program the drag came from waits for it.
+    // Settings dropped on a card or a logger are deployed there, and told as Deploy tells it.
+    if (location->Type() == vtx::SD_DRIVE || location->Type() == vtx::LOGGER_DEVICE) {
+        QMetaObject::invokeMethod(
+            this, [this, location, deployed = added && !refused] { ReportDeployment(*location, deployed); },
+            Qt::QueuedConnection);
+    }
     if (!failures.empty()) {
         QMetaObject::invokeMethod(
             this, [this, name = location->Name(), failures] { ReportNotCopied(name, failures); },
@@ -551,6 +562,13 @@ bool LocationsExplorer::AddNewConfig()
 {
     if (!m_currentLocation)
         return false;
+    if (m_currentLocation->Type() == vtx::SD_DRIVE && !m_currentLocation->IsReady()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("New Settings File"),
+                        QStringLiteral("There is no card in the drive %1.").arg(m_currentLocation->Path()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
     const vtx::LocationItemAdapterPtr item = m_currentLocation->Add(vtx::SETTINGS_FILE);
     if (!item)
         return false;

@@ -50,6 +50,8 @@ public:
     // changes; the first ready location becomes current.
     void Load();
 
+    // New settings in the current location through the wizard; a drive
+    // without its card is told instead. True when a record was made.
     bool AddNewConfig();
     void DeleteSelectedItems();
     bool AddConfigStore();

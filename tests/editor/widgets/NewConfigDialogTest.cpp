@@ -417,19 +417,35 @@ TEST_F(NewConfigLoggerTest, PreselectsTheLoggersModelAndFinishWritesTheSettingsI
     again->Dispose();
 }
 
-TEST_F(NewConfigLoggerTest, ALoggerOfAModelNotOfferedPreselectsNothingAndWaitsForAChoice)
+TEST_F(NewConfigLoggerTest, TheUSBLoggerIsOfferedItsOwnModelAndAModelWithoutANameNothing)
 {
-    Attach("old", vtx::USB2440QRT, "SN-2440");
-    const std::shared_ptr<vtx::LocationAdapter> logger = Logger();
+    Attach("usb", vtx::USB2440QRT, "SN-2440");
+    Attach("old", vtx::VAR2440OZAR, "SN-2438");
+    std::shared_ptr<vtx::LocationAdapter> usb = Logger();
+    std::shared_ptr<vtx::LocationAdapter> old = Logger();
+    // The boards are searched model by model.
+    if (std::dynamic_pointer_cast<Device>(usb->Loc())->PID() != vtx::USB2440QRT)
+        std::swap(usb, old);
     {
-        Tallix::NewConfigDialog dialog(*logger);
+        Tallix::NewConfigDialog dialog(*usb);
+        auto* targets = dialog.findChild<QComboBox*>(QStringLiteral("cboDeviceType"));
+        EXPECT_EQ(targets->count(), 4);
+        EXPECT_EQ(targets->currentText(), QStringLiteral("ZT-USB-2440-QRT"));
+        EXPECT_EQ(dialog.findChild<Tallix::DeviceTypeSelectPanel*>()->DeviceType(), vtx::USB2440QRT);
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
+    }
+    {
+        // The device type list has no entry for this model.
+        Tallix::NewConfigDialog dialog(*old);
         auto* panel = dialog.findChild<Tallix::DeviceTypeSelectPanel*>();
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("cboDeviceType"))->count(), 3);
         EXPECT_EQ(panel->DeviceType(), std::nullopt);
         EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
         panel->DeviceType(vtx::QRT_7729);
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
     }
-    logger->Dispose();
+    usb->Dispose();
+    old->Dispose();
 }
 
 } // namespace
