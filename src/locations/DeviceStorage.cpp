@@ -94,7 +94,7 @@ void DeviceStorage::Save(const std::string&)
     const auto prompter = Prompter::Current();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
         return;
-    if (!m_settings->Save(Path()))
+    if (!m_settings->Save(Path()) && !m_settings->SaveDeclined())
         prompter->Message("Cannot save " + name + ".\n\nPlease check file or directory and try again.",
             "Cannot Save " + name, Prompter::Icon::Error);
 }
@@ -134,6 +134,27 @@ std::string DeviceStorage::WriteRefusal(const LocationItem& item)
     if (m_settings.get() != &item)
         return "The card in the drive " + Path() + " is not the card these settings were read from";
     return {};
+}
+
+bool DeviceStorage::Lists(const LocationItemPtr& item)
+{
+    if (!item || !Ready())
+        return false;
+    const bool listed =
+        item->FileType() == SETTINGS_FILE ? item == m_settings : GetItem(m_dataList, item->FilePath()) == item;
+    return listed && StillThere(*item);
+}
+
+bool DeviceStorage::Recheck(bool readChanged)
+{
+    if (!Ready())
+        return false;
+    bool changed = !m_dataList.empty() && RecheckItems(m_dataList, readChanged);
+    if (std::shared_ptr<Config> now = Config::Reread(m_settings, readChanged); now != m_settings) {
+        m_settings = std::move(now);
+        changed = true;
+    }
+    return changed;
 }
 
 bool DeviceStorage::DeleteConfig(const LocationItemPtr& item)
