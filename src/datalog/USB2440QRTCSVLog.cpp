@@ -137,18 +137,35 @@ void USB2440QRTCSVLog::ReadHeader(const std::string& pathText) const
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return;
+    // The bytes of the lines taken, for the item's fingerprint of its own
+    // file: a cache fill like the header fields, on an item never made const.
+    const bool own = path == FilePath();
+    std::string taken;
+    const auto keepPrint = [&] {
+        if (own && !HasHeaderPrint())
+            const_cast<USB2440QRTCSVLog*>(this)->HeaderPrint(taken);
+    };
     char buffer[kLineBuffer];
     // getline fails on the end of the file, a read error and a line that does
     // not fit the buffer alike: each ends the reading.
     while (file.getline(buffer, kLineBuffer)) {
         // The count includes the line feed, unless the last line lacks one.
-        const std::streamsize length = file.gcount() - (file.eof() ? 0 : 1);
+        const bool lineEnd = !file.eof();
+        const std::streamsize length = file.gcount() - (lineEnd ? 1 : 0);
         std::string_view line(buffer, static_cast<std::size_t>(length));
+        if (own) {
+            taken += line;
+            if (lineEnd)
+                taken += '\n';
+        }
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (TakeLine(m_header, line))
+        if (TakeLine(m_header, line)) {
+            keepPrint();
             return;
+        }
     }
+    keepPrint();
 }
 
 bool USB2440QRTCSVLog::TakeLine(Header& header, std::string_view line)

@@ -82,14 +82,15 @@ std::int64_t Add(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-// Reads the first bytes of the file as an image of little-endian words; an
-// odd last byte is dropped.
-std::shared_ptr<Config::_Image_> ReadHeader(std::ifstream& file, std::uintmax_t fileBytes)
+// Reads the first bytes of the file into bytes and gives them as an image of
+// little-endian words; an odd last byte is dropped.
+std::shared_ptr<Config::_Image_> ReadHeader(std::ifstream& file, std::uintmax_t fileBytes, std::string& bytes)
 {
     const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(fileBytes, USB2440QRTDataLog::MaxHeaderBytes));
-    std::vector<char> bytes(wanted);
+    bytes.resize(wanted);
     file.read(bytes.data(), static_cast<std::streamsize>(wanted));
     const auto got = static_cast<std::size_t>(file.gcount());
+    bytes.resize(got);
     const std::size_t words = got / 2;
     auto buffer = std::make_shared<std::uint16_t[]>(words);
     for (std::size_t i = 0; i < words; ++i)
@@ -242,7 +243,12 @@ std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
         std::ifstream file(path, std::ios::binary);
         if (!file)
             return config;
-        const auto image = ReadHeader(file, fileBytes);
+        std::string bytes;
+        const auto image = ReadHeader(file, fileBytes, bytes);
+        // The bytes the item was first shown by; a later read of a changed
+        // file must not pass for them.
+        if (!HasHeaderPrint())
+            HeaderPrint(bytes);
 
         USB2440QRTEncoder encoder(*config);
         const std::uint32_t dataStart = encoder.Decode(image);

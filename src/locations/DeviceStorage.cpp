@@ -110,8 +110,10 @@ bool DeviceStorage::Save(const std::string&)
         return true;
     if (m_settings->Save(Path()))
         return true;
-    prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
-                      Prompter::Icon::Error);
+    // Declined (the file changed on disk): the user was asked; the edits stay.
+    if (!m_settings->SaveDeclined())
+        prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
+                          Prompter::Icon::Error);
     return false;
 }
 
@@ -150,6 +152,27 @@ std::string DeviceStorage::WriteRefusal(const LocationItem& item)
     if (m_settings.get() != &item)
         return "The card in the drive " + Path() + " is not the card these settings were read from";
     return {};
+}
+
+bool DeviceStorage::Lists(const LocationItemPtr& item)
+{
+    if (!item || !Ready())
+        return false;
+    const bool listed =
+        item->FileType() == SETTINGS_FILE ? item == m_settings : GetItem(m_dataList, item->FilePath()) == item;
+    return listed && StillThere(*item);
+}
+
+bool DeviceStorage::Recheck(bool readChanged)
+{
+    if (!Ready())
+        return false;
+    bool changed = !m_dataList.empty() && RecheckItems(m_dataList, readChanged);
+    if (std::shared_ptr<Config> now = Config::Reread(m_settings, readChanged); now != m_settings) {
+        m_settings = std::move(now);
+        changed = true;
+    }
+    return changed;
 }
 
 bool DeviceStorage::DeleteConfig(const LocationItemPtr& item)

@@ -57,6 +57,9 @@ public:
     // The card's settings record is written only while it is the record of
     // the card in the drive now; nothing else of the card is written.
     std::string WriteRefusal(const LocationItem& item) override;
+    // Only while the card read is in the drive (Ready).
+    bool Lists(const LocationItemPtr& item) override;
+    bool Recheck(bool readChanged) override;
 
     // Deletes the card's settings file when item is the card's settings
     // record; true when the file is gone.

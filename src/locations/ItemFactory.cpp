@@ -49,4 +49,16 @@ LocationItemPtr ItemFactory::Again(const LocationItem& item)
     return Make(item.FileType(), item.FilePath(), item.Level(), item.Loc(), stamp);
 }
 
+LocationItemPtr ItemFactory::AsItIsNow(const LocationItemPtr& item)
+{
+    if (!item)
+        return {};
+    const std::optional<FileStamp> now = FileStamp::Of(item->FilePath());
+    if (!now)
+        return {};
+    if (!item->ListedStamp() || item->SameFile(*now, true))
+        return item;
+    return Again(*item);
+}
+
 } // namespace vtx

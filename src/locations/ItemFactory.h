@@ -25,6 +25,12 @@ public:
     // nothing of the earlier file is carried over. Empty when the file cannot
     // be examined any more.
     static LocationItemPtr Again(const LocationItem& item);
+    // What is to be acted on for a listed item: the item itself while its
+    // file is the one it was listed for, unchanged (LocationItem::Unchanged),
+    // else a new item for the file now (Again), never one holding what was
+    // read from an earlier file. Empty when the file is gone or cannot be
+    // examined.
+    static LocationItemPtr AsItIsNow(const LocationItemPtr& item);
 };
 
 } // namespace vtx

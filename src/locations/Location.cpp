@@ -8,6 +8,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
+#include "platform/FileSystemTypes.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
@@ -257,6 +258,9 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
         return item;
     };
 
+    // A re-read of a file system whose stamps can miss a rewrite compares
+    // the first bytes of the files that were read, too.
+    const bool coarseStamps = known && !known->empty() && FileSystemTypes::CoarseStamps(folder);
     int count = 0;
     std::error_code error;
     // Held open while its entries are examined, so that each file is looked
@@ -299,7 +303,7 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
             if (!stamp)
                 continue;
             LocationItemPtr item = reuse(path, false, kind);
-            if (!item || item->ListedStamp() != stamp)
+            if (!item || !item->SameFile(*stamp, coarseStamps))
                 item = MakeItem(kind, path, level, stamp);
             if (!item)
                 continue;
@@ -310,6 +314,78 @@ int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, 
     // Every entry's path is PathText::Join(folder, leaf).
     SortScanned(found, PathText::Join(folder, "-").size() - 1);
     return count;
+}
+
+namespace {
+
+// Whether the stamps of files on a device can miss a rewrite, asked once per
+// device of a recheck.
+class CoarseDevices {
+public:
+    bool Coarse(const LocationItem& item, const FileStamp& stamp)
+    {
+        const auto [entry, fresh] = m_coarse.try_emplace(stamp.device, false);
+        if (fresh)
+            entry->second = FileSystemTypes::CoarseStamps(PathText::Parent(item.FilePath()));
+        return entry->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, bool> m_coarse;
+};
+
+bool RecheckList(ItemList& items, bool readChanged, CoarseDevices& devices)
+{
+    bool changed = false;
+    for (auto it = items.begin(); it != items.end();) {
+        LocationItemPtr& item = *it;
+        bool gone = false;
+        if (const auto node = AsNode(item)) {
+            changed |= RecheckList(node->Children(), readChanged, devices);
+            gone = node->Children().empty();
+        } else if (item->ListedStamp()) {
+            const std::optional<FileStamp> now = FileStamp::Of(item->FilePath());
+            if (!now) {
+                std::error_code error;
+                gone = !fs::exists(item->FilePath(), error) && !error;
+            } else if (readChanged && !item->SameFile(*now, devices.Coarse(*item, *now))) {
+                LocationItemPtr again = ItemFactory::Again(*item);
+                gone = !again;
+                if (again) {
+                    item = std::move(again);
+                    changed = true;
+                }
+            }
+        }
+        if (gone) {
+            it = items.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+bool Location::RecheckItems(ItemList& items, bool readChanged)
+{
+    CoarseDevices devices;
+    return RecheckList(items, readChanged, devices);
+}
+
+bool Location::StillThere(const LocationItem& item)
+{
+    if (item.IsNode() || !item.ListedStamp())
+        return item.Unchanged();
+    const std::optional<FileStamp> now = FileStamp::Of(item.FilePath());
+    return now && item.SameFile(*now, true);
+}
+
+bool Location::Lists(const LocationItemPtr& item)
+{
+    return item && StillThere(*item);
 }
 
 int Location::Enumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level)
@@ -426,7 +502,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
         // header, which it reads when first asked for its name: the header of
         // the file as it is now, another file's when it was replaced since
         // the source was listed.
-        const LocationItemPtr header = source->Unchanged() ? source : ItemFactory::Again(*source);
+        const LocationItemPtr header = ItemFactory::AsItIsNow(source);
         if (!header) {
             failures.push_back({from, std::generic_category().message(ENOENT)});
             return {};

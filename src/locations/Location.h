@@ -106,6 +106,16 @@ public:
     // Why item's file may not be written now; empty when it may. Only a card
     // holds items that may not: see DeviceStorage.
     virtual std::string WriteRefusal(const LocationItem& /*item*/) { return {}; }
+    // True when item is one the location lists now, for the file it was
+    // listed for, there and unchanged since (LocationItem::Unchanged): only
+    // such an item stands for what the user chose to act on.
+    virtual bool Lists(const LocationItemPtr& item);
+    // Brings what is listed in line with the disk without looking for new
+    // files: items whose files are gone are dropped, and with readChanged
+    // those whose files changed since they were listed are read anew in
+    // their places (settings records too, but for one with unsaved changes,
+    // whose Save asks first). True when a list changed.
+    virtual bool Recheck(bool /*readChanged*/) { return false; }
 
     const std::string& Path() const { return m_path; }
     void Path(const std::string& path) { m_path = path; }
@@ -117,6 +127,14 @@ public:
     // The same location: the same path, exactly but for trailing separators,
     // and the same type.
     bool operator==(const Location& other) const;
+
+protected:
+    // Recheck for one list of data and CSV files, folder nodes included: a
+    // node whose files are all gone goes too.
+    static bool RecheckItems(ItemList& items, bool readChanged);
+    // The file of an item listed with a stamp is there and unchanged (and
+    // every file below a node is unchanged); Lists for an item found listed.
+    static bool StillThere(const LocationItem& item);
 
 private:
     friend class boost::serialization::access;

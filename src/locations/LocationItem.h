@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,10 +71,15 @@ public:
     // Rows the item occupies in a list view.
     virtual int ItemCount() const { return 1; }
     // False when the file at the item's path is another file than the one the
-    // item was listed for, or that file changed since; a file that is gone
+    // item was listed for, or that file changed since: its stamp differs, or
+    // the first bytes it was shown by (HeaderPrint) do. A file that is gone
     // leaves nothing to mistake for it. A node is unchanged while every item
     // below it is. An item listed without a stamp has nothing to compare.
     virtual bool Unchanged() const;
+    // Whether a re-read may keep the item for its file, whose stamp is now:
+    // the same stamp and, where the file system's stamps are coarse, the same
+    // first bytes too (one read of them).
+    bool SameFile(const FileStamp& now, bool coarseStamps) const;
 
     int Level() const { return m_level; }
     void Level(int level) { m_level = level; }
@@ -99,8 +105,11 @@ public:
     std::weak_ptr<Location> Loc() const { return m_owner; }
     bool IsDirty() const { return m_dirty; }
     // Why the last Save or SaveAs failed, as the system words it ("No space
-    // left on device"); empty when it succeeded.
+    // left on device"); empty when it succeeded or the user declined it.
     const std::string& SaveError() const { return m_saveError; }
+    // True when the last Save wrote nothing because the user answered No;
+    // the item keeps its unsaved changes.
+    bool SaveDeclined() const { return m_saveDeclined; }
     void SetDirty(bool dirty);
     // Told each time the modified flag changes, so that a window can show it
     // at once. Returns an id for RemoveDirtyObserver.
@@ -109,6 +118,12 @@ public:
     // The state of the item's file when the item was listed for it.
     const std::optional<FileStamp>& ListedStamp() const { return m_listedStamp; }
     void ListedStamp(const std::optional<FileStamp>& stamp) { m_listedStamp = stamp; }
+    // A fingerprint of the first bytes of the item's file, taken where they
+    // were read to show the item (a data file's header, a whole settings
+    // file), so that a rewrite that keeps the stamp is still told. Only the
+    // fingerprint and the byte count are kept.
+    void HeaderPrint(std::string_view bytes);
+    bool HasHeaderPrint() const { return m_headerBytes > 0; }
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -128,12 +143,16 @@ public:
 protected:
     // Keeps the reason of a failed save for SaveError; gives false, for the save to return.
     bool SaveFailed(std::string reason);
-    void SaveSucceeded() { m_saveError.clear(); }
+    void SaveSucceeded();
+    // Gives false, for a save the user declined to return.
+    bool SaveDeclinedByUser();
 
 private:
     template <class Archiver>
     void ArchiveHeader(Archiver& archive);
     void ClearPathCaches();
+    // True when the file's first bytes still give the fingerprint, or none was taken.
+    bool HeaderUnchanged() const;
 
     int m_level = 0;
     std::string _fileName;
@@ -145,11 +164,14 @@ private:
     std::int32_t _fileType = SETTINGS_FILE;
     std::uint32_t _fileSize = 0;
     std::uint32_t _fileChecksum = 0;
+    std::uint32_t m_headerBytes = 0;
+    std::uint64_t m_headerPrint = 0;
     std::string _name;
     eDeviceType _devType = ANY_DEVICE;
     std::string _description;
     std::weak_ptr<Location> m_owner;
     bool m_dirty = false;
+    bool m_saveDeclined = false;
     std::string m_saveError;
     std::vector<std::pair<int, std::function<void(bool)>>> m_dirtyObservers;
     int m_nextObserverId = 1;

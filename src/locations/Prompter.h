@@ -17,6 +17,12 @@ public:
 
     // A Yes/No question; true when the answer is Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption, Icon icon) = 0;
+    // The same for a Yes that gives something up: No is the default answer
+    // (the one Enter gives). A prompter that has no default asks as AskYesNo.
+    virtual bool AskYesNoDefaultNo(const std::string& text, const std::string& caption, Icon icon)
+    {
+        return AskYesNo(text, caption, icon);
+    }
     // A message with an OK button.
     virtual void Message(const std::string& text, const std::string& caption, Icon icon) = 0;
 

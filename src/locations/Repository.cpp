@@ -204,13 +204,46 @@ void Repository::RefreshConfigList()
         const auto known = std::find_if(m_configList.begin(), m_configList.end(), [&](const auto& current) {
             return current->FilePath() == record->FilePath();
         });
-        if (known != m_configList.end()) {
+        // A changed file shows its own record; one with unsaved changes stays,
+        // for its Save to ask before it replaces the file.
+        const bool keep = known != m_configList.end()
+            && ((*known)->IsDirty() || (record->ListedStamp() && (*known)->SameFile(*record->ListedStamp(), true)));
+        if (keep) {
             record = std::move(*known);
             m_configList.erase(known);
         }
         record->Loc(weak_from_this());
     }
     m_configList = std::move(fresh);
+}
+
+bool Repository::Lists(const LocationItemPtr& item)
+{
+    if (!item)
+        return false;
+    const bool listed = item->FileType() == SETTINGS_FILE
+        ? std::find(m_configList.begin(), m_configList.end(), item) != m_configList.end()
+        : GetItem(DataLogList(), item->FilePath()) == item;
+    return listed && StillThere(*item);
+}
+
+bool Repository::Recheck(bool readChanged)
+{
+    bool changed = !m_dataList.empty() && RecheckItems(m_dataList, readChanged);
+    for (auto record = m_configList.begin(); record != m_configList.end();) {
+        std::shared_ptr<Config> now = Config::Reread(*record, readChanged);
+        if (now == *record) {
+            ++record;
+            continue;
+        }
+        changed = true;
+        if (now) {
+            *record++ = std::move(now);
+        } else {
+            record = m_configList.erase(record);
+        }
+    }
+    return changed;
 }
 
 const ItemList& Repository::DataLogList()
@@ -257,8 +290,10 @@ bool Repository::Save(const std::string&)
                                 Prompter::Icon::None))
             continue;
         if (!record->Save()) {
-            prompter->Message("Cannot save " + name + ".\n\n" + record->SaveError() + ".", "Cannot Save " + name,
-                              Prompter::Icon::Error);
+            // Declined (the file changed on disk): the user was asked; the edits stay.
+            if (!record->SaveDeclined())
+                prompter->Message("Cannot save " + name + ".\n\n" + record->SaveError() + ".", "Cannot Save " + name,
+                                  Prompter::Icon::Error);
             return false;
         }
     }

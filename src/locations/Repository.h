@@ -30,9 +30,12 @@ public:
     bool Save(const std::string& registryFolder) override;
     const ItemList& DataLogList() override;
     void RefreshDataList() override;
-    // Reads the settings files again; records whose files are still there stay
-    // the same objects, unsaved changes included.
+    // Reads the settings files again; records whose files are still there,
+    // unchanged, stay the same objects, and so do records with unsaved
+    // changes; a changed file gives a new record.
     void RefreshConfigList() override;
+    bool Lists(const LocationItemPtr& item) override;
+    bool Recheck(bool readChanged) override;
 
     // A new settings record under a free "log_cfg" name; nothing is written
     // until it is saved. Empty for a model the program does not support.

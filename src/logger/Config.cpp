@@ -2,8 +2,10 @@
 
 #include "locations/Location.h"
 #include "locations/NoCase.h"
+#include "locations/Prompter.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
 #include <boost/crc.hpp>
@@ -56,6 +58,12 @@ bool IsRegularFile(const fs::directory_entry& entry)
 {
     std::error_code error;
     return entry.is_regular_file(error);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
 }
 
 // Gives why the folder is missing and cannot be made; empty when it is there.
@@ -170,6 +178,25 @@ std::vector<std::shared_ptr<qrt7700::USB2440QRTConfig>> Config::Enumerate(const 
     return found;
 }
 
+std::shared_ptr<Config> Config::Reread(const std::shared_ptr<Config>& record, bool readChanged)
+{
+    if (!record || record->IsDirty() || !record->ListedStamp())
+        return record;
+    const std::string& path = record->FilePath();
+    const std::optional<FileStamp> now = FileStamp::Of(path);
+    if (!now) {
+        std::error_code error;
+        return fs::exists(path, error) || error ? record : nullptr;
+    }
+    // A settings file is small: its bytes are compared on every file system.
+    if (!readChanged || record->SameFile(*now, true))
+        return record;
+    std::shared_ptr<Config> again = Open(path);
+    if (again)
+        again->Loc(record->Loc());
+    return again;
+}
+
 void Config::Load(const std::string& path)
 {
     try {
@@ -197,10 +224,18 @@ bool Config::Save(const std::string& path)
             if (std::string refusal = owner->WriteRefusal(*this); !refusal.empty())
                 return SaveFailed(std::move(refusal));
         }
+        const std::string before = FilePath();
         NameFromPath(path);
         // Without a folder the file would land wherever the process happens to run.
         if (FileDirectory().empty())
             return SaveFailed("The settings have no folder");
+        // Another program's settings, written over the file since it was
+        // read, are not replaced unasked.
+        if (FilePath() == before && !Unchanged() && IsRegularFile(FilePath())
+            && !Prompter::Current()->AskYesNoDefaultNo(
+                RelativePath() + " was changed on disk after it was opened. Replace it with these settings?",
+                "Save Changes...", Prompter::Icon::Warning))
+            return SaveDeclinedByUser();
         if (std::string reason = CreateFolder(FileDirectory()); !reason.empty())
             return SaveFailed(std::move(reason));
         return SaveImage();
@@ -245,6 +280,9 @@ bool Config::SaveAs(const std::string& path)
 
 bool Config::DeleteFiles()
 {
+    // Another file under the name read is not the one to delete.
+    if (!Unchanged())
+        return false;
     const std::string& path = FilePath();
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
@@ -273,6 +311,8 @@ bool Config::SaveImage()
     const std::vector<std::uint8_t> bytes = ImageBytes(*image);
     if (std::string reason; !AtomicFile::Write(FilePath(), bytes.data(), bytes.size(), &reason))
         return SaveFailed(std::move(reason));
+    ListedStamp(FileStamp::Of(FilePath()));
+    HeaderPrint(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
     // The checksum changes with what was written; the image record is
     // replaced, not changed, because others may hold it.
@@ -294,6 +334,9 @@ bool Config::Decode(ImagePtr)
 bool Config::LoadImage()
 {
     const std::string& path = FilePath();
+    // Taken before the read: a file changed meanwhile has another stamp than
+    // the one kept, and is told changed.
+    const std::optional<FileStamp> stamp = FileStamp::Of(path);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::is_regular_file(status))
@@ -301,13 +344,18 @@ bool Config::LoadImage()
     const std::uintmax_t size = fs::file_size(path, error);
     if (error || size > MaxFileSize)
         return false;
-    if (size == 0)
+    if (size == 0) {
+        ListedStamp(stamp);
+        HeaderPrint({});
         return true;
+    }
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return false;
+    ListedStamp(stamp);
+    HeaderPrint(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
     Image(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     const ImagePtr image = Image();

@@ -44,25 +44,39 @@ public:
     // The settings files of a folder: each ".set" file and the first ".set"
     // file of each sub-folder, in name order.
     static std::vector<std::shared_ptr<qrt7700::USB2440QRTConfig>> Enumerate(const std::string& path);
+    // For a recheck of a listed record (Location::Recheck): the record itself
+    // while its file is there and, with readChanged, unchanged, and also
+    // while it holds unsaved changes or was never read from a file; the
+    // record of the file now, in the same location, when it changed; empty
+    // when the file is gone or no longer gives a record.
+    static std::shared_ptr<Config> Reread(const std::shared_ptr<Config>& record, bool readChanged);
 
     void Load(const std::string& path) override;
     // Writes the item's file, replacing it atomically. False when nothing
     // could be written, or its location does not take it now (a card's
-    // record without its card, Location::WriteRefusal); the item then stays dirty.
+    // record without its card, Location::WriteRefusal); the item then stays
+    // dirty. The file the record was read from, changed on disk since
+    // (LocationItem::Unchanged), is replaced only when the user says so
+    // (asked by the prompter, No by default); after a No, nothing is
+    // written and SaveDeclined tells it.
     bool Save(const std::string& path) override;
     bool Save() override;
     // Writes the encoded image to another file; the item itself is unchanged.
     bool SaveAs(const std::string& path) override;
+    // Deletes the item's file; true also when it was already gone. A file
+    // that is no longer the one read (Unchanged) is not deleted.
     bool DeleteFiles() override;
 
     // Builds the image from the settings; the base has no settings to encode.
     virtual ImagePtr Encode();
-    // Encodes and writes the item's file. True when the file was written.
+    // Encodes and writes the item's file. True when the file was written;
+    // the item then stands for the file as written.
     virtual bool SaveImage();
     // Sets the settings from an image; the base has no settings to set.
     virtual bool Decode(ImagePtr image);
-    // Reads and decodes the item's file. True when the file was read (an
-    // empty file reads as nothing and keeps the settings).
+    // Reads and decodes the item's file, keeping its stamp and a fingerprint
+    // of its bytes. True when the file was read (an empty file reads as
+    // nothing and keeps the settings).
     virtual bool LoadImage();
     // Installs a new image built from raw bytes; an odd last byte is padded with 0.
     virtual void Image(const std::uint8_t* bytes, std::uint32_t byteCount);

@@ -6,16 +6,20 @@
 
 namespace vtx {
 
-// One state of one file: which file it is (device and inode) and its size and
-// modification time. Whatever was read from a file is only good while its
-// stamp stays the same; a file replaced under its name, or rewritten in place,
-// has another.
+// One state of one file: which file it is (device and inode), its size and
+// its modification and change times, to the nanosecond the file system keeps.
+// Whatever was read from a file is only good while its stamp stays the same;
+// a file replaced under its name, or rewritten in place, has another. The
+// change time moves also when a copy keeps the modification time of its
+// source ("cp --preserve=timestamps").
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::uint32_t modifiedNanoseconds = 0;
+    std::uint32_t changedNanoseconds = 0;
 
     bool operator==(const FileStamp&) const = default;
 

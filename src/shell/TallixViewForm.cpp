@@ -348,7 +348,8 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
         // The row shows whether the file is still modified.
         m_explorer->UpdateRows();
     }
-    if (!saved) {
+    // A No to replacing a file changed on disk needs no further word.
+    if (!saved && !item.SaveDeclined()) {
         const QString name = item.DisplayName();
         QString text = QStringLiteral("Cannot save %1.").arg(name);
         if (const QString reason = item.SaveError(); !reason.isEmpty())

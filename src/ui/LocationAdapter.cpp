@@ -590,22 +590,15 @@ bool LocationAdapter::IsListed(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= _items.size())
         return false;
     const LocationItemPtr item = _items[static_cast<std::size_t>(index)]->Item();
-    if (!item)
+    return item && _loc && _loc->Lists(item);
+}
+
+bool LocationAdapter::Recheck(bool readChanged)
+{
+    if (!_loc || !_loc->Recheck(readChanged) || _items.empty())
         return false;
-    switch (Type()) {
-    case SD_DRIVE: {
-        const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
-        if (!drive || !drive->Ready())
-            return false;
-        if (item->FileType() == SETTINGS_FILE)
-            return item == drive->GetConfig();
-        return drive->GetItem(drive->DataLogList(), item->FilePath()) == item && item->Unchanged();
-    }
-    case DATA_FOLDER:
-        return _loc->GetItem(_loc->DataLogList(), item->FilePath()) == item && item->Unchanged();
-    default:
-        return true;
-    }
+    SyncRows();
+    return true;
 }
 
 int LocationAdapter::IndexOf(const LocationItemAdapter* item) const

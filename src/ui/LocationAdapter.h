@@ -117,6 +117,10 @@ public:
     // node, was replaced or changed since it was listed. Asking a drive may
     // read a card mounted since anew.
     bool IsListed(int index);
+    // Drops the rows of files gone from disk and, with readChanged, reads the
+    // files changed since they were listed anew (Location::Recheck); the rows
+    // of items that stay keep their adapters. True when rows changed.
+    bool Recheck(bool readChanged);
     // The row of this very adapter; the row count when it is none of them.
     int IndexOf(const LocationItemAdapter* item) const;
     // The data files a row stands for: for a folder node every data file

@@ -197,6 +197,11 @@ QString LocationItemAdapter::SaveError() const
     return _item ? NetString(_item->SaveError()) : QString();
 }
 
+bool LocationItemAdapter::SaveDeclined() const
+{
+    return _item && _item->SaveDeclined();
+}
+
 int LocationItemAdapter::CompareTo(const LocationItemAdapter& other) const
 {
     const std::string mine = _item ? _item->FilePath() : std::string();

@@ -51,6 +51,8 @@ public:
     bool SaveCopyAs(const QString& path);
     // Why the last Save or SaveCopyAs failed, in the system's words.
     QString SaveError() const;
+    // True when the last Save wrote nothing because the user answered No.
+    bool SaveDeclined() const;
 
     // Order of rows: a deeper other compares by ascending path; otherwise the
     // higher type code first, then descending path. Not symmetric, so never a

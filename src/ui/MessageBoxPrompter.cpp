@@ -65,6 +65,17 @@ bool MessageBoxPrompter::AskYesNo(const std::string& text, const std::string& ca
     });
 }
 
+bool MessageBoxPrompter::AskYesNoDefaultNo(const std::string& text, const std::string& caption, Icon icon)
+{
+    const QString boxText = vtx::NetString(text);
+    const QString boxCaption = vtx::NetString(caption);
+    return OnUiThread([&] {
+        QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    });
+}
+
 void MessageBoxPrompter::Message(const std::string& text, const std::string& caption, Icon icon)
 {
     const QString boxText = vtx::NetString(text);

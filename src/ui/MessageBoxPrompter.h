@@ -20,6 +20,7 @@ public:
     void Parent(QWidget* parent);
 
     bool AskYesNo(const std::string& text, const std::string& caption, Icon icon) override;
+    bool AskYesNoDefaultNo(const std::string& text, const std::string& caption, Icon icon) override;
     void Message(const std::string& text, const std::string& caption, Icon icon) override;
 
 private:

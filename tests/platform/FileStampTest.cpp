@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using vtx::FileStamp;
 
@@ -27,8 +33,22 @@ TEST(FileStampTest, TellsAFileAndItsStatesApart)
     EXPECT_NE(replaced, listed);
     EXPECT_EQ(replaced->size, listed->size);
 
+    // Rewritten in place with the same size, its modification time put back
+    // (as "cp --preserve=timestamps" does): the change time tells it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "uvw";
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+        {static_cast<time_t>(replaced->modifiedSeconds), static_cast<long>(replaced->modifiedNanoseconds)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const std::optional<FileStamp> rewritten = FileStamp::Of(path);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->inode, replaced->inode);
+    EXPECT_EQ(rewritten->modifiedSeconds, replaced->modifiedSeconds);
+    EXPECT_EQ(rewritten->modifiedNanoseconds, replaced->modifiedNanoseconds);
+    EXPECT_NE(rewritten, replaced);
+
     // Through a link, the file it points to.
     fs::create_symlink(path, tree.Path("link.dat"));
-    EXPECT_EQ(FileStamp::Of(tree.Path("link.dat")), replaced);
+    EXPECT_EQ(FileStamp::Of(tree.Path("link.dat")), rewritten);
     EXPECT_FALSE(FileStamp::Of(tree.Path("missing.dat")));
 }

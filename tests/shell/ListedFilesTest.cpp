@@ -7,7 +7,9 @@
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
+#include "locations/Prompter.h"
 #include "logger/USB2440QRTConfig.h"
+#include "ui/MessageBoxPrompter.h"
 #include "mkdat/DatFileWriter.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -112,6 +115,15 @@ protected:
         fs::rename(m_tree.Path(relative + ".new"), m_tree.Path(relative));
     }
 
+    // Another program renames a settings file of that name over the card's.
+    void ReplaceSettings(const std::string& name)
+    {
+        vtx::qrt7700::USB2440QRTConfig settings(vtx::QRT_7729);
+        settings.Name(name);
+        ASSERT_TRUE(settings.SaveAs(m_card + "/other.set.new"));
+        fs::rename(m_card + "/other.set.new", m_card + "/log_cfg.set");
+    }
+
     QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
     QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
@@ -195,6 +207,83 @@ TEST_F(ListedFilesTest, DeleteOfARowWhoseFileWasReplacedDeletesNothingAndSaysSo)
     EXPECT_FALSE(fs::exists(m_tree.Path("data/a.dat")));
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(script.titles.size(), 1);
+}
+
+TEST_F(ListedFilesTest, DeleteOfASettingsRowWhoseFileWasReplacedDeletesNothingAndSaysSo)
+{
+    Select(DriveName());
+    Click(QStringLiteral("Daily (log_cfg.set)"));
+    ReplaceSettings("Other");
+    const std::string replaced = Read(m_card + "/log_cfg.set");
+
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    m_items->setFocus();
+    QTest::keyClick(m_items, Qt::Key_Delete);
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.titles, QStringList({"Not Deleted"}));
+    EXPECT_EQ(script.texts.value(0), QStringLiteral("These items changed since they were listed and were not deleted:\n\n"
+                                                    "log_cfg.set\n\nThe list now shows what is there."));
+    EXPECT_EQ(Read(m_card + "/log_cfg.set"), replaced);
+    EXPECT_EQ(Rows(), QStringList({"Other (log_cfg.set)", "log00001.dat (First)"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(ListedFilesTest, SaveOfSettingsChangedOnDiskAsksAndNoKeepsTheFileAndTheEdits)
+{
+    // The model asks through the window's prompter, as the program installs it.
+    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
+    struct Restore {
+        ~Restore() { vtx::Prompter::Install(nullptr); }
+    } restore;
+    Select(DriveName());
+    Click(QStringLiteral("Daily (log_cfg.set)"));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    m_explorer->CurrentItem()->Name(QStringLiteral("Edited"));
+    ReplaceSettings("Other");
+    const std::string replaced = Read(m_card + "/log_cfg.set");
+
+    ModalScript script;
+    bool defaultNo = false;
+    script.Then([&defaultNo](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        defaultNo = box && box->defaultButton()
+                    && box->defaultButton() == box->button(QMessageBox::No);
+        ModalScript::Press(QMessageBox::No)(window);
+    });
+    QTest::keyClick(m_form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.titles, QStringList({"Save Changes..."}));
+    EXPECT_EQ(script.texts.value(0),
+              QStringLiteral("log_cfg.set was changed on disk after it was opened. Replace it with these settings?"));
+    EXPECT_TRUE(defaultNo);
+    EXPECT_EQ(Read(m_card + "/log_cfg.set"), replaced);
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_TRUE(m_explorer->CurrentItem()->Dirty());
+    EXPECT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Edited"));
+
+    script.Then(ModalScript::Press(QMessageBox::Yes));
+    QTest::keyClick(m_form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.titles.size(), 2);
+    EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
+    const auto written = vtx::Config::Open(m_card + "/log_cfg.set");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Name(), "Edited");
+}
+
+TEST_F(ListedFilesTest, ALocationChosenAgainDropsTheRowsOfDeletedFiles)
+{
+    Record("data/b.dat", {"First"});
+    Select(QStringLiteral("Data"));
+    ASSERT_EQ(Rows(), QStringList({"b.dat (First)", "a.dat (First)"}));
+    Select(DriveName());
+    fs::remove(m_tree.Path("data/a.dat"));
+    Replace("data/b.dat", {"Second"});
+
+    Select(QStringLiteral("Data"));
+    EXPECT_EQ(Rows(), QStringList({"b.dat (Second)"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 
 TEST_F(ListedFilesTest, SaveOfACardsSettingsWithNoCardInWritesNothingAndSaysSo)

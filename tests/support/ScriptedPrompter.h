@@ -17,6 +17,8 @@ class ScriptedPrompter final : public Prompter {
 public:
     struct Shown {
         bool question = false;
+        // A question whose default answer is No.
+        bool defaultNo = false;
         std::string text;
         std::string caption;
         Icon icon = Icon::None;
@@ -26,7 +28,27 @@ public:
 
     bool AskYesNo(const std::string& text, const std::string& caption, Icon icon) override
     {
-        m_shown.push_back({true, text, caption, icon});
+        return Answer({true, false, text, caption, icon});
+    }
+
+    bool AskYesNoDefaultNo(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        return Answer({true, true, text, caption, icon});
+    }
+
+    void Message(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        m_shown.push_back({false, false, text, caption, icon});
+    }
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    std::size_t unanswered() const { return m_answers.size(); }
+
+private:
+    bool Answer(Shown question)
+    {
+        const std::string text = question.text;
+        m_shown.push_back(std::move(question));
         if (m_answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
             return false;
@@ -36,15 +58,6 @@ public:
         return answer;
     }
 
-    void Message(const std::string& text, const std::string& caption, Icon icon) override
-    {
-        m_shown.push_back({false, text, caption, icon});
-    }
-
-    const std::vector<Shown>& shown() const { return m_shown; }
-    std::size_t unanswered() const { return m_answers.size(); }
-
-private:
     std::deque<bool> m_answers;
     std::vector<Shown> m_shown;
 };

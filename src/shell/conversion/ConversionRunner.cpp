@@ -36,8 +36,11 @@ ConversionRunner* ConversionRunner::Install(TallixViewForm& window, std::shared_
     auto* runner = new ConversionRunner(&window, std::move(exporter), pauses);
     // The explorer holds drive, folder and logger changes while the window is disabled.
     window.ConvertCommand([runner](TallixViewForm& form) {
-        const LocationsExplorer* explorer = form.Explorer();
-        if (explorer && explorer->CurrentLocation())
+        LocationsExplorer* explorer = form.Explorer();
+        if (!explorer || !explorer->CurrentLocation())
+            return;
+        explorer->DropGoneRows();
+        if (explorer->CurrentItem())
             runner->Start(*explorer->CurrentLocation(), explorer->CurrentItem(), explorer->CurrentItemList());
     });
     return runner;

@@ -66,13 +66,9 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
 {
     for (const ConversionFiles::File& file : files.Files()) {
         Publish(m_filesDone, 0, &file.displayName);
-        // The header is taken from the file as it is now: one replaced or
-        // rewritten since it was listed is read anew, never converted under
-        // the header decoded from the earlier file.
-        vtx::LocationItemPtr item = file.item;
-        if (item && !item->Unchanged())
-            item = vtx::ItemFactory::Again(*item);
-        const auto log = std::dynamic_pointer_cast<vtx::DataLog>(item);
+        // The header is taken from the file as it is now, never from an
+        // earlier file listed under its name.
+        const auto log = std::dynamic_pointer_cast<vtx::DataLog>(vtx::ItemFactory::AsItIsNow(file.item));
         if (!log || !TakeSettings(*log)) {
             m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
         } else {

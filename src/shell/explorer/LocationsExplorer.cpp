@@ -309,6 +309,9 @@ void LocationsExplorer::OnLocationSelectionChanged()
     }
     vtx::WaitCursor wait(this);
     m_currentLocation = selected->location.get();
+    // Files gone since the location was last shown lose their rows, and
+    // changed ones are read anew.
+    m_currentLocation->Recheck(true);
     connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
     ShowReadiness(entry, *m_currentLocation);
@@ -590,6 +593,7 @@ void LocationsExplorer::DeleteSelectedItems()
 {
     if (!m_currentLocation)
         return;
+    DropGoneRows();
     // The items the user chose, with the rows they stand in now. An adapter
     // that is no row of the location stands for nothing and is passed over.
     std::vector<std::pair<int, vtx::LocationItemAdapterPtr>> chosen;
@@ -866,6 +870,12 @@ void LocationsExplorer::TellLostSettings(const vtx::LocationAdapter& location)
                         QMessageBox::Ok, this);
         box.exec();
     }
+}
+
+void LocationsExplorer::DropGoneRows()
+{
+    if (m_currentLocation && m_currentLocation->Recheck(false))
+        ReloadRows();
 }
 
 void LocationsExplorer::UpdateRows()

@@ -59,6 +59,9 @@ public:
     bool AddDeviceStorage();
     void RemoveSelectedLocation();
     void RefreshCurrentLocation();
+    // Before a command acts on the chosen rows: rows of files gone from disk
+    // leave the list and the choice.
+    void DropGoneRows();
     bool Deploy(const vtx::LocationItemAdapterPtr& item);
     // Redraws the rows, for instance after an item was saved.
     void UpdateRows();
