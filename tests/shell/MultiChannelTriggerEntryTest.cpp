@@ -9,6 +9,7 @@
 #include "../editor/widgets/GridEditing.h"
 #include "../support/ScriptedPrompter.h"
 #include "ModalScript.h"
+#include "ShownPart.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +30,10 @@
 using Tallix::TallixViewForm;
 using Tallix::qrt7700::MCTPanel;
 using TallixTest::ModalScript;
+using TallixTest::WhollyShown;
 using vtx::qrt7700::USB2440QRTConfig;
 
 namespace {
-
-// The part of a rectangle of widget (its own coordinates) that the window
-// shows: what every parent, scroll area viewports among them, leaves in view.
-QRect ShownPart(const QWidget& widget, const QRect& rect)
-{
-    const QWidget* window = widget.window();
-    QRect shown(widget.mapTo(window, rect.topLeft()), rect.size());
-    for (const QWidget* parent = &widget; parent && parent != window; parent = parent->parentWidget())
-        shown = shown.intersected(QRect(parent->mapTo(window, QPoint()), parent->size()));
-    return shown;
-}
-
-bool WhollyShown(const QWidget& widget, const QRect& rect)
-{
-    return widget.isVisible() && ShownPart(widget, rect).size() == rect.size();
-}
 
 // The main window showing a settings file's acquisition page with the
 // multi-channel trigger chosen and channel 0 applied.
@@ -141,7 +127,7 @@ TEST_F(MultiChannelTriggerEntryTest, ARefusedThresholdIsShownWithItsTextAndKeptB
         EXPECT_EQ(m_panel->RowErrorText(c.row), QString::fromLatin1(c.error));
         EXPECT_EQ(ErrorLine()->text(), m_panel->RowErrorText(c.row));
         EXPECT_TRUE(WhollyShown(*m_grid->viewport(), CellRect(c.row, MCTPanel::Threshold)));
-        EXPECT_TRUE(WhollyShown(*ErrorLine(), ErrorLine()->rect()));
+        EXPECT_TRUE(WhollyShown(*ErrorLine()));
         // The text is next to the row: nothing but rows of the grid between them.
         EXPECT_LE(ErrorLine()->mapTo(m_form.get(), QPoint()).y()
                       - m_grid->viewport()->mapTo(m_form.get(), CellRect(c.row, 0).bottomLeft()).y(),
