@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +24,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using Tallix::TallixViewForm;
 using Tallix::qrt7700::MCTPanel;
@@ -153,6 +157,45 @@ TEST_F(MultiChannelTriggerEntryTest, ARefusedThresholdIsShownWithItsTextAndKeptB
         TallixTest::Settle();
         EXPECT_EQ(m_grid->item(c.row, MCTPanel::Threshold)->text(), QStringLiteral("0.0000"));
         EXPECT_TRUE(m_panel->RowErrorText(c.row).isEmpty());
+    }
+}
+
+TEST_F(MultiChannelTriggerEntryTest, EveryWayOutStopsAtARefusedThresholdInView)
+{
+    struct Way {
+        const char* what;
+        std::function<void(QLineEdit*)> take;
+    };
+    const std::vector<Way> ways{
+        {"Ctrl+S", [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); }},
+        {"Save button",
+         [this](QLineEdit*) {
+             auto* toolbar = m_form->findChild<QToolBar*>(QStringLiteral("toolStrip1"));
+             auto* save = m_form->findChild<QAction*>(QStringLiteral("saveToolStripButton"));
+             QTest::mouseClick(toolbar->widgetForAction(save), Qt::LeftButton);
+         }},
+        {"Exit", [this](QLineEdit*) { m_form->findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger(); }},
+        {"close box", [this](QLineEdit*) { m_form->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ModalScript boxes;
+        vtx::test::ScopedPrompter prompter;
+        const QPointer<QLineEdit> editor =
+            TallixTest::Type(m_grid, m_grid->model()->index(12, MCTPanel::Threshold), QStringLiteral("abc"));
+        ASSERT_TRUE(editor);
+        ScrollAway();
+
+        way.take(editor);
+        TallixTest::Settle();
+        EXPECT_TRUE(m_form->isVisible());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(m_panel->RowErrorText(12), QStringLiteral("Entry requires a valid numeric value."));
+        EXPECT_TRUE(WhollyShown(*m_grid->viewport(), CellRect(12, MCTPanel::Threshold)));
+        EXPECT_TRUE(WhollyShown(*ErrorLine()));
+        EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.titles.join('|').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        TallixTest::Settle();
     }
 }
 
