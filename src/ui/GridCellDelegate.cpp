@@ -164,6 +164,11 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
         case Qt::Key_Enter:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+        // Keys the text box leaves to the grid, which would move to another cell.
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             if (!Accepts(editor))
                 return true;
             break;

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using Tallix::TallixViewForm;
@@ -139,11 +140,18 @@ TEST_F(MultiChannelTriggerEntryTest, ARefusedThresholdIsShownWithItsTextAndKeptB
         EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.titles.join('|').toStdString();
         EXPECT_TRUE(m_form->Explorer()->CurrentItem()->Dirty());
 
-        // Neither a click nor a double click on another cell puts the old value back.
+        // No click on another cell, nor a key that moves to one, puts the old value back.
         const int other = c.row == 0 ? 1 : c.row - 1;
-        for (const bool twice : {false, true}) {
-            SCOPED_TRACE(twice ? "double click" : "click");
-            Click(other, MCTPanel::Hysteresis, twice);
+        const std::vector<std::pair<const char*, std::function<void()>>> leaves{
+            {"click", [&] { Click(other, MCTPanel::Hysteresis); }},
+            {"double click", [&] { Click(other, MCTPanel::Hysteresis, true); }},
+            {"Up", [&] { QTest::keyClick(editor, Qt::Key_Up); }},
+            {"Down", [&] { QTest::keyClick(editor, Qt::Key_Down); }},
+        };
+        for (const auto& [what, leave] : leaves) {
+            SCOPED_TRACE(what);
+            leave();
+            TallixTest::Settle();
             ASSERT_TRUE(editor);
             EXPECT_EQ(m_grid->viewport()->findChild<QLineEdit*>(), editor);
             EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
