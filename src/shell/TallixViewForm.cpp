@@ -309,7 +309,8 @@ void TallixViewForm::Exit()
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
-            this, QStringLiteral("Save Changes..."), WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName())),
+            this, QStringLiteral("Save Changes..."),
+            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName())),
             QMessageBox::Yes | QMessageBox::No);
         // The settings the user wanted kept are not left behind unsaved.
         if (answer == QMessageBox::Yes && !SaveSettings(*item))

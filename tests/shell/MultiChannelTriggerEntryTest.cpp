@@ -182,7 +182,8 @@ TEST_F(MultiChannelTriggerEntryTest, EveryWayOutStopsAtARefusedThresholdInView)
              auto* save = m_form->findChild<QAction*>(QStringLiteral("saveToolStripButton"));
              QTest::mouseClick(toolbar->widgetForAction(save), Qt::LeftButton);
          }},
-        {"Exit", [this](QLineEdit*) { m_form->findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger(); }},
+        {"Exit",
+         [this](QLineEdit*) { m_form->findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger(); }},
         {"close box", [this](QLineEdit*) { m_form->close(); }},
     };
     for (const Way& way : ways) {

@@ -193,7 +193,8 @@ TEST(TallixViewFormTest, AltWithAMenusAccessKeyOpensIt)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    for (const auto& [key, name] : {std::pair{Qt::Key_F, "fileToolStripMenuItem"}, {Qt::Key_H, "helpToolStripMenuItem"}}) {
+    for (const auto& [key, name] :
+         {std::pair{Qt::Key_F, "fileToolStripMenuItem"}, {Qt::Key_H, "helpToolStripMenuItem"}}) {
         QMenu* menu = Menu(form, name);
         QTest::keyClick(&form, key, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << name;

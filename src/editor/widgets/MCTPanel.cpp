@@ -83,6 +83,7 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     layout->addLayout(logic);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_rowError);
+    // Room beyond every row stays below the line, not between it and the grid.
     layout->addStretch(0);
 }
 

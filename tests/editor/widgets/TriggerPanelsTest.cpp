@@ -85,7 +85,9 @@ TEST(AnalogTrigPanelTest, TheErrorLineStandsUnderTheRowsWithTheRangeBesideThem)
     ASSERT_TRUE(error->isVisible());
     p.panel.resize(p.panel.sizeHint());
     QApplication::processEvents();
-    const auto place = [&](const QWidget* widget) { return QRect(widget->mapTo(&p.panel, QPoint(0, 0)), widget->size()); };
+    const auto place = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&p.panel, QPoint(0, 0)), widget->size());
+    };
     const QRect grid = place(p.panel.Grid());
     EXPECT_GE(place(error).top(), grid.bottom());
     for (const char* name : {"rbRange10", "rbRange30"}) {
