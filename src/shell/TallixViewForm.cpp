@@ -16,6 +16,7 @@
 #include "ui/LocationAdapter.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
+#include "ui/WrappableText.h"
 
 #include "editor/widgets/DetailsView.h"
 #include "locations/LocationType.h"
@@ -154,29 +155,29 @@ void TallixViewForm::BuildMenus()
     menuBar->setObjectName(QStringLiteral("mainMenuStrip"));
     setMenuBar(menuBar);
 
-    m_fileMenu = menuBar->addMenu(QStringLiteral("File"));
+    m_fileMenu = menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileToolStripMenuItem"));
-    m_saveMenuItem = NewCommand(QStringLiteral("saveToolStripMenuItem"), QStringLiteral("Save"), QStringLiteral("save"));
+    m_saveMenuItem = NewCommand(QStringLiteral("saveToolStripMenuItem"), QStringLiteral("&Save"), QStringLiteral("save"));
     m_saveMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_saveAsMenuItem = NewCommand(QStringLiteral("saveAsToolStripMenuItem"), QStringLiteral("Save Copy As..."),
+    m_saveAsMenuItem = NewCommand(QStringLiteral("saveAsToolStripMenuItem"), QStringLiteral("Save Copy &As..."),
                                   QStringLiteral("save-as"));
     m_saveAsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     m_exportMenuItem =
-        NewCommand(QStringLiteral("exportToolStripMenuItem"), QStringLiteral("Convert Data"), QStringLiteral("convert"));
+        NewCommand(QStringLiteral("exportToolStripMenuItem"), QStringLiteral("&Convert Data"), QStringLiteral("convert"));
     m_deploySettingsMenuItem = NewCommand(QStringLiteral("deploySettingsToolStripMenuItem"),
-                                          QStringLiteral("Deploy Settings"), QStringLiteral("deploy"));
+                                          QStringLiteral("&Deploy Settings"), QStringLiteral("deploy"));
     m_locateOnDiskMenuItem = NewCommand(QStringLiteral("locateOnDiskToolStripMenuItem"),
-                                        QStringLiteral("Locate on Disk"), QStringLiteral("locate"));
-    m_exitMenuItem = NewCommand(QStringLiteral("exitToolStripMenuItem"), QStringLiteral("Exit"));
+                                        QStringLiteral("&Locate on Disk"), QStringLiteral("locate"));
+    m_exitMenuItem = NewCommand(QStringLiteral("exitToolStripMenuItem"), QStringLiteral("E&xit"));
     m_fileMenu->addActions(
         {m_saveMenuItem, m_saveAsMenuItem, m_exportMenuItem, m_deploySettingsMenuItem, m_locateOnDiskMenuItem});
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_exitMenuItem);
 
-    m_helpMenu = menuBar->addMenu(QStringLiteral("Help"));
+    m_helpMenu = menuBar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("helpToolStripMenuItem"));
-    m_helpTopicsMenuItem = NewCommand(QStringLiteral("helpTopicsToolStripMenuItem"), QStringLiteral("Help Topics"));
-    m_aboutMenuItem = NewCommand(QStringLiteral("aboutTallixToolStripMenuItem"), QStringLiteral("About Tallix"));
+    m_helpTopicsMenuItem = NewCommand(QStringLiteral("helpTopicsToolStripMenuItem"), QStringLiteral("&Help Topics"));
+    m_aboutMenuItem = NewCommand(QStringLiteral("aboutTallixToolStripMenuItem"), QStringLiteral("&About Tallix"));
     m_helpMenu->addAction(m_helpTopicsMenuItem);
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(m_aboutMenuItem);
@@ -322,7 +323,8 @@ bool TallixViewForm::SaveBeforeClosing()
     const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem();
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
-            this, QStringLiteral("Save Changes..."), QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName()),
+            this, QStringLiteral("Save Changes..."),
+            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName())),
             QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes && !SaveSettings(*item))
             return false;

@@ -64,6 +64,8 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     auto* line = new QLineEdit(parent);
     m_editor = line;
+    // A click elsewhere in the grid must not leave a refused entry behind.
+    parent->installEventFilter(const_cast<GridCellDelegate*>(this));
     line->setFrame(false);
     const QVariant cellLength = index.data(MaxLengthRole);
     if (cellLength.isValid())
@@ -142,6 +144,17 @@ bool GridCellDelegate::Accepts(QWidget* editor)
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    if (const auto* view = qobject_cast<QAbstractItemView*>(object->parent()); view && object == view->viewport()) {
+        // The grid's own click would close the editor, losing what was typed:
+        // a refused entry keeps its cell, as when the focus leaves it.
+        if (m_editor && m_editor->parentWidget() == object
+            && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            && !Accepts(m_editor)) {
+            m_editor->setFocus();
+            return true;
+        }
+        return false;
+    }
     auto* editor = qobject_cast<QWidget*>(object);
     auto* line = qobject_cast<QLineEdit*>(object);
     if (line && event->type() == QEvent::KeyPress) {
@@ -151,6 +164,11 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
         case Qt::Key_Enter:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+        // Keys the text box leaves to the grid, which would move to another cell.
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             if (!Accepts(editor))
                 return true;
             break;

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxPrompter.h"
 
 #include "ui/StringConversion.h"
+#include "ui/WrappableText.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -57,7 +58,7 @@ bool MessageBoxPrompter::OnUiThread(Show show)
 
 bool MessageBoxPrompter::AskYesNo(const std::string& text, const std::string& caption, Icon icon)
 {
-    const QString boxText = vtx::NetString(text);
+    const QString boxText = WrappableText::Of(vtx::NetString(text));
     const QString boxCaption = vtx::NetString(caption);
     return OnUiThread([&] {
         QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
@@ -78,7 +79,7 @@ bool MessageBoxPrompter::AskYesNoDefaultNo(const std::string& text, const std::s
 
 void MessageBoxPrompter::Message(const std::string& text, const std::string& caption, Icon icon)
 {
-    const QString boxText = vtx::NetString(text);
+    const QString boxText = WrappableText::Of(vtx::NetString(text));
     const QString boxCaption = vtx::NetString(caption);
     OnUiThread([&] {
         QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Ok, m_parent);

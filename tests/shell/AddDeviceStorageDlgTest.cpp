@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -56,6 +57,19 @@ TEST_F(AddDeviceStorageDlgTest, TheInstructionsSpeakOfMountPoints)
     EXPECT_TRUE(why->text().endsWith("Note that you may need to add the SD drive again if the card reader is "
                                      "disconnected and the card comes back at another mount point."))
         << why->text().toStdString();
+}
+
+TEST_F(AddDeviceStorageDlgTest, TheInstructionsShowWhole)
+{
+    QCoreApplication::processEvents();
+    QWidget* panel = Instructions();
+    const QRect shown = QRect(panel->mapTo(&m_dialog, QPoint()), panel->size()).intersected(m_dialog.rect());
+    for (const char* name : {"instuctLabel", "whyLabel"}) {
+        auto* label = panel->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(label) << name;
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+        EXPECT_TRUE(shown.contains(QRect(label->mapTo(&m_dialog, QPoint()), label->size()))) << name;
+    }
 }
 
 TEST_F(AddDeviceStorageDlgTest, ContinueListsTheNewFatDrivesToPickFrom)

@@ -22,9 +22,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrl>
+
+#include <utility>
 
 using Tallix::CompanyInfoValues;
 using Tallix::TallixViewForm;
@@ -124,28 +127,28 @@ TEST(TallixViewFormTest, MenusAndToolbarWithTheirTextsKeysAndImages)
     const QKeySequence none;
     const QList<QAction*> menus = form.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
 
     // Commands that act on the explorer's locations and items stay disabled until it is there.
     ExpectCommands(
         Menu(form, "fileToolStripMenuItem")->actions(),
         {
-            {"saveToolStripMenuItem", "Save", {}, QKeySequence(QStringLiteral("Ctrl+S")), true, false},
-            {"saveAsToolStripMenuItem", "Save Copy As...", {},
+            {"saveToolStripMenuItem", "&Save", {}, QKeySequence(QStringLiteral("Ctrl+S")), true, false},
+            {"saveAsToolStripMenuItem", "Save Copy &As...", {},
              QKeySequence(QStringLiteral("Ctrl+Alt+S")), true, false},
-            {"exportToolStripMenuItem", "Convert Data", {}, none, true, false},
-            {"deploySettingsToolStripMenuItem", "Deploy Settings", {}, none, true, false},
-            {"locateOnDiskToolStripMenuItem", "Locate on Disk", {}, none, true, false},
+            {"exportToolStripMenuItem", "&Convert Data", {}, none, true, false},
+            {"deploySettingsToolStripMenuItem", "&Deploy Settings", {}, none, true, false},
+            {"locateOnDiskToolStripMenuItem", "&Locate on Disk", {}, none, true, false},
             {"", {}, {}, none, false, false},
-            {"exitToolStripMenuItem", "Exit", {}, none, false, true},
+            {"exitToolStripMenuItem", "E&xit", {}, none, false, true},
         },
         "File");
     ExpectCommands(Menu(form, "helpToolStripMenuItem")->actions(),
                    {
-                       {"helpTopicsToolStripMenuItem", "Help Topics", {}, none, false, true},
+                       {"helpTopicsToolStripMenuItem", "&Help Topics", {}, none, false, true},
                        {"", {}, {}, none, false, false},
-                       {"aboutTallixToolStripMenuItem", "About Tallix", {}, none, false, true},
+                       {"aboutTallixToolStripMenuItem", "&About Tallix", {}, none, false, true},
                    },
                    "Help");
 
@@ -180,6 +183,23 @@ TEST(TallixViewFormTest, MenusAndToolbarWithTheirTextsKeysAndImages)
         if (!action->isSeparator()) {
             EXPECT_EQ(toolbar->widgetForAction(action)->property("toolButtonStyle").toInt(), Qt::ToolButtonIconOnly);
         }
+    }
+}
+
+TEST(TallixViewFormTest, AltWithAMenusAccessKeyOpensIt)
+{
+    const TallixTest::TempHome home;
+    TallixViewForm form(CompanyInfoValues{});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const auto& [key, name] :
+         {std::pair{Qt::Key_F, "fileToolStripMenuItem"}, {Qt::Key_H, "helpToolStripMenuItem"}}) {
+        QMenu* menu = Menu(form, name);
+        QTest::keyClick(&form, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << name;
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); })) << name;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -115,4 +117,33 @@ TEST(MessageBoxPrompterTest, MessagesFromEitherThreadAndQuestionsOnTheInterfaceT
     Answer(warning, QMessageBox::Ok);
     prompter.Message("Careful", "Note", vtx::Prompter::Icon::Warning);
     EXPECT_EQ(warning.icon, QMessageBox::Warning);
+}
+
+TEST(MessageBoxPrompterTest, ALongNameWrapsInsideItsBox)
+{
+    QWidget window;
+    Tallix::MessageBoxPrompter prompter(&window);
+    const QString name = QString(253, QLatin1Char('N'));
+    const QString text = QStringLiteral("Do you want to save changes to \n%1?").arg(name);
+    bool inside = false;
+    QString shown;
+    int lines = 0;
+    TallixTest::OnNextModalWindow([&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        auto* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (!label)
+            return;
+        // The text as the label lays it out in its own width.
+        const QRect room = label->contentsRect();
+        const QRect text = label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text());
+        inside = text.width() <= room.width() && box->width() <= box->screen()->availableGeometry().width()
+            && box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size()));
+        shown = label->text().remove(QChar(0x200B));
+        lines = text.height() / label->fontMetrics().lineSpacing();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(prompter.AskYesNo(text.toStdString(), "Save Changes...", vtx::Prompter::Icon::None));
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(shown, text);
+    EXPECT_GE(lines, 3);
 }

@@ -33,6 +33,9 @@ QGroupBox* Group(const QString& title, QWidget* parent, QLayout* layout)
 {
     auto* group = new QGroupBox(title, parent);
     group->setLayout(layout);
+    // The title already stands above the controls: little room below it.
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 3, margins.right(), 6);
     return group;
 }
 
@@ -72,11 +75,6 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
     m_rowError = new GridRowError(m_grid, this);
-    // The line keeps its room while hidden, so that the panel, sized while no
-    // entry is refused, still shows its Range row with the line shown.
-    QSizePolicy errorPolicy = m_rowError->sizePolicy();
-    errorPolicy.setRetainSizeWhenHidden(true);
-    m_rowError->setSizePolicy(errorPolicy);
 
     auto* sensitivity = new QVBoxLayout;
     sensitivity->addWidget(m_edge);
@@ -84,15 +82,19 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     auto* polarity = new QVBoxLayout;
     polarity->addWidget(m_rising);
     polarity->addWidget(m_falling);
+    // The range beside the two rows rather than below them, so that the
+    // panel, error line aside, fits the room the page leaves it.
+    auto* ranges = new QVBoxLayout;
+    ranges->addWidget(m_range10);
+    ranges->addWidget(m_range30);
     auto* range = new QHBoxLayout;
-    range->addWidget(new QLabel(QStringLiteral("Range:"), this));
-    range->addWidget(m_range10);
-    range->addWidget(m_range30);
-    range->addStretch(1);
+    range->addWidget(m_grid, 1);
+    range->addSpacing(6);
+    range->addWidget(new QLabel(QStringLiteral("Range:"), this), 0, Qt::AlignTop);
+    range->addLayout(ranges);
     auto* levels = new QVBoxLayout;
-    levels->addWidget(m_grid);
-    levels->addWidget(m_rowError);
     levels->addLayout(range);
+    levels->addWidget(m_rowError);
 
     // Sensitivity and polarity side by side, so the panel fits the page.
     auto* choices = new QHBoxLayout;

@@ -71,6 +71,11 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
                             CIGridModel::ModuloModeColumn});
     m_indexGrid->StretchColumn(CIGridModel::ModuloNColumn);
     m_rowError = new GridRowError(m_indexGrid, m_settingsBox);
+    // The line keeps its room while hidden: the channel page sizes the page
+    // once, and a line that took room only when shown would squeeze the grids.
+    QSizePolicy errorPolicy = m_rowError->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_rowError->setSizePolicy(errorPolicy);
 
     m_decimal = new QRadioButton(QStringLiteral("Decimal"), m_settingsBox);
     m_hexadecimal = new QRadioButton(QStringLiteral("Hexadecimal"), m_settingsBox);

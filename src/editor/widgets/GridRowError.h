@@ -11,6 +11,8 @@ namespace Tallix::qrt7700 {
 // The error of a refused grid entry, shown where the user sees it without
 // hovering: the text on a line of its own, which is hidden while no row has
 // an error, and, on a grid with row headers, the error icon on the row's header.
+// A row given an error is scrolled into view with the line, in the grid and in
+// every scroll area around it.
 class GridRowError : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     QString Text(int row) const;
 
 private:
+    void BringIntoView(int row);
+
     QTableView* m_grid;
     QMap<int, QString> m_texts;
     QLabel* m_icon = nullptr;

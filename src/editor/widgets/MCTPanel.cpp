@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tallix::qrt7700 {
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int Decimals = 4;
 constexpr int MaxTextLength = 8;
+constexpr int MinimumRows = 3;
 
 } // namespace
 
@@ -67,6 +69,10 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     m_delegate->maxLength = MaxTextLength;
     m_grid->setItemDelegate(m_delegate);
     m_rowError = new GridRowError(m_grid, this);
+    // The line keeps its room while hidden: shown, it moves no row out of view.
+    QSizePolicy errorPolicy = m_rowError->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_rowError->setSizePolicy(errorPolicy);
 
     auto* logic = new QHBoxLayout;
     logic->addWidget(new QLabel(QStringLiteral("Logic:"), this));
@@ -75,9 +81,10 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     logic->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(logic);
-    layout->addWidget(m_grid);
+    layout->addWidget(m_grid, 1);
     layout->addWidget(m_rowError);
-    layout->addStretch(1);
+    // Room beyond every row stays below the line, not between it and the grid.
+    layout->addStretch(0);
 }
 
 QString MCTPanel::RowErrorText(int row) const
@@ -114,11 +121,12 @@ void MCTPanel::Bind()
         m_grid->item(row, Chan)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->item(row, Apply)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     }
-    // Every row shown: where the page cannot give the room, the trigger area scrolls the panel.
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height()
-                           + m_grid->rowCount() * m_grid->verticalHeader()->defaultSectionSize()
-                           + 2 * m_grid->frameWidth());
+    // The grid scrolls its rows in the room the page gives, at least a few
+    // rows, so that the error line below it stays in view with any row.
+    const int header = m_grid->horizontalHeader()->sizeHint().height() + 2 * m_grid->frameWidth();
+    const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    m_grid->setMinimumHeight(header + std::min(m_grid->rowCount(), MinimumRows) * rowHeight);
+    m_grid->setMaximumHeight(header + m_grid->rowCount() * rowHeight);
 
     m_delegate->choices = [this](const QModelIndex& index) {
         return index.column() == Type ? EntryChoices(m_types) : GridChoices();

@@ -243,6 +243,12 @@ bool NewConfigDialog::CompleteFirstStep()
         return false;
     }
     m_config = std::move(created);
+    // A file keeps the external clock's edge only with external pacing, and
+    // gives it back Falling otherwise: the new record starts as its saved
+    // copy will read, not with an edge that no saved copy holds.
+    const auto settings = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(m_config);
+    if (settings->DAQScan()->pacerUnits != vtx::eDAQPacing::External)
+        settings->RisingEdgeExtClock(false);
     ApplyFirstStep();
     BuildSteps();
     return true;

@@ -107,6 +107,10 @@ void AddDeviceStorageDlg::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         m_registeredBefore = RegisteredDrives();
+        // The instructions show whole in the font at hand: the dialog grows by what they lack.
+        const int lacking = m_nagPanel->heightForWidth(m_nagPanel->width()) - m_nagPanel->height();
+        if (lacking > 0)
+            setFixedHeight(height() + lacking);
     }
     QDialog::showEvent(event);
 }

@@ -1,17 +1,24 @@
 #include "editor/widgets/ChanPage.h"
 
 #include "editor/widgets/AIPage.h"
+#include "editor/widgets/CIGridModel.h"
 #include "editor/widgets/CIPage.h"
 #include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/DIGridModel.h"
 #include "editor/widgets/DIPage.h"
 #include "ui/GridCellDelegate.h"
 
+#include "GridEditing.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <memory>
 
@@ -76,6 +83,37 @@ TEST(DIPage, EditsOfThePortReachTheRecord)
     EXPECT_EQ(port.label, "Switches");
     EXPECT_EQ(port.format, vtx::eDIFormat::Bitwise);
     EXPECT_TRUE(port.enabled);
+}
+
+TEST(ChanPage, ARefusedModuloCountLeavesTheCounterGridsWhole)
+{
+    auto config = std::make_shared<USB2440QRTConfig>(vtx::QRT_7729);
+    ChanPage page(config);
+    // As wide as the main window shows it.
+    page.resize(625, 425);
+    page.show();
+    Tallix::qrt7700::CIPage* counters = page.CounterPage();
+    ASSERT_TRUE(counters);
+    Tallix::qrt7700::ChannelGrid* grid = counters->IndexGrid();
+    QLineEdit* line = TallixTest::Type(grid, grid->model()->index(0, Tallix::qrt7700::CIGridModel::ModuloNColumn),
+                                       QStringLiteral("4294967296"));
+    ASSERT_TRUE(line);
+    QTest::keyClick(line, Qt::Key_Return);
+    TallixTest::Settle();
+    ASSERT_FALSE(counters->RowErrorText(0).isEmpty());
+    const QLabel* error = counters->findChild<QLabel*>(QStringLiteral("lblError"));
+    ASSERT_TRUE(error && error->isVisible());
+
+    // Every grid of the counter page and the error line keep their full height in view.
+    auto* inner = counters->findChild<QScrollArea*>();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0);
+    const QRect shown(QPoint(), inner->viewport()->size());
+    for (const char* name : {"CIModeGrid", "CIIndexGrid", "CIDebounceGrid", "GridRowError"}) {
+        auto* widget = counters->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(widget) << name;
+        EXPECT_TRUE(shown.contains(QRect(widget->mapTo(inner->viewport(), QPoint()), widget->size()))) << name;
+    }
 }
 
 } // namespace

@@ -385,7 +385,7 @@ TEST(DAQPageTest, OneClickOpensAUnitList)
     EXPECT_EQ(record.DAQScan()->pacerUnits, eDAQPacing::Hz);
 }
 
-TEST(DAQPageTest, ATallTriggerPanelScrollsInItsAreaAndTheWindowKeepsItsSize)
+TEST(DAQPageTest, TheMultiChannelGridScrollsItsRowsAndTheWindowKeepsItsSize)
 {
     USB2440QRTConfig record(USB2440QRT);
     QWidget window;
@@ -406,9 +406,11 @@ TEST(DAQPageTest, ATallTriggerPanelScrollsInItsAreaAndTheWindowKeepsItsSize)
         choose(type);
         EXPECT_EQ(window.size(), QSize(630, 450)) << static_cast<int>(type);
     }
-    // Every row of the multi-channel panel is there, to be scrolled to.
+    // The multi-channel grid scrolls its rows within the panel, which the area shows whole.
     const QWidget* panel = page->ShownPanel();
     ASSERT_TRUE(panel);
-    EXPECT_GE(panel->height(), panel->sizeHint().height());
-    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    auto* grid = panel->findChild<QTableWidget*>(QStringLiteral("MCTGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
 }

@@ -75,22 +75,27 @@ TEST(AnalogTrigPanelTest, ThresholdEntriesInsideTheRangeOnly)
 }
 
 // Sized while no entry is refused, the panel still shows its Range row below the error line.
-TEST(AnalogTrigPanelTest, TheErrorLineFitsWithoutHidingTheRangeRow)
+TEST(AnalogTrigPanelTest, TheErrorLineStandsUnderTheRowsWithTheRangeBesideThem)
 {
     USB2440QRTConfig record(USB2440QRT);
     AnalogPanel p(record);
-    const QSize fitted = p.panel.sizeHint();
     ASSERT_NE(Enter(p.panel.Grid(), AnalogTrigPanel::Threshold, 0, QStringLiteral("10")), nullptr);
     QApplication::processEvents();
     auto* error = p.panel.findChild<QLabel*>(QStringLiteral("lblError"));
     ASSERT_TRUE(error->isVisible());
-    EXPECT_EQ(p.panel.sizeHint(), fitted);
-    p.panel.resize(fitted);
+    p.panel.resize(p.panel.sizeHint());
     QApplication::processEvents();
-    const QRadioButton* range = Radio(p.panel, "rbRange30");
-    const QRect rangeRow(range->mapTo(&p.panel, QPoint(0, 0)), range->size());
-    EXPECT_TRUE(p.panel.rect().contains(rangeRow));
-    EXPECT_GE(rangeRow.top(), error->mapTo(&p.panel, QPoint(0, error->height())).y());
+    const auto place = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&p.panel, QPoint(0, 0)), widget->size());
+    };
+    const QRect grid = place(p.panel.Grid());
+    EXPECT_GE(place(error).top(), grid.bottom());
+    for (const char* name : {"rbRange10", "rbRange30"}) {
+        const QRect range = place(Radio(p.panel, name));
+        EXPECT_TRUE(p.panel.rect().contains(range)) << name;
+        EXPECT_GE(range.left(), grid.right()) << name;
+        EXPECT_LE(range.bottom(), grid.bottom()) << name;
+    }
 }
 
 TEST(AnalogTrigPanelTest, LevelSensitivityAndRangeSwitch)
