@@ -58,21 +58,22 @@ bool MessageBoxPrompter::OnUiThread(Show show)
 
 bool MessageBoxPrompter::AskYesNo(const std::string& text, const std::string& caption, Icon icon)
 {
-    const QString boxText = WrappableText::Of(vtx::NetString(text));
-    const QString boxCaption = vtx::NetString(caption);
-    return OnUiThread([&] {
-        QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
-        return box.exec() == QMessageBox::Yes;
-    });
+    return Ask(text, caption, icon, QMessageBox::Yes);
 }
 
 bool MessageBoxPrompter::AskYesNoDefaultNo(const std::string& text, const std::string& caption, Icon icon)
 {
-    const QString boxText = vtx::NetString(text);
+    return Ask(text, caption, icon, QMessageBox::No);
+}
+
+bool MessageBoxPrompter::Ask(const std::string& text, const std::string& caption, Icon icon,
+                             QMessageBox::StandardButton defaultButton)
+{
+    const QString boxText = WrappableText::Of(vtx::NetString(text));
     const QString boxCaption = vtx::NetString(caption);
     return OnUiThread([&] {
         QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
-        box.setDefaultButton(QMessageBox::No);
+        box.setDefaultButton(defaultButton);
         return box.exec() == QMessageBox::Yes;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "locations/Prompter.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,8 @@ public:
     void Message(const std::string& text, const std::string& caption, Icon icon) override;
 
 private:
+    bool Ask(const std::string& text, const std::string& caption, Icon icon,
+             QMessageBox::StandardButton defaultButton);
     // Runs show on the user-interface thread and gives its result; false when
     // there is no application to show anything.
     template <class Show>
