@@ -809,9 +809,13 @@ TEST(USB2440QRTEncoderTest, LongNotesDecodeInLinearTime)
     // Notes come in chunks of about 250 bytes. Appending each to the whole
     // text again made eight times the notes take about 64 times as long (16 MiB
     // took 15 s); collected once, it is about 8 times. The ratio holds on a
-    // slow or loaded machine and under sanitizers, where a fixed bound does not.
-    const double small = NotesDecodeSeconds(1 << 20);
-    const double large = NotesDecodeSeconds(8 << 20);
+    // slow or loaded machine and under sanitizers, where a fixed bound does not;
+    // the best of three runs each keeps a moment's load out of it.
+    const auto best = [](std::size_t bytes) {
+        return std::min({NotesDecodeSeconds(bytes), NotesDecodeSeconds(bytes), NotesDecodeSeconds(bytes)});
+    };
+    const double small = best(1 << 20);
+    const double large = best(8 << 20);
     EXPECT_LT(large, 32 * small) << small << " s against " << large << " s";
 }
 
