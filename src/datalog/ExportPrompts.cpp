@@ -16,7 +16,7 @@ void ExportPrompts::CannotOpen(const std::string& outputPath)
 {
     const std::string name = PathText::Leaf(outputPath);
     Prompter::Current()->Message("Cannot open " + name
-                                     + " for writing.\n\nPlease check file or direcotry and try again.",
+                                     + " for writing.\n\nPlease check file or directory and try again.",
                                  "Cannot Open " + name, Prompter::Icon::Error);
 }
 
