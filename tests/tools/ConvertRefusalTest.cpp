@@ -13,8 +13,9 @@
 #include <optional>
 #include <signal.h>
 #include <string>
-#include <thread>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -54,33 +55,34 @@ std::vector<std::string> FilesBelow(const fs::path& folder)
     return files;
 }
 
-// The byte offset of the descriptor of process pid that reads `path` as the
-// conversion does (non-blocking); none while it has no such descriptor.
-std::optional<long long> ReadingOffset(pid_t pid, const fs::path& path)
+// The byte offset of descriptor fd of process pid when it reads `path` as
+// the conversion does (non-blocking); none otherwise.
+std::optional<long long> ReadingOffset(pid_t pid, int fd, const fs::path& path)
 {
-    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    const std::string process = "/proc/" + std::to_string(pid);
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fds, error)) {
-        if (fs::read_symlink(entry.path(), error) != path || error)
-            continue;
-        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
-        long long position = -1;
-        std::string flags;
-        for (std::string key; info >> key;) {
-            if (key == "pos:")
-                info >> position;
-            else if (key == "flags:")
-                info >> flags;
-        }
-        if (!flags.empty() && (std::strtol(flags.c_str(), nullptr, 8) & O_NONBLOCK))
-            return position;
+    if (fs::read_symlink(process + "/fd/" + std::to_string(fd), error) != path || error)
+        return std::nullopt;
+    std::ifstream info(process + "/fdinfo/" + std::to_string(fd));
+    long long position = -1;
+    std::string flags;
+    for (std::string key; info >> key;) {
+        if (key == "pos:")
+            info >> position;
+        else if (key == "flags:")
+            info >> flags;
     }
-    return std::nullopt;
+    if (flags.empty() || !(std::strtol(flags.c_str(), nullptr, 8) & O_NONBLOCK))
+        return std::nullopt;
+    return position;
 }
 
-// Runs tallix-convert in dir and, the first time it is seen holding `watched`
-// open for conversion past byte `past`, stops it, applies change, and lets it
-// go on: the change falls between the file's opening and the end of its
+// The exit status of a tool run whose tracing the system refused.
+constexpr int kCannotTrace = 126;
+
+// Runs tallix-convert in dir, traced: at the first read of `watched`, opened
+// for conversion, from past byte `past`, the tool waits while change is
+// applied. The change falls between the file's opening and the end of its
 // conversion whatever the speed of either. `caught` tells whether it did.
 ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, const fs::path& watched,
                           long long past, const std::function<void()>& change, bool& caught)
@@ -94,6 +96,7 @@ ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, co
     argv.push_back(nullptr);
 
     ToolRun run;
+    caught = false;
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return run;
@@ -103,30 +106,48 @@ ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, co
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(kCannotTrace);
         if (::chdir(dir.c_str()) == 0)
             ::execv(tool.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
     ::close(err[1]);
-    caught = false;
     int status = 0;
-    for (;;) {
-        ::kill(pid, SIGSTOP);
-        if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
-            break;  // it ended first
-        const auto offset = ReadingOffset(pid, watched);
-        if (offset && *offset > past) {
-            change();
-            caught = true;
+    // Stopped at its start: every thread it makes is traced too, and it dies with this process.
+    if (::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                 PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
+        ::ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        for (;;) {
+            int event = 0;
+            const pid_t thread = ::waitpid(-1, &event, __WALL);
+            if (thread < 0)
+                break;
+            if (!WIFSTOPPED(event)) {
+                if (thread == pid) {
+                    status = event;
+                    break;
+                }
+                continue;
+            }
+            int signal = 0;
+            if (WSTOPSIG(event) == (SIGTRAP | 0x80)) {
+                __ptrace_syscall_info info {};
+                if (!caught && ::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0
+                    && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_read) {
+                    const auto offset = ReadingOffset(pid, static_cast<int>(info.entry.args[0]), watched);
+                    if (offset && *offset > past) {
+                        change();
+                        caught = true;
+                    }
+                }
+            } else if (WSTOPSIG(event) != SIGTRAP && WSTOPSIG(event) != SIGSTOP) {
+                signal = WSTOPSIG(event);  // the tool's own, passed on
+            }
+            ::ptrace(caught ? PTRACE_CONT : PTRACE_SYSCALL, thread, nullptr, signal);
         }
-        ::kill(pid, SIGCONT);
-        if (caught) {
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        // Lets it run a little between looks; how long does not matter.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     run.out = tools_test::Slurp(out[0]);
     run.err = tools_test::Slurp(err[0]);
@@ -145,10 +166,10 @@ TEST(ConvertRefusalTest, AFileChangedWhileConvertedFailsWithTheReasonAndLeavesNo
 {
     TempDir dir;
     const fs::path card = dir.Path() / "card";
-    // Half a million scans of eight channels: 8 MB read in blocks of 160 KB.
+    // 100,000 scans of eight channels: 1.6 MB read in blocks of 16 KB.
     mkdat::DatDescription big;
-    big.postScanCount = 500'000;
-    big.scans = 500'000;
+    big.postScanCount = 100'000;
+    big.scans = 100'000;
     WriteData(card / "log00001.dat", big);
     Age(card / "log00001.dat");
     const auto size = static_cast<long long>(fs::file_size(card / "log00001.dat"));
@@ -156,13 +177,15 @@ TEST(ConvertRefusalTest, AFileChangedWhileConvertedFailsWithTheReasonAndLeavesNo
     // Rewritten in place, the same size, after its first blocks were read.
     bool caught = false;
     const auto rewritten = RunChangingMidRun(
-        card, {"--out-dir", "../data", "log00001.dat"}, card / "log00001.dat", 400'000,
+        card, {"--out-dir", "../data", "log00001.dat"}, card / "log00001.dat", 200'000,
         [&] {
             std::fstream file(card / "log00001.dat", std::ios::in | std::ios::out | std::ios::binary);
             file.seekp(size - 4096);
             file << std::string(4096, '\0');
         },
         caught);
+    if (rewritten.status == kCannotTrace)
+        GTEST_SKIP() << "the system does not let this process trace its child";
     ASSERT_TRUE(caught) << "the conversion ended before its file could be changed";
     EXPECT_EQ(rewritten.status, 1);
     EXPECT_EQ(rewritten.out, "");
@@ -170,15 +193,15 @@ TEST(ConvertRefusalTest, AFileChangedWhileConvertedFailsWithTheReasonAndLeavesNo
               "tallix-convert: " + (card / "log00001.dat").string() + ": not converted: changed while being converted\n");
     EXPECT_EQ(FilesBelow(dir.Path() / "data"), std::vector<std::string>{});
 
-    // An event file of 300,000 events cut to a third while it is read.
+    // An event file of 50,000 events cut to 100 while it is read.
     mkdat::DatDescription small;
     small.scans = 5;
-    small.events.assign(300'000, {0, 250, 4});
+    small.events.assign(50'000, {0, 250, 4});
     WriteData(card / "log00002.dat", small);
     WriteEvents(card / "log00002.evt", small);
     const auto cut = RunChangingMidRun(
         card, {"--out-dir", "../data", "log00002.dat"}, card / "log00002.evt", 100'000,
-        [&] { fs::resize_file(card / "log00002.evt", 800'002); }, caught);
+        [&] { fs::resize_file(card / "log00002.evt", 802); }, caught);
     ASSERT_TRUE(caught) << "the conversion ended before its event file could be changed";
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.out, "");
