@@ -11,6 +11,7 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
+#include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 #include "shell/conversion/DataLogExporter.h"
 #include "shell/conversion/ProgressDialog.h"
@@ -266,6 +267,27 @@ TEST_F(ConversionRunnerFilesTest, AFileChangedWhileConvertedIsNamedAtTheEndAndTh
     ASSERT_EQ(m_prompter->shown().size(), 1u);
     EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
     EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb.dat: changed while being converted");
+}
+
+TEST_F(ConversionRunnerFilesTest, ACreationTimeThatPutsScanTimesOutOfRangeIsRefusedForEachFile)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 50;
+    for (const char* name : {"b.dat", "a.dat"})
+        Write(name, description);
+    vtx::FileCreationTime::Install(vtx::FileCreationTime::Fixed({922'337'203'684, 0}));
+
+    ConvertFolder();
+    vtx::FileCreationTime::Install(nullptr);
+
+    ASSERT_EQ(m_files.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Output(0)));
+    EXPECT_FALSE(std::filesystem::exists(Output(1)));
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\n"
+                                           "b.dat: its creation time puts its scan times out of range\n"
+                                           "a.dat: its creation time puts its scan times out of range");
 }
 
 TEST_F(ConversionRunnerFilesTest, DecliningToReplaceAnExistingOutputStopsTheRun)

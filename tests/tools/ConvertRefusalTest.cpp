@@ -108,6 +108,9 @@ ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, co
         ::close(err[0]);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(kCannotTrace);
+        // A sanitizer build's leak check cannot run in a traced process.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
         if (::chdir(dir.c_str()) == 0)
             ::execv(tool.c_str(), argv.data());
         ::_exit(127);
