@@ -97,12 +97,12 @@ public:
     // replaces an earlier one only when complete. True when there is no event
     // file or it was converted to its end; false when the user declines to
     // replace the output (asked by the prompter), the output cannot be opened
-    // (told by the prompter too; told is then set as well), the event file's
-    // creation time gives event times no 64-bit count holds, the event file
-    // cannot be read or the output written to its end, or the event file
-    // changed between its opening and its end (size, times or identity).
-    // Except after a declined replacement, failure then tells why, naming the
-    // file ("evt00001.csv: Not a directory").
+    // (told by the prompter too), the event file's creation time gives event
+    // times no 64-bit count holds, the event file cannot be read or the output
+    // written to its end, or the event file changed between its opening and
+    // its end (size, times or identity). Except after a declined replacement,
+    // failure then tells why, naming the file ("evt00001.csv: Permission
+    // denied"). told is set when the user knows already: asked, or told by a box.
     bool ExportEventLog(std::string& failure, bool& told);
     // Opens output, an AtomicFile of path, for a conversion, making its
     // folder first. An existing file is replaced only when the user agrees
