@@ -17,6 +17,24 @@ std::int64_t BlockFormatter::Timing::After(std::int64_t time, std::uint64_t firs
                                      + after * static_cast<std::uint64_t>(postPeriod));
 }
 
+bool BlockFormatter::Timing::Holds(std::int64_t time, std::uint64_t count) const
+{
+    if (time < 0)
+        return false;
+    if (count == 0)
+        return true;
+    // Periods are never negative: the last scan is the latest.
+    const std::uint64_t steps = count - 1;
+    const std::uint64_t before = preScans > 0 ? std::min(steps, static_cast<std::uint64_t>(preScans)) : 0;
+    std::int64_t preSpan = 0;
+    std::int64_t postSpan = 0;
+    std::int64_t last = 0;
+    return !__builtin_mul_overflow(before, prePeriod, &preSpan)
+           && !__builtin_mul_overflow(steps - before, postPeriod, &postSpan)
+           && !__builtin_add_overflow(time, preSpan, &last) && !__builtin_add_overflow(last, postSpan, &last)
+           && last >= 0;
+}
+
 BlockFormatter::BlockFormatter(USB2440QRTDataLog& item, const Timing& timing, std::size_t blockScans,
                                unsigned workers)
     : m_item(item)

@@ -32,6 +32,9 @@ public:
         // The time of scan first + count, given the time of scan first. Like
         // the step from scan to scan, it wraps instead of overflowing.
         std::int64_t After(std::int64_t time, std::uint64_t first, std::uint64_t count) const;
+        // Whether the times of count scans from a first one at time, all of
+        // them, lie within 0 and the largest 64-bit count, none wrapping.
+        bool Holds(std::int64_t time, std::uint64_t count) const;
     };
 
     struct Block {

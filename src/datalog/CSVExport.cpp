@@ -48,27 +48,22 @@ std::string Reason(const std::string& path, const std::string& error)
     return PathText::Leaf(path) + ": " + error;
 }
 
-// Opens the CSV output, asking before an existing file is replaced. False
-// when the run must stop: declined, refused, or not to be opened; failure
-// then tells why unless the user declined.
-bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& output, std::string& failure)
+// How the item's scans follow each other in time.
+BlockFormatter::Timing TimingOf(const USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan)
 {
-    if (!item.IsUsableOutput(path)) {
-        ExportPrompts::CannotOpen(path);
-        failure = Reason(path, ExportPrompts::kUnusableOutput);
-        return false;
-    }
-    std::error_code ignored;
-    std::filesystem::create_directories(PathText::Parent(path), ignored);
-    AtomicFile::RemoveStaleTemporaries(PathText::Parent(path));
-    if (std::filesystem::exists(path, ignored) && !ExportPrompts::ConfirmReplace(path))
-        return false;
-    if (!output.Open()) {
-        ExportPrompts::CannotOpen(path);
-        failure = Reason(output.Target(), output.Error());
-        return false;
-    }
-    return true;
+    BlockFormatter::Timing timing;
+    timing.preScans = scan.preScanCount;
+    timing.prePeriod = item.ScanPeriod(0);
+    timing.postPeriod = item.ScanPeriod(1);
+    return timing;
+}
+
+// Scans a complete conversion writes: those of the header that the file
+// held when it was opened (fileBytes long).
+std::uint64_t ExpectedScans(const USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
+                            std::uint64_t fileBytes)
+{
+    return std::min(TotalScans(item, scan, fileBytes), item.ScanCount(fileBytes));
 }
 
 // Threads that build lines while the caller reads and writes: enough to keep
@@ -89,17 +84,14 @@ unsigned LineWorkers()
 // Reads the scans from the data file's data start and writes their lines
 // after the header, block by block, until the end of the scans, a failure or
 // a cancellation. The scans are those the file held when it was opened
-// (fileBytes long): scans added since are left out, and a file that ends
-// before them fails. Returns the percent done.
+// (fileBytes long); a file that changed since fails. Returns the percent
+// done; result.scansWritten counts the scans whose lines were written.
 int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan, const std::string& displayName,
                ExportMonitor& monitor, RecordReader& data, std::uint64_t fileBytes, AtomicFile& output,
                CSVExport::Result& result)
 {
     std::int64_t time = item.TimeStampType() == eTimeStampType::RelativeToStart ? 0 : item.StartDateTime();
-    BlockFormatter::Timing timing;
-    timing.preScans = scan.preScanCount;
-    timing.prePeriod = item.ScanPeriod(0);
-    timing.postPeriod = item.ScanPeriod(1);
+    const BlockFormatter::Timing timing = TimingOf(item, scan);
 
     const std::uint64_t total = TotalScans(item, scan, fileBytes);
     const std::uint64_t held = item.ScanCount(fileBytes);
@@ -149,6 +141,7 @@ int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
             return percent;
         }
         written += block->scans;
+        result.scansWritten = written;
         blocks.Release(block);
         percent = Percent(written, total);
         monitor.Progress(percent, displayName);
@@ -156,11 +149,11 @@ int WriteScans(USB2440QRTDataLog& item, const USB2440QRTConfig::_DAQSCAN_& scan,
             break;
     }
     // A data file that cannot be read to its end fails alone, and so does one
-    // cut short while it was read.
+    // changed (cut, grown, rewritten) while it was read.
     if (data.Failed())
         result.failure = data.Error();
-    else if (data.AtEnd() && read < expected)
-        result.failure = "changed while being converted";
+    else if ((data.AtEnd() && read < expected) || data.Changed())
+        result.failure = ExportPrompts::kChanged;
     return percent;
 }
 
@@ -186,16 +179,21 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
         RecordReader data(std::max<std::size_t>(item.ScanSize(), 1));
         if (!data.Open(item.FilePath())) {
             result.failure = data.Error();
+        } else if (const std::uint64_t fileBytes = data.Size();
+                   !item.TimesFit() || !TimingOf(item, scan).Holds(item.StartDateTime(),
+                                                                   ExpectedScans(item, scan, fileBytes))) {
+            // Checked before any output: the time stamps would wrap.
+            result.failure = kTimesOutOfRange;
         } else {
-            const std::uint64_t fileBytes = data.Size();
-            result.eventsConverted = item.ExportEventLog(result.failure);
+            result.eventsConverted = item.ExportEventLog(result.failure, result.told);
             if (!result.eventsConverted) {
                 result.cancelRun = true;
                 return result;
             }
             const std::string path = item.DestPath();
             AtomicFile output(path);
-            if (!OpenOutput(item, path, output, result.failure)) {
+            if (!item.OpenOutput(path, output, result.failure)) {
+                result.told = true;
                 result.cancelRun = true;
                 return result;
             }
@@ -204,6 +202,11 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
             if (result.failure.empty() && !output.Commit(AtomicFile::Sync::None))
                 result.failure = Reason(output.Target(), output.Error());
             result.written = result.failure.empty();
+            const std::uint64_t expected = ExpectedScans(item, scan, fileBytes);
+            if (result.written && monitor.CancelRequested() && result.scansWritten < expected)
+                result.cutShort = PathText::Leaf(output.Target()) + " holds the first "
+                                  + std::to_string(result.scansWritten) + " of " + std::to_string(expected)
+                                  + " scans: the conversion was cancelled.";
             // An output that cannot be written, like one that cannot be
             // opened, stops the run; the data file's own failure does not.
             result.cancelRun = !output.Error().empty();

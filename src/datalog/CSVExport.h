@@ -36,7 +36,20 @@ public:
         // Empty when nothing failed, and when the user cancelled or declined
         // a replacement.
         std::string failure;
+        // The user knows already: a box told that an output cannot be
+        // opened, or the user declined a replacement.
+        bool told = false;
+        // Scans whose lines the CSV file received.
+        std::uint64_t scansWritten = 0;
+        // After a cancel that kept a CSV file with only some of the scans,
+        // what the user is told of it ("log00001.csv holds the first 500 of
+        // 1000 scans: the conversion was cancelled."); empty otherwise.
+        std::string cutShort;
     };
+
+    // Why a file is refused before any output when the creation time puts
+    // the time of its start, its trigger or a scan beyond the 64-bit count.
+    static constexpr char kTimesOutOfRange[] = "its creation time puts its scan times out of range";
 
     // Blocks hold at most this many scans; a file gives about 100 blocks.
     static constexpr std::uint64_t MaxBlockScans = 10000;
@@ -45,8 +58,9 @@ public:
 
     // Questions and error boxes go through the model's prompter. A data file
     // that cannot be read, whose settings are not of the logger family, whose
-    // lines need more memory than there is, or that ends before the scans it
-    // held when it was opened ("changed while being converted"), fails
+    // lines need more memory than there is, whose scan times leave the 64-bit
+    // count, or that changed between its opening and the end of its scans
+    // (size, times or identity: "changed while being converted"), fails
     // without a message and without stopping the run.
     static Result Export(USB2440QRTDataLog& item, const std::string& displayName, ExportMonitor& monitor);
 };

@@ -1,5 +1,6 @@
 #include "datalog/ConversionRun.h"
 
+#include "datalog/RecordReader.h"
 #include "datalog/USB2440QRTDataLog.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
@@ -17,9 +18,11 @@ CSVExport::Result ConversionRun::Convert(USB2440QRTDataLog& item, const std::str
     switch (m_settings.Take(item)) {
     case RunSettings::Taken::None: {
         // Decoding its scans with another file's settings would write
-        // plausible but wrong values.
+        // plausible but wrong values. A file that cannot be opened at all
+        // says so in the system's words.
         CSVExport::Result skipped;
-        skipped.failure = "no logger settings";
+        RecordReader probe(1);
+        skipped.failure = probe.Open(item.FilePath()) ? "no logger settings" : probe.Error();
         return skipped;
     }
     case RunSettings::Taken::Shared:

@@ -23,8 +23,10 @@ public:
     explicit ConversionRun(ExportMonitor& monitor) : m_monitor(monitor) {}
 
     // Converts the next data file of the run; a file without settings gives a
-    // result with nothing written and "no logger settings" as its failure. When the result asks to cancel the run, the
-    // caller converts no further file.
+    // result with nothing written and "no logger settings" as its failure, or
+    // the system's reason when it cannot be opened ("No such file or
+    // directory"). When the result asks to cancel the run, the caller
+    // converts no further file.
     CSVExport::Result Convert(USB2440QRTDataLog& item, const std::string& displayName);
     // Ends the run: the current destination folder refreshes its data list.
     void Finish();

@@ -124,7 +124,9 @@ bool DataLog::SetStartDateTime()
     const auto created = FileCreationTime::Of(FilePath());
     if (!created)
         return false;
-    m_startDateTime = FileCreationTime::ToFileTime(*created);
+    const auto start = FileCreationTime::ToFileTime(*created);
+    m_timesFit = start.has_value();
+    m_startDateTime = start.value_or(0);
     return true;
 }
 

@@ -50,7 +50,8 @@ public:
     // Decodes the settings from the file; an item of no logger family has none.
     virtual std::shared_ptr<vtx::Config> ExtractConfig() { return {}; }
     // Sets the start time to the data file's creation time; false when the
-    // file cannot be examined.
+    // file cannot be examined. A creation time the 64-bit count cannot hold
+    // leaves the start at 0 and TimesFit() false.
     virtual bool SetStartDateTime();
 
     std::uint32_t PID() const { return m_pid; }
@@ -60,6 +61,10 @@ public:
     void DataStart(std::uint32_t offset) { m_dataStart = offset; }
     std::int64_t StartDateTime() const { return m_startDateTime; }
     void StartDateTime(std::int64_t time) { m_startDateTime = time; }
+    // False when the start, or a time the file's creation time puts before
+    // the scans, lies beyond the 64-bit count: its time stamps would be wrong.
+    bool TimesFit() const { return m_timesFit; }
+    void TimesFit(bool fit) { m_timesFit = fit; }
     // Index 0 is the pre-trigger period, 1 the post-trigger period; in 100 ns.
     std::int64_t ScanPeriod(int index) const;
     void ScanPeriod(int index, std::int64_t period);
@@ -123,6 +128,7 @@ private:
     mutable std::string m_deviceName;
     std::string m_serialNo;
     std::int64_t m_startDateTime = 0;
+    bool m_timesFit = true;
     std::array<std::int64_t, 2> m_scanPeriod{};
     std::shared_ptr<vtx::PathBuilder> m_pathBuilder;
     bool m_pathBuilderAdopted = false;

@@ -18,6 +18,9 @@ public:
     // Why an output that would replace the recording itself (or that is no
     // absolute path) is not opened.
     static constexpr char kUnusableOutput[] = "not a usable output path";
+    // Why a recording that changed between its opening and the end of its
+    // conversion is not converted: what was read may mix two states.
+    static constexpr char kChanged[] = "changed while being converted";
 };
 
 } // namespace vtx

@@ -23,18 +23,22 @@ bool RecordReader::Open(const std::string& path)
     m_error.clear();
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
+    std::optional<FileStamp> opened;
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
         m_error = std::generic_category().message(errno);
     else if (S_ISDIR(info.st_mode))
         m_error = std::generic_category().message(EISDIR);
     else if (!S_ISREG(info.st_mode))
         m_error = "not a regular file";
+    else if (!(opened = FileStamp::OfOpen(m_fd)))
+        m_error = std::generic_category().message(errno);
     if (!m_error.empty()) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
         return false;
     }
+    m_opened = *opened;
     // The whole file is read once from start to end.
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
@@ -76,12 +80,12 @@ std::size_t RecordReader::Read(unsigned char* buffer, std::size_t count)
     return got / m_recordSize;
 }
 
-std::uint64_t RecordReader::Size() const
+bool RecordReader::Changed() const
 {
-    struct stat info {};
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
-        return 0;
-    return static_cast<std::uint64_t>(info.st_size);
+    if (m_fd < 0)
+        return false;
+    const std::optional<FileStamp> now = FileStamp::OfOpen(m_fd);
+    return !now || *now != m_opened;
 }
 
 } // namespace vtx

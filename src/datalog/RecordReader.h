@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,8 +31,12 @@ public:
     bool Failed() const { return m_failed; }
     // Why Open or Read failed, as the system words it; empty otherwise.
     const std::string& Error() const { return m_error; }
-    // Size of the open file in bytes.
-    std::uint64_t Size() const;
+    // Size of the open file in bytes when it was opened.
+    std::uint64_t Size() const { return m_opened.size; }
+    // The file is no longer as it was when it was opened (rewritten, cut,
+    // grown or touched), or cannot be examined: what was read from it may
+    // mix two states.
+    bool Changed() const;
 
 private:
     std::size_t m_recordSize;
@@ -38,6 +44,7 @@ private:
     bool m_atEnd = false;
     bool m_failed = false;
     std::string m_error;
+    FileStamp m_opened;
 };
 
 } // namespace vtx

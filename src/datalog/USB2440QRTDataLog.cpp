@@ -281,7 +281,12 @@ bool USB2440QRTDataLog::SetStartDateTime(USB2440QRTConfig& config)
     if (!DataLog::SetStartDateTime())
         return false;
     const std::int64_t created = StartDateTime();
-    const std::int64_t trigger = Add(created, m_triggerOffset);
+    std::int64_t trigger = 0;
+    if (__builtin_add_overflow(created, m_triggerOffset, &trigger)) {
+        // The offset is never negative; the conversion refuses such a file.
+        TimesFit(false);
+        trigger = std::numeric_limits<std::int64_t>::max();
+    }
     StartDateTime(trigger);
     ScanPeriod(0, 0);
     ScanPeriod(1, 0);
@@ -440,13 +445,46 @@ std::string USB2440QRTDataLog::EventDestPath()
     return path;
 }
 
-bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
+bool USB2440QRTDataLog::OpenOutput(const std::string& path, AtomicFile& output, std::string& failure)
+{
+    if (!IsUsableOutput(path)) {
+        ExportPrompts::CannotOpen(path);
+        failure = PathText::Leaf(path) + ": " + ExportPrompts::kUnusableOutput;
+        return false;
+    }
+    const std::string folder = PathText::Parent(path);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        ExportPrompts::CannotOpen(path);
+        failure = folder + ": " + error.message();
+        return false;
+    }
+    AtomicFile::RemoveStaleTemporaries(folder);
+    if (fs::exists(path, error) && !ExportPrompts::ConfirmReplace(path))
+        return false;
+    if (!output.Open()) {
+        ExportPrompts::CannotOpen(path);
+        failure = PathText::Leaf(output.Target()) + ": " + output.Error();
+        return false;
+    }
+    return true;
+}
+
+bool USB2440QRTDataLog::ExportEventLog(std::string& failure, bool& told)
 {
     const std::string events = EventFilePath();
     std::error_code error;
     if (!fs::exists(events, error))
         return true;
 
+    // Opened first: whatever happens to the file from here on, questions
+    // included, is seen at the end.
+    RecordReader reader(EventLogWriter::RecordSize);
+    if (!reader.Open(events)) {
+        failure = PathText::Leaf(events) + ": " + reader.Error();
+        return false;
+    }
     EventLogWriter::TimeBase base;
     if (const auto config = std::dynamic_pointer_cast<USB2440QRTConfig>(Config()))
         base.preScanCount = config->DAQScan()->preScanCount;
@@ -458,38 +496,39 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
         failure = PathText::Leaf(events) + ": its creation time cannot be read";
         return false;
     }
-    base.created = FileCreationTime::ToFileTime(*created);
-    if (!EventLogWriter::Accepts(base)) {
+    const auto createdTicks = FileCreationTime::ToFileTime(*created);
+    if (createdTicks)
+        base.created = *createdTicks;
+    if (!createdTicks || !EventLogWriter::Accepts(base)) {
         failure = PathText::Leaf(events) + ": its creation time is out of range";
         return false;
     }
 
     const std::string output = EventDestPath();
-    if (!IsUsableOutput(output) || output == DestPath()) {
+    if (output == DestPath()) {
         ExportPrompts::CannotOpen(output);
         failure = PathText::Leaf(output) + ": " + ExportPrompts::kUnusableOutput;
-        return false;
-    }
-    fs::create_directories(PathText::Parent(output), error);
-    AtomicFile::RemoveStaleTemporaries(PathText::Parent(output));
-    if (fs::exists(output, error) && !ExportPrompts::ConfirmReplace(output))
-        return false;
-    RecordReader reader(EventLogWriter::RecordSize);
-    // The first word of an event file is not an event.
-    if (!reader.Open(events) || !reader.Seek(2)) {
-        failure = PathText::Leaf(events) + ": " + reader.Error();
+        told = true;
         return false;
     }
     AtomicFile file(output);
-    if (!file.Open()) {
-        ExportPrompts::CannotOpen(output);
-        failure = PathText::Leaf(file.Target()) + ": " + file.Error();
+    if (!OpenOutput(output, file, failure)) {
+        told = true;
+        return false;
+    }
+    // The first word of an event file is not an event.
+    if (!reader.Seek(2)) {
+        failure = PathText::Leaf(events) + ": " + reader.Error();
         return false;
     }
     EventLogWriter writer(base, static_cast<std::int32_t>(TimeStampType()));
     if (!writer.Write(reader, file)) {
         failure = reader.Failed() ? PathText::Leaf(events) + ": " + reader.Error()
                                   : PathText::Leaf(output) + ": " + file.Error();
+        return false;
+    }
+    if (reader.Changed()) {
+        failure = PathText::Leaf(events) + ": " + ExportPrompts::kChanged;
         return false;
     }
     if (!file.Commit(AtomicFile::Sync::None)) {

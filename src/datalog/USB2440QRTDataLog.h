@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace vtx {
+class AtomicFile;
+}
+
 namespace vtx::qrt7700 {
 
 // A data file of the logger family. Its header is the settings image the
@@ -94,10 +98,19 @@ public:
     // file or it was converted to its end; false when the user declines to
     // replace the output (asked by the prompter), the output cannot be opened
     // (told by the prompter too), the event file's creation time gives event
-    // times no 64-bit count holds, or the event file cannot be read or the
-    // output written to its end. Except after a declined replacement, failure
-    // then tells why, naming the file ("evt00001.csv: Not a directory").
-    bool ExportEventLog(std::string& failure);
+    // times no 64-bit count holds, the event file cannot be read or the output
+    // written to its end, or the event file changed between its opening and
+    // its end (size, times or identity). Except after a declined replacement,
+    // failure then tells why, naming the file ("evt00001.csv: Permission
+    // denied"). told is set when the user knows already: asked, or told by a box.
+    bool ExportEventLog(std::string& failure, bool& told);
+    // Opens output, an AtomicFile of path, for a conversion, making its
+    // folder first. An existing file is replaced only when the user agrees
+    // (false, failure left empty, when not); a path IsUsableOutput refuses, a
+    // folder that cannot be made and a file that cannot be opened are told by
+    // the prompter and give false, failure naming the file, or the folder by
+    // its path ("/data/QRT-00012345: Permission denied").
+    bool OpenOutput(const std::string& path, AtomicFile& output, std::string& failure);
     // Where the event file's conversion goes: named by the destination's path
     // rules, or beside the CSV output when there is no destination, and never
     // onto the CSV output itself.

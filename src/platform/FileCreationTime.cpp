@@ -1,7 +1,6 @@
 #include "platform/FileCreationTime.h"
 
 #include <fcntl.h>
-#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -89,17 +88,15 @@ bool FileCreationTime::StampCopy(const std::string& source, const std::string& p
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-std::int64_t FileCreationTime::ToFileTime(const timespec& time)
+std::optional<std::int64_t> FileCreationTime::ToFileTime(const timespec& time)
 {
-    constexpr std::int64_t maxTicks = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t firstSecond = -kEpochDistance;
-    constexpr std::int64_t lastSecond = maxTicks / kTicksPerSecond - kEpochDistance - 1;
-    const std::int64_t seconds = time.tv_sec;
-    if (seconds < firstSecond)
-        return 0;
-    if (seconds > lastSecond)
-        return maxTicks;
-    return (seconds + kEpochDistance) * kTicksPerSecond + time.tv_nsec / kNanosecondsPerTick;
+    std::int64_t ticks = 0;
+    if (__builtin_add_overflow(static_cast<std::int64_t>(time.tv_sec), kEpochDistance, &ticks)
+        || __builtin_mul_overflow(ticks, kTicksPerSecond, &ticks)
+        || __builtin_add_overflow(ticks, static_cast<std::int64_t>(time.tv_nsec / kNanosecondsPerTick), &ticks)
+        || ticks < 0)
+        return std::nullopt;
+    return ticks;
 }
 
 } // namespace vtx

@@ -42,9 +42,9 @@ public:
     // becomes the source's creation time. False when either file fails.
     static bool StampCopy(const std::string& source, const std::string& path);
 
-    // 100-ns intervals since 1601-01-01 UTC, the program's time unit; times
-    // outside what that count can hold give its nearest end.
-    static std::int64_t ToFileTime(const timespec& time);
+    // 100-ns intervals since 1601-01-01 UTC, the program's time unit; none
+    // for a time before 1601 or beyond what a signed 64-bit count holds.
+    static std::optional<std::int64_t> ToFileTime(const timespec& time);
 };
 
 } // namespace vtx

@@ -32,4 +32,12 @@ std::optional<FileStamp> FileStamp::Of(int folderFd, const char* leaf)
     return FromStatus(status);
 }
 
+std::optional<FileStamp> FileStamp::OfOpen(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return FromStatus(status);
+}
+
 } // namespace vtx

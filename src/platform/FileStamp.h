@@ -29,6 +29,8 @@ struct FileStamp {
     // The same for the entry leaf of the open folder folderFd: a scan saves
     // the lookup of the whole path for each of its files.
     static std::optional<FileStamp> Of(int folderFd, const char* leaf);
+    // The same for the file open as fd, whatever its name has become since.
+    static std::optional<FileStamp> OfOpen(int fd);
 };
 
 } // namespace vtx

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -33,18 +35,36 @@ std::string Header(const std::string& start, const std::string& counts, const st
            + counts + "Notes: " + notes + "\r\n\r\n";
 }
 
-// Changes the data file at the first progress report, once the header is
-// written and before any scan is read.
+// Changes the data file at the progress report of the first block written,
+// while later blocks are still to be read.
 class ChangingMonitor final : public ExportMonitor {
 public:
     explicit ChangingMonitor(std::function<void()> change) : m_change(std::move(change)) {}
 
     void Progress(int, const std::string&) override
     {
-        if (m_change)
-            std::exchange(m_change, {})();
+        if (++m_reports == 2)
+            m_change();
     }
     bool CancelRequested() override { return false; }
+
+private:
+    std::function<void()> m_change;
+    int m_reports = 0;
+};
+
+// Answers Yes to every question, doing something first: the user's answer
+// may come long after the files were opened.
+class ChangingPrompter final : public Prompter {
+public:
+    explicit ChangingPrompter(std::function<void()> change) : m_change(std::move(change)) {}
+
+    bool AskYesNo(const std::string&, const std::string&, Icon) override
+    {
+        m_change();
+        return true;
+    }
+    void Message(const std::string& text, const std::string&, Icon) override { ADD_FAILURE() << text; }
 
 private:
     std::function<void()> m_change;
@@ -65,6 +85,13 @@ protected:
         for (std::uint32_t scan = 0; scan < scans; ++scan)
             words.push_back({static_cast<std::uint16_t>(scan)});
         return Record(relative, d, words);
+    }
+
+    // Dates the file an hour back: a change in the same clock tick as its
+    // writing would keep its times.
+    static void Age(const std::string& path)
+    {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
 
     std::string Out(const std::string& relative) const { return m_tree.Path("out/QRT-00012345/" + relative); }
@@ -365,20 +392,23 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.cancelRun);
     EXPECT_EQ(result.failure, "log00001.csv: Is a directory");
+    EXPECT_TRUE(result.told);
     ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_EQ(prompter->shown()[1].text,
               "Cannot open log00001.csv for writing.\n\nPlease check file or directory and try again.");
     EXPECT_EQ(prompter->shown()[1].caption, "Cannot Open log00001.csv");
     EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
 
-    // A file where the destination's folder should be.
+    // A file where the destination's folder should be: the folder that
+    // cannot be made is named by its path.
     fs::remove_all(m_tree.Path("out"));
     m_tree.File("out/QRT-00012345", "not a folder");
     ScopedPrompter told;
     const auto blocked = CSVExport::Export(*item, "run", monitor);
     EXPECT_FALSE(blocked.eventsConverted);
     EXPECT_TRUE(blocked.cancelRun);
-    EXPECT_EQ(blocked.failure, "evt00001.csv: Not a directory");
+    EXPECT_TRUE(blocked.told);
+    EXPECT_EQ(blocked.failure, Out("2010-05-07") + ": Not a directory");
     ASSERT_EQ(told->shown().size(), 1u);
     EXPECT_EQ(told->shown()[0].caption, "Cannot Open evt00001.csv");
 }
@@ -588,39 +618,84 @@ TEST_F(CSVExportTest, ADataFileThatCannotBeOpenedFailsAloneAndGetsNoEventFile)
     EXPECT_EQ(AllOutputs(), std::vector<std::string>{});
 }
 
-TEST_F(CSVExportTest, ADataFileCutWhileConvertedFailsAndOneThatGrowsKeepsItsScans)
+TEST_F(CSVExportTest, ADataFileChangedWhileConvertedFailsAloneAndKeepsTheEarlierOutput)
 {
     // 1000 scans of 2 bytes, so blocks of 10.
+    const auto rewrite = [](const std::string& path) {
+        // The same size, other scans: only the times tell.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-200, std::ios::end);
+        file << std::string(200, '\xff');
+    };
     const struct {
         const char* name;
         std::function<void(const std::string&)> change;
-        bool written;
-        const char* failure;
     } cases[] = {
-        {"cut to half its scans",
-         [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 1000); }, false,
-         "changed while being converted"},
-        {"cut to its header", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 2000); },
-         false, "changed while being converted"},
-        {"grown by 100 scans", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) + 200); },
-         true, ""},
+        {"cut to half its scans", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 1000); }},
+        {"cut to its header", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 2000); }},
+        {"grown by 100 scans", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) + 200); }},
+        {"rewritten in place", rewrite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_tree.Path("out"));
         const auto item = Small("log00001.dat", 1000, false);
+        Age(item->FilePath());
         m_tree.File("out/QRT-00012345/log00001.csv", "old scans");
         ScopedPrompter prompter({true});
         ChangingMonitor monitor([&] { c.change(item->FilePath()); });
         const auto result = CSVExport::Export(*item, "run", monitor);
-        EXPECT_EQ(result.written, c.written);
+        EXPECT_FALSE(result.written);
         EXPECT_FALSE(result.cancelRun);
-        EXPECT_EQ(result.failure, c.failure);
-        if (c.written)
-            EXPECT_EQ(Lines(ReadOut("log00001.csv")), 12u + 1000u);
-        else
-            EXPECT_EQ(ReadOut("log00001.csv"), "old scans");
+        EXPECT_EQ(result.failure, "changed while being converted");
+        EXPECT_EQ(ReadOut("log00001.csv"), "old scans");
         EXPECT_EQ(AllOutputs(), std::vector<std::string>{"QRT-00012345/log00001.csv"});
+    }
+
+    // Unchanged, the same file converts whole.
+    fs::remove_all(m_tree.Path("out"));
+    const auto item = Small("log00001.dat", 1000, false);
+    ChangingMonitor monitor([] {});
+    EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
+    EXPECT_EQ(Lines(ReadOut("log00001.csv")), 12u + 1000u);
+}
+
+TEST_F(CSVExportTest, AnEventFileChangedWhileConvertedStopsTheRunAndKeepsTheEarlierOutput)
+{
+    // Cut, or rewritten in place, while the question about its output waits.
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"cut", [](const std::string& path) { fs::resize_file(path, 2 + 8); }},
+        {"rewritten in place",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(2);
+             file << std::string(8, '\x01');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.Path("out"));
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.postScanCount = 1;
+        d.events = {{0, 0, 2}, {1, 10, 2}, {0, 20, 2}};
+        const auto item = Record("log00001.dat", d, {{7}});
+        Age(item->EventFilePath());
+        m_tree.File("out/QRT-00012345/evt00001.csv", "old events");
+        const auto prompter = std::make_shared<ChangingPrompter>([&] { c.change(item->EventFilePath()); });
+        Prompter::Install(prompter);
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
+        Prompter::Install(nullptr);
+        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.cancelRun);
+        EXPECT_EQ(result.failure, "log00001.evt: changed while being converted");
+        EXPECT_EQ(ReadOut("evt00001.csv"), "old events");
+        EXPECT_EQ(AllOutputs(), std::vector<std::string>{"QRT-00012345/evt00001.csv"});
     }
 }
 
@@ -657,16 +732,19 @@ TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
 {
     // At the last second accepted, events 2^32 - 1 ms later still fit; a
     // trigger after ten million pre-trigger scans of a second does not, and
-    // wraps, as the scan times do.
+    // wraps, as the scan times do. A creation time the count cannot hold at
+    // all is refused with the data file, before any output.
     const std::int64_t lastSecond = 910'688'435'118;
+    const std::string eventsOut = "log00001.evt: its creation time is out of range";
     const struct {
         std::int64_t created;
         std::uint32_t preScans;
-        bool converted;
-    } cases[] = {{lastSecond, 0, true},
-                 {lastSecond, 10'000'000, true},
-                 {lastSecond + 1, 0, false},
-                 {std::numeric_limits<std::int64_t>::max(), 0, false}};
+        const char* failure;
+        bool cancelRun;
+    } cases[] = {{lastSecond, 0, "", false},
+                 {lastSecond, 10'000'000, "", false},
+                 {lastSecond + 1, 0, eventsOut.c_str(), true},
+                 {std::numeric_limits<std::int64_t>::max(), 0, CSVExport::kTimesOutOfRange, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.created);
         fs::remove_all(m_tree.Path("out"));
@@ -681,11 +759,56 @@ TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
         const auto item = Record("log00001.dat", d, {{7}});
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
-        EXPECT_EQ(result.eventsConverted, c.converted);
+        const bool converted = std::string(c.failure).empty();
+        EXPECT_EQ(result.eventsConverted, converted);
+        EXPECT_EQ(result.written, converted);
+        EXPECT_EQ(result.cancelRun, c.cancelRun);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(AllOutputs().size(), converted ? 2u : 0u);
+    }
+}
+
+TEST_F(CSVExportTest, ACreationTimeThatPutsAScanBeyondTheCountIsRefusedBeforeAnyOutput)
+{
+    // The last second whose start the count holds, half a second short of
+    // its end: a scan or a trigger a second later would wrap to the year
+    // -27627. Without an event file; the data file fails alone.
+    const std::int64_t lastSecond = 910'692'730'085;
+    const struct {
+        const char* name;
+        std::int64_t created;
+        std::uint32_t triggerMs;
+        std::uint32_t preScans;
+        std::uint32_t scans;
+        bool converted;
+    } cases[] = {
+        {"one scan at the start", lastSecond, 0, 0, 1, true},
+        {"a second scan a second later", lastSecond, 0, 0, 2, false},
+        {"a pre-trigger scan then a scan", lastSecond, 0, 1, 2, false},
+        {"a trigger a second later", lastSecond, 1000, 0, 1, false},
+        {"a creation time the count cannot hold", 922'337'203'684, 0, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.Path("out"));
+        FileCreationTime::Install(FileCreationTime::Fixed({static_cast<std::time_t>(c.created), 0}));
+        mkdat::DatDescription d = Bare();
+        d.analog[0].enabled = true;
+        d.preScanCount = c.preScans;
+        d.prePacerRate = 1;
+        d.postScanCount = c.scans - c.preScans;
+        d.postPacerRate = 1;
+        d.triggerOffsetMs = c.triggerMs;
+        d.timeStamp = 1;
+        const auto item = Record("log00001.dat", d, std::vector<std::vector<std::uint16_t>>(c.scans, {7}));
+        ScopedPrompter prompter;
+        RecordingMonitor monitor;
+        const auto result = CSVExport::Export(*item, "run", monitor);
         EXPECT_EQ(result.written, c.converted);
-        EXPECT_EQ(result.cancelRun, !c.converted);
-        EXPECT_EQ(result.failure, c.converted ? "" : "log00001.evt: its creation time is out of range");
-        EXPECT_EQ(AllOutputs().size(), c.converted ? 2u : 0u);
+        EXPECT_FALSE(result.cancelRun);
+        EXPECT_EQ(result.failure, c.converted ? "" : CSVExport::kTimesOutOfRange);
+        EXPECT_TRUE(prompter->shown().empty());
+        EXPECT_EQ(AllOutputs().size(), c.converted ? 1u : 0u);
     }
 }
 

@@ -75,7 +75,7 @@ protected:
             texts.push_back(item->label);
         return texts;
     }
-    static std::int64_t Created() { return FileCreationTime::ToFileTime({kCreated, 0}); }
+    static std::int64_t Created() { return *FileCreationTime::ToFileTime({kCreated, 0}); }
 
     TempTree m_tree;
     int m_files = 0;

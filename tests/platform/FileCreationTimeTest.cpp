@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,18 +52,23 @@ protected:
 
 TEST(FileCreationTimeConversionTest, CountsHundredNanosecondsSince1601)
 {
+    // Times the count cannot hold have none: never a clamped or wrapped one.
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lastSecond = max / 10'000'000 - 11644473600;
     const struct {
         timespec time;
-        std::int64_t expected;
+        std::optional<std::int64_t> expected;
     } cases[] = {
         {{0, 0}, 116444736000000000},
         {{1273219200, 123456789}, 129176928001234567},
         {{-11644473600, 0}, 0},
-        {{-11644473601, 999999999}, 0},
+        {{-11644473601, 999999999}, std::nullopt},
         {{-1, 999999900}, 116444735999999999},
-        {{max / 10'000'000 - 11644473600 - 1, 0}, (max / 10'000'000 - 1) * 10'000'000},
-        {{std::numeric_limits<time_t>::max(), 0}, max},
+        {{lastSecond, 477580700}, max},
+        {{lastSecond, 477580800}, std::nullopt},
+        {{922337203684, 0}, std::nullopt},
+        {{std::numeric_limits<time_t>::max(), 0}, std::nullopt},
+        {{std::numeric_limits<time_t>::min(), 0}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileCreationTime::ToFileTime(c.time), c.expected) << c.time.tv_sec;

@@ -11,6 +11,7 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
+#include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 #include "shell/conversion/DataLogExporter.h"
 #include "shell/conversion/ProgressDialog.h"
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -230,7 +232,62 @@ TEST_F(ConversionRunnerFilesTest, CancelKeepsTheWholeBlocksWrittenAndConvertsNoL
     const std::size_t header = whole - 200000;
     EXPECT_EQ(Lines(Read(Output(1))), header + 60000);
     EXPECT_FALSE(std::filesystem::exists(Output(2)));
-    EXPECT_TRUE(m_prompter->shown().empty());
+    // One box names the file cut short; the whole one and the one never
+    // started need no word.
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Cancelled");
+    EXPECT_EQ(m_prompter->shown()[0].text,
+              vtx::PathText::Leaf(Output(1)) + " holds the first 60000 of 200000 scans: the conversion was cancelled.");
+}
+
+TEST_F(ConversionRunnerFilesTest, AFileChangedWhileConvertedIsNamedAtTheEndAndTheRunGoesOn)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 20000;
+    for (const char* name : {"c.dat", "b.dat", "a.dat"})
+        Write(name, description);
+    const std::string changed = m_tree.Path("in/day/b.dat");
+    // Dated back, so that the rewrite gives it other times even within one clock tick.
+    std::filesystem::last_write_time(changed, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    m_exporter->onProgress = [&](const std::string& name, int percent) {
+        if (name != "b" || percent != 30)
+            return;
+        // Another program rewrites the file in place, the same size.
+        std::fstream file(changed, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-100, std::ios::end);
+        file << std::string(100, '\0');
+    };
+
+    ConvertFolder();
+
+    ASSERT_EQ(m_files.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(Output(0)));
+    EXPECT_FALSE(std::filesystem::exists(Output(1)));
+    EXPECT_TRUE(std::filesystem::exists(Output(2)));
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb.dat: changed while being converted");
+}
+
+TEST_F(ConversionRunnerFilesTest, ACreationTimeThatPutsScanTimesOutOfRangeIsRefusedForEachFile)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 50;
+    for (const char* name : {"b.dat", "a.dat"})
+        Write(name, description);
+    vtx::FileCreationTime::Install(vtx::FileCreationTime::Fixed({922'337'203'684, 0}));
+
+    ConvertFolder();
+    vtx::FileCreationTime::Install(nullptr);
+
+    ASSERT_EQ(m_files.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Output(0)));
+    EXPECT_FALSE(std::filesystem::exists(Output(1)));
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\n"
+                                           "b.dat: its creation time puts its scan times out of range\n"
+                                           "a.dat: its creation time puts its scan times out of range");
 }
 
 TEST_F(ConversionRunnerFilesTest, DecliningToReplaceAnExistingOutputStopsTheRun)
@@ -257,6 +314,35 @@ TEST_F(ConversionRunnerFilesTest, DecliningToReplaceAnExistingOutputStopsTheRun)
     EXPECT_FALSE(std::filesystem::exists(Output(2)));
     ASSERT_EQ(answers->shown().size(), 1u);
     EXPECT_EQ(answers->shown()[0].caption, vtx::PathText::Leaf(existing) + " Already Exists");
+}
+
+TEST_F(ConversionRunnerFilesTest, AnOutputThatCannotBeOpenedIsToldOnceAndStopsTheRun)
+{
+    mkdat::DatDescription description;
+    description.postScanCount = 50;
+    for (const char* name : {"c.dat", "b.dat", "a.dat"})
+        Write(name, description);
+    auto probe = std::make_shared<vtx::Repository>("In", m_tree.Path("in"), vtx::DATA_FOLDER);
+    vtx::LocationAdapter probeAdapter(probe);
+    const auto probeFiles = probeAdapter.ObtainAllDataFiles(probeAdapter.Items().at(0));
+    const std::string blocked = std::dynamic_pointer_cast<vtx::DataLog>(probeFiles.at(1)->Item())->DestPath();
+    // A folder in the output's place: the user agrees to replace it, and it
+    // cannot be opened.
+    std::filesystem::create_directories(blocked);
+    vtx::test::ScopedPrompter answers({true});
+
+    ConvertFolder();
+
+    ASSERT_EQ(m_files.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(Output(0)));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_FALSE(std::filesystem::exists(Output(2)));
+    const std::string name = vtx::PathText::Leaf(blocked);
+    ASSERT_EQ(answers->shown().size(), 2u);
+    EXPECT_EQ(answers->shown()[0].caption, name + " Already Exists");
+    EXPECT_EQ(answers->shown()[1].caption, "Cannot Open " + name);
+    EXPECT_EQ(answers->shown()[1].text,
+              "Cannot open " + name + " for writing.\n\nPlease check file or directory and try again.");
 }
 
 } // namespace

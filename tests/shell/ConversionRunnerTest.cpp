@@ -229,6 +229,24 @@ TEST_F(ConversionRunnerTest, AnOutputThatCannotBeWrittenStopsTheRunAndTheEndMess
     EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
 }
 
+TEST_F(ConversionRunnerTest, AFileCutShortByACancelIsNamedInTheOneBoxAtTheEnd)
+{
+    m_exporter->onExport = [](vtx::DataLog& log, vtx::ExportMonitor&) -> Tallix::FileExporter::Result {
+        if (log.FileName() == "a")
+            return {Outcome::Failed, "changed while being converted"};
+        Tallix::FileExporter::Result cancelled(Outcome::StopRun);
+        cancelled.cutShort = "b.csv holds the first 5 of 10 scans: the conversion was cancelled.";
+        return cancelled;
+    };
+    Run({Log("a", Settings("g")), Log("b", Settings("g")), Log("c", Settings("g"))});
+
+    EXPECT_EQ(ExportedPaths().size(), 2u);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\na: changed while being converted\n\n"
+                                           "b.csv holds the first 5 of 10 scans: the conversion was cancelled.");
+    EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
+}
+
 TEST_F(ConversionRunnerTest, FilesWithoutSettingsOrThatFailAreNamedAtTheEndAndTheRunGoesOn)
 {
     m_exporter->onExport = [](vtx::DataLog& log, vtx::ExportMonitor&) {

@@ -121,7 +121,8 @@ TEST(ConvertCommandTest, AFailureThatStopsTheRunNamesTheFilesLeftWithTheSystemsR
     const std::string card = (dir.Path() / "card").string();
     EXPECT_EQ(run.err, "tallix-convert: Cannot Open evt00001.csv: Cannot open evt00001.csv for writing.\n\n"
                        "Please check file or directory and try again.\n"
-                       "tallix-convert: " + card + "/log00001.dat: not converted: evt00001.csv: Not a directory\n"
+                       "tallix-convert: " + card + "/log00001.dat: not converted: " + (dir.Path() / "data").string()
+                           + "/QRT-00012345: Not a directory\n"
                        "tallix-convert: " + card + "/log00002.dat: not converted: the run stopped before it\n"
                        "tallix-convert: " + card + "/log00003.dat: not converted: the run stopped before it\n");
 }

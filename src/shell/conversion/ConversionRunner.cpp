@@ -129,21 +129,30 @@ void ConversionRunner::Complete()
         delete m_progress;
     }
     Release();
-    ReportNotConverted();
+    ReportOutcome();
     // The worker belongs to its thread; it goes there, after its last signal.
     std::exchange(m_worker, nullptr)->deleteLater();
     emit Finished();
 }
 
-void ConversionRunner::ReportNotConverted() const
+void ConversionRunner::ReportOutcome() const
 {
     const auto& files = m_worker->NotConvertedFiles();
-    if (files.empty())
+    const QString& cutShort = m_worker->CutShort();
+    if (files.empty() && cutShort.isEmpty())
         return;
-    QString text = QStringLiteral("These files were not converted:\n");
-    for (const ExportWorker::NotConverted& file : files)
-        text += QStringLiteral("\n%1: %2").arg(file.name, file.reason);
-    vtx::Prompter::Current()->Message(vtx::StlString(text), "Conversion Incomplete", vtx::Prompter::Icon::Warning);
+    QString text;
+    if (!files.empty()) {
+        text = QStringLiteral("These files were not converted:\n");
+        for (const ExportWorker::NotConverted& file : files)
+            text += QStringLiteral("\n%1: %2").arg(file.name, file.reason);
+        if (!cutShort.isEmpty())
+            text += QStringLiteral("\n\n");
+    }
+    text += cutShort;
+    vtx::Prompter::Current()->Message(vtx::StlString(text),
+                                      files.empty() ? "Conversion Cancelled" : "Conversion Incomplete",
+                                      vtx::Prompter::Icon::Warning);
 }
 
 } // namespace Tallix

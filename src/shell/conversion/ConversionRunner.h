@@ -69,7 +69,9 @@ private:
     bool Launch(const QString& currentName, const ConversionFiles& files);
     void ShowState();
     void Complete();
-    void ReportNotConverted() const;
+    // One box at the end: the files not converted and why, and the file a
+    // cancel left cut short; none when there is nothing to say.
+    void ReportOutcome() const;
 
     QPointer<QWidget> m_window;
     std::shared_ptr<FileExporter> m_exporter;

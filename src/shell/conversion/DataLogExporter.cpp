@@ -12,8 +12,11 @@ FileExporter::Result DataLogExporter::Export(vtx::DataLog& log, const std::strin
     if (!item)
         return Outcome::Skipped;
     vtx::qrt7700::CSVExport::Result result = vtx::qrt7700::CSVExport::Export(*item, displayName, monitor);
-    if (result.cancelRun)
-        return {Outcome::StopRun, std::move(result.failure)};
+    if (result.cancelRun) {
+        Result stop(Outcome::StopRun, result.told ? std::string() : std::move(result.failure));
+        stop.cutShort = std::move(result.cutShort);
+        return stop;
+    }
     if (result.written)
         return Outcome::Converted;
     return {Outcome::Failed, std::move(result.failure)};

@@ -92,6 +92,7 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
                 // why; the user's cancel or answer needs no words.
                 if (!reason.isEmpty())
                     m_notConverted.push_back({file.displayName, reason});
+                m_cutShort = vtx::NetString(result.cutShort);
                 m_cancel.store(true);
                 break;
             }

@@ -63,6 +63,9 @@ public:
     State TakeState();
     // Read after Completed: files that were skipped or failed, in run order.
     const std::vector<NotConverted>& NotConvertedFiles() const { return m_notConverted; }
+    // Read after Completed: what to tell of the file the cancel left cut
+    // short; empty when none.
+    const QString& CutShort() const { return m_cutShort; }
     bool Cancelled() const { return m_cancelled; }
 
     // The run itself, on the worker's thread.
@@ -101,6 +104,7 @@ private:
     vtx::RunSettings m_settings;
     std::shared_ptr<vtx::Location> m_destination;
     std::vector<NotConverted> m_notConverted;
+    QString m_cutShort;
     bool m_cancelled = false;
 };
 

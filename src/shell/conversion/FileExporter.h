@@ -23,11 +23,14 @@ public:
     };
 
     // The outcome, and why a file was not converted when there is more to
-    // say than the user knows already (not after a cancel or a question).
+    // say than the user knows already (not after a cancel, a question or an
+    // error box). After a cancel that kept a file holding only some of the
+    // scans, cutShort tells of it.
     struct Result {
         Result(Outcome outcome, std::string reason = {}) : outcome(outcome), reason(std::move(reason)) {}
         Outcome outcome;
         std::string reason;
+        std::string cutShort;
     };
 
     virtual ~FileExporter() = default;
