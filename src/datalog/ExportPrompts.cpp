@@ -12,11 +12,11 @@ bool ExportPrompts::ConfirmReplace(const std::string& outputPath)
                                          name + " Already Exists", Prompter::Icon::Question);
 }
 
-void ExportPrompts::CannotOpen(const std::string& outputPath)
+void ExportPrompts::CannotOpen(const std::string& outputPath, const std::string& reason)
 {
     const std::string name = PathText::Leaf(outputPath);
-    Prompter::Current()->Message("Cannot open " + name
-                                     + " for writing.\n\nPlease check file or directory and try again.",
+    Prompter::Current()->Message("Cannot open " + name + " for writing.\n\n" + reason
+                                     + ".\n\nPlease check file or directory and try again.",
                                  "Cannot Open " + name, Prompter::Icon::Error);
 }
 

@@ -12,8 +12,9 @@ public:
 
     // Asks whether an existing output may be replaced; true for Yes.
     static bool ConfirmReplace(const std::string& outputPath);
-    // Tells that an output cannot be opened for writing.
-    static void CannotOpen(const std::string& outputPath);
+    // Tells that an output cannot be opened for writing, and why (the path
+    // that failed and the system's reason).
+    static void CannotOpen(const std::string& outputPath, const std::string& reason);
 
     // Why an output that would replace the recording itself (or that is no
     // absolute path) is not opened.

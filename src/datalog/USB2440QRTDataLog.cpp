@@ -448,24 +448,24 @@ std::string USB2440QRTDataLog::EventDestPath()
 bool USB2440QRTDataLog::OpenOutput(const std::string& path, AtomicFile& output, std::string& failure)
 {
     if (!IsUsableOutput(path)) {
-        ExportPrompts::CannotOpen(path);
         failure = PathText::Leaf(path) + ": " + ExportPrompts::kUnusableOutput;
+        ExportPrompts::CannotOpen(path, failure);
         return false;
     }
     const std::string folder = PathText::Parent(path);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-        ExportPrompts::CannotOpen(path);
         failure = folder + ": " + error.message();
+        ExportPrompts::CannotOpen(path, failure);
         return false;
     }
     AtomicFile::RemoveStaleTemporaries(folder);
     if (fs::exists(path, error) && !ExportPrompts::ConfirmReplace(path))
         return false;
     if (!output.Open()) {
-        ExportPrompts::CannotOpen(path);
         failure = PathText::Leaf(output.Target()) + ": " + output.Error();
+        ExportPrompts::CannotOpen(path, failure);
         return false;
     }
     return true;
@@ -506,8 +506,8 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure, bool& told)
 
     const std::string output = EventDestPath();
     if (output == DestPath()) {
-        ExportPrompts::CannotOpen(output);
         failure = PathText::Leaf(output) + ": " + ExportPrompts::kUnusableOutput;
+        ExportPrompts::CannotOpen(output, failure);
         told = true;
         return false;
     }

@@ -395,7 +395,8 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
     EXPECT_TRUE(result.told);
     ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_EQ(prompter->shown()[1].text,
-              "Cannot open log00001.csv for writing.\n\nPlease check file or directory and try again.");
+              "Cannot open log00001.csv for writing.\n\nlog00001.csv: Is a directory.\n\n"
+              "Please check file or directory and try again.");
     EXPECT_EQ(prompter->shown()[1].caption, "Cannot Open log00001.csv");
     EXPECT_EQ(prompter->shown()[1].icon, Prompter::Icon::Error);
 

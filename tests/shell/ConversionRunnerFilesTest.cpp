@@ -342,7 +342,8 @@ TEST_F(ConversionRunnerFilesTest, AnOutputThatCannotBeOpenedIsToldOnceAndStopsTh
     EXPECT_EQ(answers->shown()[0].caption, name + " Already Exists");
     EXPECT_EQ(answers->shown()[1].caption, "Cannot Open " + name);
     EXPECT_EQ(answers->shown()[1].text,
-              "Cannot open " + name + " for writing.\n\nPlease check file or directory and try again.");
+              "Cannot open " + name + " for writing.\n\n" + name
+                  + ": Is a directory.\n\nPlease check file or directory and try again.");
 }
 
 } // namespace

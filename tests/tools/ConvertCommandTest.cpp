@@ -119,10 +119,10 @@ TEST(ConvertCommandTest, AFailureThatStopsTheRunNamesTheFilesLeftWithTheSystemsR
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     const std::string card = (dir.Path() / "card").string();
+    const std::string blocked = (dir.Path() / "data").string() + "/QRT-00012345: Not a directory";
     EXPECT_EQ(run.err, "tallix-convert: Cannot Open evt00001.csv: Cannot open evt00001.csv for writing.\n\n"
-                       "Please check file or directory and try again.\n"
-                       "tallix-convert: " + card + "/log00001.dat: not converted: " + (dir.Path() / "data").string()
-                           + "/QRT-00012345: Not a directory\n"
+                       + blocked + ".\n\nPlease check file or directory and try again.\n"
+                       "tallix-convert: " + card + "/log00001.dat: not converted: " + blocked + "\n"
                        "tallix-convert: " + card + "/log00002.dat: not converted: the run stopped before it\n"
                        "tallix-convert: " + card + "/log00003.dat: not converted: the run stopped before it\n");
 }

@@ -265,7 +265,7 @@ TEST(ConvertRefusalTest, AMissingFileAndAFolderThatCannotBeMadeSayWhyInTheSystem
     EXPECT_EQ(blocked.status, 1);
     const std::string folder = (dir.Path() / "file/data/QRT-00012345").string();
     EXPECT_EQ(blocked.err, "tallix-convert: Cannot Open log00001.csv: Cannot open log00001.csv for writing.\n\n"
-                           "Please check file or directory and try again.\n"
+                           + folder + ": Not a directory.\n\nPlease check file or directory and try again.\n"
                            "tallix-convert: " + (card / "log00001.dat").string() + ": not converted: " + folder
                                + ": Not a directory\n");
 
