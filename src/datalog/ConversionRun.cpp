@@ -21,8 +21,7 @@ CSVExport::Result ConversionRun::Convert(USB2440QRTDataLog& item, const std::str
         // plausible but wrong values. A file that cannot be opened at all
         // says so in the system's words.
         CSVExport::Result skipped;
-        RecordReader probe(1);
-        skipped.failure = probe.Open(item.FilePath()) ? "no logger settings" : probe.Error();
+        skipped.failure = NoSettingsReason(item.FilePath());
         return skipped;
     }
     case RunSettings::Taken::Shared:
@@ -35,6 +34,12 @@ CSVExport::Result ConversionRun::Convert(USB2440QRTDataLog& item, const std::str
         break;
     }
     return CSVExport::Export(item, displayName, m_monitor);
+}
+
+std::string ConversionRun::NoSettingsReason(const std::string& path)
+{
+    RecordReader probe(1);
+    return probe.Open(path) ? "no logger settings" : probe.Error();
 }
 
 void ConversionRun::Finish()

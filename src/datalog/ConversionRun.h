@@ -31,6 +31,10 @@ public:
     // Ends the run: the current destination folder refreshes its data list.
     void Finish();
 
+    // Why the data file at path gave no settings to convert it with:
+    // "no logger settings", or the system's reason when it cannot be opened.
+    static std::string NoSettingsReason(const std::string& path);
+
 private:
     // The item's destination when it is a data folder, else none.
     static std::shared_ptr<Location> DataFolderOf(USB2440QRTDataLog& item);

@@ -254,13 +254,16 @@ TEST_F(ConversionRunnerTest, FilesWithoutSettingsOrThatFailAreNamedAtTheEndAndTh
             return Outcome::Skipped;
         return log.FileName() == "broken" ? Outcome::Failed : Outcome::Converted;
     };
-    Run({Log("plain", nullptr), Log("unreadable", Settings("g")), Log("broken", Settings("g")),
+    const auto gone = Log("gone", nullptr);
+    std::filesystem::remove(gone->FilePath());
+    Run({Log("plain", nullptr), gone, Log("unreadable", Settings("g")), Log("broken", Settings("g")),
          Log("good", Settings("g"))});
 
     EXPECT_EQ(ExportedPaths().size(), 3u);
     ASSERT_EQ(m_prompter->shown().size(), 1u);
     const std::string& text = m_prompter->shown()[0].text;
     EXPECT_NE(text.find("plain: no logger settings"), std::string::npos) << text;
+    EXPECT_NE(text.find("gone: No such file or directory"), std::string::npos) << text;
     EXPECT_NE(text.find("unreadable: the data file cannot be read"), std::string::npos) << text;
     EXPECT_NE(text.find("broken: the conversion failed"), std::string::npos) << text;
     EXPECT_EQ(text.find("good"), std::string::npos) << text;

@@ -1,5 +1,6 @@
 #include "shell/conversion/ExportWorker.h"
 
+#include "datalog/ConversionRun.h"
 #include "datalog/DataLog.h"
 #include "locations/ItemFactory.h"
 #include "locations/Location.h"
@@ -70,7 +71,8 @@ void ExportWorker::ConvertAll(const ConversionFiles& files)
         // earlier file listed under its name.
         const auto log = std::dynamic_pointer_cast<vtx::DataLog>(vtx::ItemFactory::AsItIsNow(file.item));
         if (!log || !TakeSettings(*log)) {
-            m_notConverted.push_back({file.displayName, QStringLiteral("no logger settings")});
+            m_notConverted.push_back(
+                {file.displayName, vtx::NetString(vtx::qrt7700::ConversionRun::NoSettingsReason(file.item->FilePath()))});
         } else {
             const FileExporter::Result result = m_exporter->Export(*log, vtx::StlString(file.displayName), *this);
             const QString reason = vtx::NetString(result.reason);
