@@ -54,6 +54,22 @@ using vtx::test::TempTree;
 
 namespace {
 
+// Answers a file dialog with path typed into its name box, as the user does:
+// a selectFile() could still be overridden by the dialog's own choice of the
+// current file from its folder listing.
+TallixTest::ModalScript::Answer TypeFileName(const std::string& path)
+{
+    return [path](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && name) {
+            name->setText(QString::fromStdString(path));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            window->close();
+        }
+    };
+}
+
 // A settings folder with two settings files and a data folder with a sub-folder,
 // registered, under the main window.
 class LocationsExplorerTest : public ::testing::Test {
@@ -257,17 +273,7 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
                                       QItemSelectionModel::ClearAndSelect);
     const std::string copy = m_tree.Path("data/b.dat");
     TallixTest::ModalScript script;
-    script.Then([&](QWidget* window) {
-        // Typed, as the user does: a selectFile() could still be overridden
-        // by the dialog's own choice of the current file from its listing.
-        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && name) {
-            name->setText(QString::fromStdString(copy));
-            static_cast<QDialog*>(dialog)->accept();
-        } else {
-            window->close();
-        }
-    });
+    script.Then(TypeFileName(copy));
     Command("saveAsToolStripMenuItem")->trigger();
     ASSERT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(copy));
@@ -282,17 +288,7 @@ TEST_F(LocationsExplorerTest, AFailedCopyIsReportedWithTheSystemsReasonAndNothin
     ASSERT_EQ(m_explorer->CurrentItem()->Type(), vtx::SETTINGS_FILE);
     const std::string copy = m_tree.Path("settings/copy.set");
     TallixTest::ModalScript script;
-    script.Then([&](QWidget* window) {
-        // Typed, as the user does: the dialog's own choice of the current
-        // file may still come in from its folder listing.
-        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && name) {
-            name->setText(QString::fromStdString(copy));
-            static_cast<QDialog*>(dialog)->accept();
-        } else {
-            window->close();
-        }
-    });
+    script.Then(TypeFileName(copy));
     script.Then(TallixTest::ModalScript::Press(QMessageBox::Ok));
     {
         const vtx::test::FileSizeLimit full(4);
