@@ -8,6 +8,7 @@
 #include "logger/USB2440QRTConfig.h"
 #include "platform/AtomicFile.h"
 #include "platform/PathText.h"
+#include "platform/TemporarySweep.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,10 +61,12 @@ bool OpenOutput(USB2440QRTDataLog& item, const std::string& path, AtomicFile& ou
     }
     std::error_code ignored;
     std::filesystem::create_directories(PathText::Parent(path), ignored);
-    AtomicFile::RemoveStaleTemporaries(PathText::Parent(path));
+    // Cleared before the question, so that a declined one leaves no such file; once, not again by Open.
+    TemporarySweep sweep;
+    sweep.Clear(PathText::Parent(path));
     if (std::filesystem::exists(path, ignored) && !ExportPrompts::ConfirmReplace(path))
         return false;
-    if (!output.Open()) {
+    if (!output.Open(&sweep)) {
         ExportPrompts::CannotOpen(path);
         failure = Reason(output.Target(), output.Error());
         return false;

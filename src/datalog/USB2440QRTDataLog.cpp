@@ -12,6 +12,7 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathComponent.h"
 #include "platform/PathText.h"
+#include "platform/TemporarySweep.h"
 
 #include <algorithm>
 #include <charconv>
@@ -465,7 +466,8 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
         return false;
     }
     fs::create_directories(PathText::Parent(output), error);
-    AtomicFile::RemoveStaleTemporaries(PathText::Parent(output));
+    TemporarySweep sweep;
+    sweep.Clear(PathText::Parent(output));
     if (fs::exists(output, error) && !ExportPrompts::ConfirmReplace(output))
         return false;
     RecordReader reader(EventLogWriter::RecordSize);
@@ -475,7 +477,7 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure)
         return false;
     }
     AtomicFile file(output);
-    if (!file.Open()) {
+    if (!file.Open(&sweep)) {
         ExportPrompts::CannotOpen(output);
         failure = PathText::Leaf(file.Target()) + ": " + file.Error();
         return false;

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/PathText.h"
+#include "platform/TemporarySweep.h"
 
 #include <atomic>
 #include <cerrno>
@@ -136,7 +137,7 @@ void AtomicFile::RemoveStaleTemporaries(const std::string& folder)
     ::closedir(directory);
 }
 
-bool AtomicFile::Open()
+bool AtomicFile::Open(TemporarySweep* sweep)
 {
     if (m_fd >= 0 || m_failed)
         return false;
@@ -158,7 +159,10 @@ bool AtomicFile::Open()
     if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(m_target).empty())
         return Fail("not a regular file");
 
-    RemoveStaleTemporaries(PathText::Parent(m_target));
+    if (sweep)
+        sweep->Clear(PathText::Parent(m_target));
+    else
+        RemoveStaleTemporaries(PathText::Parent(m_target));
     for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temporary = TemporaryName(m_target);
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -8,6 +8,8 @@
 
 namespace vtx {
 
+class TemporarySweep;
+
 // Replaces a file as a whole or not at all: the bytes go to a hidden
 // temporary file in the same folder, which is renamed over the target only
 // once it is complete. A failure, or an object destroyed before Commit,
@@ -35,7 +37,9 @@ public:
 
     // Creates the temporary file. False when it cannot be made, and when the
     // target exists but is no regular file (nor a link that is followed to one).
-    bool Open();
+    // The folder's stale temporaries are cleared first, through sweep when
+    // one is given (once for all files of a command).
+    bool Open(TemporarySweep* sweep = nullptr);
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }

@@ -4,6 +4,8 @@
 
 namespace vtx {
 
+class TemporarySweep;
+
 // File copies that never lose or half-write a recording.
 class FileCopy {
 public:
@@ -15,8 +17,11 @@ public:
     // The copy is stamped with the source's creation time (FileCreationTime),
     // so a recording keeps its time base.
     static bool CopyNew(const std::string& source, const std::string& target);
-    // The same; a failed copy says why in why, as the system words it.
-    static bool CopyNew(const std::string& source, const std::string& target, std::string& why);
+    // The same; a failed copy says why in why, as the system words it. A
+    // command copying many files clears each target folder's stale
+    // temporaries once, through its sweep.
+    static bool CopyNew(const std::string& source, const std::string& target, std::string& why,
+                        TemporarySweep* sweep = nullptr);
     // True when both are regular files of the same size and bytes.
     static bool SameBytes(const std::string& a, const std::string& b);
 };

@@ -496,7 +496,23 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
     const vtx::LocationAdapterPtr location = target->location;
     bool added = false;
     vtx::CopyFailures failures;
-    if (!m_dragList.empty()) {
+    if (location->Type() == vtx::DATA_FOLDER) {
+        // One command, however many files: see LocationAdapter::CopyIn.
+        vtx::CopyBatch batch;
+        vtx::ItemList items;
+        for (const vtx::LocationItemAdapterPtr& item : m_dragList)
+            items.push_back(item->Item());
+        QStringList paths;
+        if (m_dragList.empty()) {
+            for (const QUrl& url : data->urls()) {
+                if (url.isLocalFile())
+                    paths.append(url.toLocalFile());
+            }
+        }
+        location->CopyIn(batch, items, paths);
+        failures = batch.failures;
+        added = location->Place(batch);
+    } else if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
             added = location->Add(*item, &failures) || added;
     } else {
