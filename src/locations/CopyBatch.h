@@ -4,6 +4,9 @@
 #include "locations/LocationItem.h"
 #include "platform/TemporarySweep.h"
 
+#include <functional>
+#include <string>
+
 namespace vtx {
 
 // The files one command copies into a location: Location::Collect copies them
@@ -16,6 +19,10 @@ struct CopyBatch {
     // order, not yet listed.
     ItemList copies;
     CopyFailures failures;
+    // When set, asked before each file (a data file with its event file) is
+    // copied: false stops the command there, so no file is cut short; the
+    // files copied before stay and are listed.
+    std::function<bool(const std::string& source)> proceed;
 };
 
 } // namespace vtx

@@ -433,7 +433,7 @@ void Location::Collect(CopyBatch& batch, const std::string& path)
     } else {
         const std::string source = target;
         target = PathText::Join(m_path, PathText::Leaf(source));
-        if (!CopyRecording(source, target, kind, batch))
+        if ((batch.proceed && !batch.proceed(source)) || !CopyRecording(source, target, kind, batch))
             return;
     }
     if (LocationItemPtr item = MakeItem(kind, target, level, FileStamp::Of(target)))
@@ -474,6 +474,8 @@ void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
     if (!node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
         return;
     const std::string& from = source->FilePath();
+    if (!node && batch.proceed && !batch.proceed(from))
+        return;
     std::string relative = source->RelativePath();
     if (kind == DATA_LOG || kind == CSV_LOG) {
         // A data file learns its logger's serial number and model from its

@@ -1,6 +1,7 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
+#include "shell/explorer/CopyWorker.h"
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/FolderMonitor.h"
@@ -31,6 +32,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QThread>
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -497,8 +501,6 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
     bool added = false;
     vtx::CopyFailures failures;
     if (location->Type() == vtx::DATA_FOLDER) {
-        // One command, however many files: see LocationAdapter::CopyIn.
-        vtx::CopyBatch batch;
         vtx::ItemList items;
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
             items.push_back(item->Item());
@@ -509,9 +511,7 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
                     paths.append(url.toLocalFile());
             }
         }
-        location->CopyIn(batch, items, paths);
-        failures = batch.failures;
-        added = location->Place(batch);
+        added = CopyToDataFolder(location, std::move(items), paths, failures);
     } else if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
             added = location->Add(*item, &failures) || added;
@@ -534,6 +534,65 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
             Qt::QueuedConnection);
     }
     return added;
+}
+
+namespace {
+
+// Reads the headers of the data files among items and below their nodes, on
+// the window's thread: a data file reads its header once, when first asked,
+// and the rows may ask while the copy runs.
+void ReadHeaders(const vtx::ItemList& items)
+{
+    for (const vtx::LocationItemPtr& item : items) {
+        if (item->IsNode())
+            ReadHeaders(item->Children());
+        else
+            item->Name();
+    }
+}
+
+} // namespace
+
+bool LocationsExplorer::CopyToDataFolder(const vtx::LocationAdapterPtr& location, vtx::ItemList items,
+                                         const QStringList& paths, vtx::CopyFailures& failures)
+{
+    ReadHeaders(items);
+    // One command, however many files (see LocationAdapter::CopyIn), on a
+    // worker thread, as a conversion runs: the window keeps drawing but is
+    // disabled, so nothing changes the lists meanwhile, and a modeless
+    // progress window offers Cancel.
+    QWidget* top = window();
+    const vtx::WaitCursor wait(top);
+    top->setEnabled(false);
+    CopyWorker worker(location, std::move(items), paths);
+    QProgressDialog progress(QStringLiteral("Copying files to %1...").arg(location->Name()),
+                             QStringLiteral("Cancel"), 0, 0, top);
+    progress.setObjectName(QStringLiteral("copyProgress"));
+    progress.setWindowTitle(QStringLiteral("Copying Files"));
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&worker] { worker.CancelAsync(); });
+    connect(&worker, &CopyWorker::FileStarted, &progress, [&progress](int done, const QString& path) {
+        progress.setLabelText(QStringLiteral("%1 files copied. Copying %2...").arg(done).arg(path));
+    });
+    QThread thread;
+    worker.moveToThread(&thread);
+    QEventLoop loop;
+    connect(&worker, &CopyWorker::Completed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(&thread, &QThread::started, &worker, &CopyWorker::DoWork);
+    progress.show();
+    thread.start();
+    loop.exec();
+    thread.quit();
+    thread.wait();
+    progress.hide();
+    top->setEnabled(true);
+    vtx::CopyBatch& batch = worker.Batch();
+    failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
+    // What was copied before a cancel is listed.
+    return location->Place(batch);
 }
 
 void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
