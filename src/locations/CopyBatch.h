@@ -4,6 +4,7 @@
 #include "locations/LocationItem.h"
 #include "platform/TemporarySweep.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,10 @@ struct CopyBatch {
     // copied: false stops the command there, so no file is cut short; the
     // files copied before stay and are listed.
     std::function<bool(const std::string& source)> proceed;
+    // When set and it turns true, the file being copied stops between two
+    // blocks and is not left behind (a data file copied without its event
+    // file goes again); as the command was cancelled, it is no failure.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 } // namespace vtx

@@ -118,8 +118,10 @@ bool Taken(const std::string& path)
 // batch's failures with the reason.
 bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind, CopyBatch& batch)
 {
+    const auto cancelled = [&batch] { return batch.cancel && batch.cancel->load(); };
     const auto fail = [&](std::string reason) {
-        batch.failures.push_back({source, std::move(reason)});
+        if (!cancelled())
+            batch.failures.push_back({source, std::move(reason)});
         return false;
     };
     std::error_code error;
@@ -136,17 +138,18 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
     const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
     // Where the event file stops the pair, the event file is named.
     const auto failEvents = [&](std::string reason) {
-        batch.failures.push_back({events, std::move(reason)});
+        if (!cancelled())
+            batch.failures.push_back({events, std::move(reason)});
         return false;
     };
     std::string why;
     if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
-        return FileCopy::CopyNew(events, eventTarget, why, &batch.sweep) || failEvents(why);
+        return FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel) || failEvents(why);
     if (withEvents && Taken(eventTarget))
         return failEvents(eventTarget + " already exists");
-    if (!FileCopy::CopyNew(source, target, why, &batch.sweep))
+    if (!FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
         return fail(why);
-    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why, &batch.sweep)) {
+    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel)) {
         fs::remove(target, error);
         return failEvents(why);
     }

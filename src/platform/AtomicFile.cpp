@@ -200,12 +200,14 @@ bool AtomicFile::Write(const char* data, std::size_t size)
     return true;
 }
 
-bool AtomicFile::WriteFrom(int source)
+bool AtomicFile::WriteFrom(int source, const std::atomic<bool>* cancel)
 {
     if (m_fd < 0 || m_failed)
         return false;
     std::vector<char> buffer(1 << 20);
     for (;;) {
+        if (cancel && cancel->load())
+            return Fail("the copy was cancelled");
         const ssize_t got = ::read(source, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -43,8 +44,9 @@ public:
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    // Appends everything still to be read from the descriptor source.
-    bool WriteFrom(int source);
+    // Appends everything still to be read from the descriptor source. When
+    // cancel is given and turns true, stops between two blocks and fails.
+    bool WriteFrom(int source, const std::atomic<bool>* cancel = nullptr);
     // Gives the new file this modification time; call after the last Write.
     bool SetModificationTime(const timespec& time);
     // Gives the new file exactly these permissions (the umask does not apply)

@@ -44,7 +44,7 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target)
 }
 
 bool FileCopy::CopyNew(const std::string& source, const std::string& target, std::string& why,
-                       TemporarySweep* sweep)
+                       TemporarySweep* sweep, const std::atomic<bool>* cancel)
 {
     const auto fail = [&why](std::string reason) {
         why = std::move(reason);
@@ -71,7 +71,7 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target, std
         return fail(std::generic_category().message(errno));
 
     AtomicFile copy(target);
-    if (copy.Open(sweep) && copy.WriteFrom(from.get()) && copy.SetModificationTime(*created)
+    if (copy.Open(sweep) && copy.WriteFrom(from.get(), cancel) && copy.SetModificationTime(*created)
         && copy.CommitNew(AtomicFile::Sync::None))
         return true;
     return fail(copy.Error().empty() ? "the copy could not be written" : copy.Error());

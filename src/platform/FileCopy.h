@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace vtx {
@@ -19,9 +20,10 @@ public:
     static bool CopyNew(const std::string& source, const std::string& target);
     // The same; a failed copy says why in why, as the system words it. A
     // command copying many files clears each target folder's stale
-    // temporaries once, through its sweep.
+    // temporaries once, through its sweep. A copy under way stops when
+    // cancel turns true, and leaves no file.
     static bool CopyNew(const std::string& source, const std::string& target, std::string& why,
-                        TemporarySweep* sweep = nullptr);
+                        TemporarySweep* sweep = nullptr, const std::atomic<bool>* cancel = nullptr);
     // True when both are regular files of the same size and bytes.
     static bool SameBytes(const std::string& a, const std::string& b);
 };

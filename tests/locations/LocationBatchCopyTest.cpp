@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -95,6 +96,31 @@ TEST(LocationBatchCopyTest, ACopiedFolderIsListedAsAScanListsItBesideWhatWasList
     EXPECT_EQ(data->GetItem(items, tree.Path("data/day/B05.dat")), listedBefore);
     EXPECT_EQ(tree.Read("data/day/log00003.evt"), "events");
     EXPECT_FALSE(tree.Exists("data/day/" + stale));
+}
+
+// A cancel that comes while a file is copied stops that copy: neither the
+// file nor its temporary file is left, nothing is listed and nothing is
+// reported, as the user asked for it.
+TEST(LocationBatchCopyTest, ACancelDuringAFileLeavesNoPartOfIt)
+{
+    TempTree tree;
+    const auto data = std::make_shared<Location>("Data", tree.Folder("data"), DATA_FOLDER);
+    tree.File("elsewhere/run.dat", std::string(3 << 20, 'x'));
+    tree.File("elsewhere/run.evt", "events");
+    std::atomic<bool> cancel{false};
+    CopyBatch batch;
+    batch.cancel = &cancel;
+    // Asked before the file; the cancel comes once its copy began.
+    batch.proceed = [&](const std::string&) {
+        cancel.store(true);
+        return true;
+    };
+    data->Collect(batch, tree.Path("elsewhere/run.dat"));
+    EXPECT_TRUE(batch.failures.empty());
+    ItemList items;
+    EXPECT_EQ(data->Place(items, batch), nullptr);
+    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tree.Path("data")));
 }
 
 } // namespace

@@ -18,6 +18,7 @@ CopyWorker::CopyWorker(vtx::LocationAdapterPtr target, vtx::ItemList items, QStr
 void CopyWorker::DoWork()
 {
     int done = 0;
+    m_batch.cancel = &m_cancel;
     m_batch.proceed = [this, &done](const std::string& source) {
         if (m_cancel.load())
             return false;
@@ -26,6 +27,7 @@ void CopyWorker::DoWork()
     };
     m_target->CopyIn(m_batch, m_items, m_paths);
     m_batch.proceed = nullptr;
+    m_batch.cancel = nullptr;
     // Back to the window's thread, which reads the batch and deletes the worker.
     moveToThread(QCoreApplication::instance()->thread());
     emit Completed();

@@ -15,14 +15,13 @@ namespace Tallix {
 // window keeps drawing: it copies the files (LocationAdapter::CopyIn) and
 // reports each file by a queued signal to a progress window that only
 // watches. Cancel comes from any thread through an atomic flag, read before
-// each file, so a cancelled copy stops between two files and leaves none cut
-// short. The copies are listed afterwards on the window's thread (Place).
+// each file and between the blocks of a large one, whose cut copy goes. The copies are listed afterwards on the window's thread (Place).
 class CopyWorker : public QObject {
     Q_OBJECT
 public:
     CopyWorker(vtx::LocationAdapterPtr target, vtx::ItemList items, QStringList paths);
 
-    // Any thread: asks the copy to stop before the next file.
+    // Any thread: asks the copy to stop at the next block or file.
     void CancelAsync() { m_cancel.store(true); }
     bool Cancelled() const { return m_cancel.load(); }
     // Read after Completed, on the window's thread.
