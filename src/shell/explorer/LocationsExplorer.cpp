@@ -588,11 +588,13 @@ bool LocationsExplorer::CopyToDataFolder(const vtx::LocationAdapterPtr& location
     thread.quit();
     thread.wait();
     progress.hide();
-    top->setEnabled(true);
     vtx::CopyBatch& batch = worker.Batch();
     failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
-    // What was copied before a cancel is listed.
-    return location->Place(batch);
+    // What was copied before a cancel is listed, before the window applies
+    // the changes it held meanwhile.
+    const bool added = location->Place(batch);
+    top->setEnabled(true);
+    return added;
 }
 
 void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
