@@ -11,11 +11,13 @@
 #include "locations/Repository.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +57,30 @@ bool MakeTree(const std::string& root, int files, int folders)
         }
     }
     return true;
+}
+
+
+
+// Resets the process's peak resident size (VmHWM) to its current size.
+void ResetPeakMemory()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)!::write(fd, "5", 1);
+        ::close(fd);
+    }
+}
+
+// A size in KiB from /proc/self/status ("VmRSS:", "VmHWM:").
+long StatusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field))
+            return std::atol(line.c_str() + field.size());
+    }
+    return 0;
 }
 
 } // namespace
@@ -106,12 +132,21 @@ int main(int argc, char** argv)
 
     std::vector<double> scanSeconds;
     std::vector<std::vector<double>> findSeconds(finds.size());
+    std::vector<double> heldBytes;
+    double peakBytes = 0;
     std::size_t found = 0;
     for (int run = 0; run < runs; ++run) {
+        ResetPeakMemory();
+        const long rssBefore = StatusKiB("VmRSS:");
+        const std::size_t heapBefore = ::mallinfo2().uordblks;
         const auto start = std::chrono::steady_clock::now();
         const auto folder = std::make_shared<vtx::Repository>("Data", root, vtx::DATA_FOLDER);
         found = Files(folder->DataLogList());
         scanSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        heldBytes.push_back(static_cast<double>(::mallinfo2().uordblks - heapBefore) / static_cast<double>(found));
+        // Later runs reuse the heap the first one freed.
+        if (run == 0)
+            peakBytes = static_cast<double>(StatusKiB("VmHWM:") - rssBefore) * 1024.0 / static_cast<double>(found);
         for (std::size_t f = 0; f < finds.size(); ++f)
             findSeconds[f].push_back(bench::Run(finds[f], listing).seconds);
     }
@@ -123,6 +158,9 @@ int main(int argc, char** argv)
         const double seconds = bench::Median(findSeconds[f]);
         std::printf("find -printf '%s': %.3f s, scan / find = %.2f\n", finds[f][3].c_str(), seconds, scan / seconds);
     }
+    std::printf("heap held by the list: %.0f bytes per listed file\n", bench::Median(heldBytes));
+    std::printf("peak memory of the first scan (VmHWM over VmRSS before it): %.0f bytes per listed file\n",
+                peakBytes);
     if (own)
         fs::remove_all(dir);
     return found == static_cast<std::size_t>(files / folders * folders) ? 0 : 1;

@@ -12,6 +12,7 @@
 #include "platform/FileCreationTime.h"
 #include "platform/PathComponent.h"
 #include "platform/PathText.h"
+#include "platform/TemporarySweep.h"
 
 #include <algorithm>
 #include <charconv>
@@ -262,7 +263,7 @@ std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
         if (IsSupportedDevice(static_cast<eDeviceType>(PID())))
             DeviceType(static_cast<eDeviceType>(PID()));
         SerialNo(encoder.SerialNo());
-        m_calFactors = encoder.CalFactors();
+        Converting().calFactors = encoder.CalFactors();
         m_triggerOffset = Ticks(static_cast<double>(encoder.TriggerOffset()) * kTicksPerMillisecond);
         if (!SetStartDateTime(*config))
             return config;
@@ -309,19 +310,35 @@ bool USB2440QRTDataLog::SetStartDateTime(USB2440QRTConfig& config)
     return true;
 }
 
+USB2440QRTDataLog::Conversion& USB2440QRTDataLog::Converting()
+{
+    if (!m_conversion)
+        m_conversion = std::make_unique<Conversion>();
+    return *m_conversion;
+}
+
+const USB2440QRTDataLog::ScanItems& USB2440QRTDataLog::Items() const
+{
+    static const ScanItems none;
+    return m_conversion ? m_conversion->scanItems : none;
+}
+
 _CAL_ USB2440QRTDataLog::CalFactors(std::int32_t chan, std::int32_t range) const
 {
     const std::int64_t key = range != 0 ? range : static_cast<std::int64_t>(chan) * 256;
     if (key < 0 || key > 0xFFFF)
         return {};
-    const auto it = m_calFactors.find(static_cast<std::uint16_t>(key));
-    return it != m_calFactors.end() ? it->second : _CAL_{};
+    if (!m_conversion)
+        return {};
+    const auto it = m_conversion->calFactors.find(static_cast<std::uint16_t>(key));
+    return it != m_conversion->calFactors.end() ? it->second : _CAL_{};
 }
 
 void USB2440QRTDataLog::SetupScanItems(const std::vector<USB2440QRTConfig::ScanEntry>& scanList)
 {
-    m_scanItems.clear();
-    m_lineFormatter.reset();
+    Conversion& conversion = Converting();
+    conversion.scanItems.clear();
+    conversion.lineFormatter.reset();
     std::uint32_t words = 0;
     for (const auto& entry : scanList) {
         _SCAN_ITEM_ item;
@@ -334,7 +351,7 @@ void USB2440QRTDataLog::SetupScanItems(const std::vector<USB2440QRTConfig::ScanE
             item = DigitalItem(*std::get<USB2440QRTConfig::DIChanPtr>(entry));
         }
         words += item.words;
-        m_scanItems.push_back(std::move(item));
+        conversion.scanItems.push_back(std::move(item));
     }
     m_scanSize = 2 * words;
 }
@@ -361,7 +378,7 @@ std::string USB2440QRTDataLog::ScanHeader()
     std::string text = "Settings: NA\r\n";
     text += "Device: " + DeviceName() + "\r\n";
     text += "Serial No: " + SerialNo() + "\r\n";
-    text += "Start Time: " + m_timeStamps.StartTimeText(StartDateTime()) + "\r\n";
+    text += "Start Time: " + Converting().timeStamps.StartTimeText(StartDateTime()) + "\r\n";
     text += "Pre-Trigger Scan Count: " + Decimal(scan->preScanCount) + "\r\n";
     text += "Pre-Trigger Scan Rate(Hz): " + (external ? std::string("External") : Rate(scan->prePacerRate)) + "\r\n";
     text += "Post-Trigger Scan Count: " + Decimal(scan->postScanCount) + "\r\n";
@@ -370,12 +387,12 @@ std::string USB2440QRTDataLog::ScanHeader()
     text += "\r\n";
     if (timed)
         text += ", ";
-    for (const _SCAN_ITEM_& item : m_scanItems)
+    for (const _SCAN_ITEM_& item : Items())
         text += ", " + item.descriptor;
     text += "\r\nScan#";
     if (timed)
         text += ", Scan Time";
-    for (const _SCAN_ITEM_& item : m_scanItems)
+    for (const _SCAN_ITEM_& item : Items())
         text += ", " + item.label;
     text += "\r\n";
     return text;
@@ -383,28 +400,29 @@ std::string USB2440QRTDataLog::ScanHeader()
 
 ScanLineFormatter& USB2440QRTDataLog::LineFormatter()
 {
-    if (!m_lineFormatter) {
+    Conversion& conversion = Converting();
+    if (!conversion.lineFormatter) {
         std::vector<ScanColumn> columns;
-        columns.reserve(m_scanItems.size());
-        for (const _SCAN_ITEM_& item : m_scanItems)
+        columns.reserve(conversion.scanItems.size());
+        for (const _SCAN_ITEM_& item : conversion.scanItems)
             columns.push_back({item.words, item.kind, item.slope, item.offset, item.maxValue, item.minValue, item.format});
-        m_lineFormatter = std::make_unique<ScanLineFormatter>(columns);
+        conversion.lineFormatter = std::make_unique<ScanLineFormatter>(columns);
     }
-    return *m_lineFormatter;
+    return *conversion.lineFormatter;
 }
 
 void USB2440QRTDataLog::BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan,
                                      char*& text)
 {
     LineFormatter();
-    BuildCSVLine(scanNumber, time, scan, text, m_timeStamps);
+    BuildCSVLine(scanNumber, time, scan, text, Converting().timeStamps);
 }
 
 void USB2440QRTDataLog::BuildCSVLine(std::int64_t scanNumber, std::int64_t time, const unsigned char*& scan,
                                      char*& text, TimeStampFormatter& clock) const
 {
-    text = m_lineFormatter->FormatLine(text, scanNumber, time, static_cast<std::int32_t>(TimeStampType()), scan, clock);
-    scan += m_lineFormatter->ScanSize();
+    text = m_conversion->lineFormatter->FormatLine(text, scanNumber, time, static_cast<std::int32_t>(TimeStampType()), scan, clock);
+    scan += m_conversion->lineFormatter->ScanSize();
 }
 
 std::size_t USB2440QRTDataLog::MaxLineLength()
@@ -414,7 +432,7 @@ std::size_t USB2440QRTDataLog::MaxLineLength()
 
 void USB2440QRTDataLog::ExportTimeStamp(std::int64_t time, eTimeStampType type, char*& text)
 {
-    text = m_timeStamps.WriteField(text, time, static_cast<std::int32_t>(type));
+    text = Converting().timeStamps.WriteField(text, time, static_cast<std::int32_t>(type));
 }
 
 bool USB2440QRTDataLog::IsUsableOutput(const std::string& path) const
@@ -460,10 +478,13 @@ bool USB2440QRTDataLog::OpenOutput(const std::string& path, AtomicFile& output, 
         ExportPrompts::CannotOpen(path, failure);
         return false;
     }
-    AtomicFile::RemoveStaleTemporaries(folder);
+    // Cleared before the question, so that a declined one leaves no such
+    // file; once, not again by Open.
+    TemporarySweep sweep;
+    sweep.Clear(folder);
     if (fs::exists(path, error) && !ExportPrompts::ConfirmReplace(path))
         return false;
-    if (!output.Open()) {
+    if (!output.Open(&sweep)) {
         failure = PathText::Leaf(output.Target()) + ": " + output.Error();
         ExportPrompts::CannotOpen(path, failure);
         return false;

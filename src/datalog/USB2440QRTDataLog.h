@@ -66,8 +66,8 @@ public:
     void SetupScanItems(const std::vector<USB2440QRTConfig::ScanEntry>& scanList);
 
     std::uint32_t ScanSize() const { return m_scanSize; }
-    ScanItems::const_iterator ScanItemsStart() const { return m_scanItems.begin(); }
-    ScanItems::const_iterator ScanItemsEnd() const { return m_scanItems.end(); }
+    ScanItems::const_iterator ScanItemsStart() const { return Items().begin(); }
+    ScanItems::const_iterator ScanItemsEnd() const { return Items().end(); }
     // Whole scan records in a file of that many bytes; a last scan cut short
     // by the end of the file is not one.
     std::uint64_t ScanCount(std::uint64_t fileBytes) const;
@@ -120,16 +120,26 @@ public:
     bool IsUsableOutput(const std::string& path) const;
 
 private:
+    // What reading the header and converting the scans need. A listed file
+    // whose header was never read does without: a folder of a hundred
+    // thousand files lists them all.
+    struct Conversion {
+        ScanItems scanItems;
+        CalibrationMap calFactors;
+        // Built for the scan items on the first line a conversion writes.
+        std::unique_ptr<ScanLineFormatter> lineFormatter;
+        TimeStampFormatter timeStamps;
+    };
+
+    // Made on first use.
+    Conversion& Converting();
+    const ScanItems& Items() const;
     ScanLineFormatter& LineFormatter();
 
-    ScanItems m_scanItems;
     std::uint32_t m_scanSize = 0;
     std::int64_t m_triggerOffset = 0;  // from the file's creation to the trigger, in 100 ns
-    CalibrationMap m_calFactors;
     bool m_configExtracted = false;
-    // Built for the scan items on the first line a conversion writes.
-    std::unique_ptr<ScanLineFormatter> m_lineFormatter;
-    TimeStampFormatter m_timeStamps;
+    std::unique_ptr<Conversion> m_conversion;
 };
 
 } // namespace vtx::qrt7700

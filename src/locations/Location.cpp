@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -114,12 +115,14 @@ bool Taken(const std::string& path)
 // Copies a file added to the location. A data file travels with its event
 // file; neither copy may replace a file, and a half-done pair is undone. A
 // pair cut off between its two copies (its data file there with the same
-// bytes, its event file missing) is completed. A file not copied joins
-// failures with the reason.
-bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind, CopyFailures& failures)
+// bytes, its event file missing) is completed. A file not copied joins the
+// batch's failures with the reason.
+bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind, CopyBatch& batch)
 {
+    const auto cancelled = [&batch] { return batch.cancel && batch.cancel->load(); };
     const auto fail = [&](std::string reason) {
-        failures.push_back({source, std::move(reason)});
+        if (!cancelled())
+            batch.failures.push_back({source, std::move(reason)});
         return false;
     };
     std::error_code error;
@@ -134,16 +137,22 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
     const std::string events = EventFile::Of(source);
     const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
     const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
+    // Where the event file stops the pair, the event file is named.
+    const auto failEvents = [&](std::string reason) {
+        if (!cancelled())
+            batch.failures.push_back({events, std::move(reason)});
+        return false;
+    };
     std::string why;
     if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
-        return FileCopy::CopyNew(events, eventTarget, why) || fail("its event file: " + why);
+        return FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel) || failEvents(why);
     if (withEvents && Taken(eventTarget))
-        return fail(eventTarget + " already exists");
-    if (!FileCopy::CopyNew(source, target, why))
+        return failEvents(eventTarget + " already exists");
+    if (!FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
         return fail(why);
-    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why)) {
+    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel)) {
         fs::remove(target, error);
-        return fail("its event file: " + why);
+        return failEvents(why);
     }
     return true;
 }
@@ -405,12 +414,8 @@ int Location::ReEnumerate(ItemList& items, const std::string& folder, std::int32
     return count;
 }
 
-LocationItemPtr Location::InsertItem(ItemList& items, const LocationItemPtr& item)
+ItemList& Location::ListOf(ItemList& items, const std::string& holder)
 {
-    if (!item)
-        return {};
-    const std::string& path = item->FilePath();
-    const std::string holder = PathText::Parent(path);
     ItemList* list = &items;
     std::string folder = PathText::TrimTrailingSeparators(m_path);
     int level = 0;
@@ -433,22 +438,72 @@ LocationItemPtr Location::InsertItem(ItemList& items, const LocationItemPtr& ite
         list = &next->Children();
         level = next->Level() + 1;
     }
-    list->insert(PlaceOf(*list, item), item);
+    return *list;
+}
+
+LocationItemPtr Location::InsertItem(ItemList& items, const LocationItemPtr& item)
+{
+    if (!item)
+        return {};
+    ItemList& list = ListOf(items, PathText::Parent(item->FilePath()));
+    list.insert(PlaceOf(list, item), item);
     return item;
 }
 
-LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, CopyFailures& failures)
+LocationItemPtr Location::Place(ItemList& items, CopyBatch& batch)
+{
+    // The batch's items by the folder that holds them, folders in order of
+    // their first item.
+    std::unordered_map<std::string, std::vector<std::size_t>> byFolder;
+    std::vector<const std::string*> folders;
+    for (std::size_t i = 0; i < batch.copies.size(); ++i) {
+        const auto [group, added] = byFolder.try_emplace(PathText::Parent(batch.copies[i]->FilePath()));
+        if (added)
+            folders.push_back(&group->first);
+        group->second.push_back(i);
+    }
+    std::vector<LocationItemPtr> listed(batch.copies.size());
+    for (const std::string* folder : folders) {
+        ItemList& list = ListOf(items, *folder);
+        // A completed pair's data file may be listed already.
+        std::unordered_map<std::string_view, LocationItemPtr> present;
+        present.reserve(list.size());
+        for (const LocationItemPtr& entry : list)
+            present.emplace(entry->FilePath(), entry);
+        ItemList fresh;
+        for (const std::size_t i : byFolder[*folder]) {
+            LocationItemPtr& item = batch.copies[i];
+            const auto [entry, added] = present.try_emplace(item->FilePath(), item);
+            listed[i] = entry->second;
+            if (added)
+                fresh.push_back(std::move(item));
+        }
+        // Merged in list order; a new item goes before an equal one listed.
+        std::stable_sort(fresh.begin(), fresh.end(), ItemPtrGreaterThan);
+        ItemList merged;
+        merged.reserve(list.size() + fresh.size());
+        std::merge(std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+                   std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
+                   std::back_inserter(merged), ItemPtrGreaterThan);
+        list = std::move(merged);
+    }
+    batch.copies.clear();
+    const auto first = std::find_if(listed.begin(), listed.end(), [](const LocationItemPtr& item) { return item; });
+    return first != listed.end() ? *first : LocationItemPtr();
+}
+
+void Location::Collect(CopyBatch& batch, const std::string& path)
 {
     if (path.empty())
-        return {};
+        return;
     std::string target = Normal(PathText::Complete(path, m_path));
     const bool inside = target != Normal(m_path) && PathText::IsInside(target, m_path);
     std::error_code error;
     if (!inside && fs::is_directory(target, error))
-        return AddFolder(items, target, failures);
+        return CopyFolder(batch, target);
     const std::int32_t kind = AddedKind(path);
     if (!kind)
-        return {};
+        return;
     int level = 0;
     if (inside) {
         // Already inside: listed where it is.
@@ -457,21 +512,27 @@ LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, Copy
     } else {
         const std::string source = target;
         target = PathText::Join(m_path, PathText::Leaf(source));
-        if (!CopyRecording(source, target, kind, failures))
-            return {};
+        if ((batch.proceed && !batch.proceed(source)) || !CopyRecording(source, target, kind, batch))
+            return;
     }
-    // A completed pair's data file may be listed already.
-    if (LocationItemPtr listed = GetItem(items, target))
-        return listed;
-    return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
+    if (LocationItemPtr item = MakeItem(kind, target, level, FileStamp::Of(target)))
+        batch.copies.push_back(std::move(item));
 }
 
-LocationItemPtr Location::AddFolder(ItemList& items, const std::string& folder, CopyFailures& failures)
+LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, CopyFailures& failures)
+{
+    CopyBatch batch;
+    Collect(batch, path);
+    failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
+    return Place(items, batch);
+}
+
+void Location::CopyFolder(CopyBatch& batch, const std::string& folder)
 {
     // Copying a folder that holds this location would copy the location into itself.
     if (PathText::IsInside(m_path, folder)) {
-        failures.push_back({folder, "it holds " + m_path});
-        return {};
+        batch.failures.push_back({folder, "it holds " + m_path});
+        return;
     }
     // The folder's files, as a location on the folder above it lists them:
     // their relative paths start with the folder's name, as those of a folder
@@ -479,23 +540,21 @@ LocationItemPtr Location::AddFolder(ItemList& items, const std::string& folder, 
     const auto holder = std::make_shared<Location>(std::string(), PathText::Parent(folder), m_locType);
     ItemList found;
     holder->Enumerate(found, folder, DATA_LOG | CSV_LOG, 1);
-    LocationItemPtr first;
-    for (const LocationItemPtr& item : found) {
-        if (LocationItemPtr copy = AddItem(items, item, failures); copy && !first)
-            first = std::move(copy);
-    }
-    return first;
+    for (const LocationItemPtr& item : found)
+        Collect(batch, item);
 }
 
-LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures)
+void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
 {
     if (!source)
-        return {};
+        return;
     const std::int32_t kind = source->FileType();
     const bool node = source->IsNode();
     if (!node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
-        return {};
+        return;
     const std::string& from = source->FilePath();
+    if (!node && batch.proceed && !batch.proceed(from))
+        return;
     std::string relative = source->RelativePath();
     if (kind == DATA_LOG || kind == CSV_LOG) {
         // A data file learns its logger's serial number and model from its
@@ -504,8 +563,8 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
         // the source was listed.
         const LocationItemPtr header = ItemFactory::AsItIsNow(source);
         if (!header) {
-            failures.push_back({from, std::generic_category().message(ENOENT)});
-            return {};
+            batch.failures.push_back({from, std::generic_category().message(ENOENT)});
+            return;
         }
         header->Name();
         relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
@@ -513,13 +572,13 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
     }
     const std::string target = Normal(PathText::Join(m_path, relative));
     if (target == Normal(m_path) || !PathText::IsInside(target, m_path)) {
-        failures.push_back({from, "the folder's path rules give it no name"});
-        return {};
+        batch.failures.push_back({from, "the folder's path rules give it no name"});
+        return;
     }
     std::error_code error;
     if (!fs::exists(from, error)) {
-        failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
-        return {};
+        batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
+        return;
     }
 
     if (node) {
@@ -527,39 +586,45 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
         // node of that folder, as a scan would list it. No folder is made for
         // the node itself: one that received none of its files would stay
         // empty.
-        LocationItemPtr first;
-        for (const LocationItemPtr& child : source->Children()) {
-            if (LocationItemPtr copy = AddItem(items, child, failures); copy && !first)
-                first = std::move(copy);
-        }
-        if (!first)
-            return {};
-        if (const LocationItemPtr listed = AsNode(GetItem(items, target)))
-            return listed;
-        return first;
+        for (const LocationItemPtr& child : source->Children())
+            Collect(batch, child);
+        return;
     }
 
     if (target != from) {
         // Folders made for a file that is then not copied go again.
         const std::string made = FirstMissingFolder(target);
-        fs::create_directories(PathText::Parent(target), error);
+        if (!made.empty())
+            fs::create_directories(PathText::Parent(target), error);
         if (error) {
-            failures.push_back({from, error.message()});
+            batch.failures.push_back({from, error.message()});
             RemoveMadeFolders(target, made);
-            return {};
+            return;
         }
-        if (!CopyRecording(from, target, kind, failures)) {
+        if (!CopyRecording(from, target, kind, batch)) {
             RemoveMadeFolders(target, made);
-            return {};
+            return;
         }
     }
     // The level of an item is the depth of its folder below this location's.
     const std::string below = Below(target, m_path);
     const int level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
-    // A completed pair's data file may be listed already.
-    if (LocationItemPtr listed = GetItem(items, target))
-        return listed;
-    return InsertItem(items, MakeItem(kind, target, level, FileStamp::Of(target)));
+    if (LocationItemPtr item = MakeItem(kind, target, level, FileStamp::Of(target)))
+        batch.copies.push_back(std::move(item));
+}
+
+LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures)
+{
+    CopyBatch batch;
+    Collect(batch, source);
+    failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
+    LocationItemPtr first = Place(items, batch);
+    if (first && source->IsNode()) {
+        const std::string target = Normal(PathText::Join(m_path, source->RelativePath()));
+        if (const LocationItemPtr listed = AsNode(GetItem(items, target)))
+            return listed;
+    }
+    return first;
 }
 
 bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)

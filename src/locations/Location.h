@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locations/CopyBatch.h"
 #include "locations/CopyFailure.h"
 #include "locations/LocationItem.h"
 #include "locations/LocationType.h"
@@ -85,6 +86,14 @@ public:
     // has its data and CSV files copied as those of a folder node are. Empty
     // when nothing was added; every file not copied joins failures.
     virtual LocationItemPtr AddItem(ItemList& items, const std::string& path, CopyFailures& failures);
+    // The two halves of the AddItem calls, for a command that copies many
+    // files: Collect copies as AddItem does and keeps the copies' items in
+    // batch; it touches no list. Place lists the batch's items in one pass,
+    // each in the node of its folder; a file listed already keeps its item.
+    // Returns the first item of the batch as listed; empty when none.
+    void Collect(CopyBatch& batch, const LocationItemPtr& source);
+    void Collect(CopyBatch& batch, const std::string& path);
+    LocationItemPtr Place(ItemList& items, CopyBatch& batch);
     // Deletes the item's files and drops it from the list. Only this very item
     // is deleted: another one of the same path, from an earlier or later
     // reading, stands for another file. An item whose files could not all be
@@ -163,7 +172,10 @@ private:
     LocationItemPtr MakeItem(std::int32_t fileType, const std::string& path, int level,
         const std::optional<FileStamp>& stamp);
     // Copies the data and CSV files below folder, which lies outside.
-    LocationItemPtr AddFolder(ItemList& items, const std::string& folder, CopyFailures& failures);
+    void CopyFolder(CopyBatch& batch, const std::string& folder);
+    // The list of the node of folder holder, making the nodes of missing
+    // folders on the way down.
+    ItemList& ListOf(ItemList& items, const std::string& holder);
     int Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level);
 
     std::string m_name;

@@ -269,6 +269,12 @@ LocationItemPtr Repository::AddDataLog(const std::string& path, CopyFailures& fa
     return AddItem(m_dataList, path, failures);
 }
 
+LocationItemPtr Repository::PlaceDataLogs(CopyBatch& batch)
+{
+    LoadDataList();
+    return Place(m_dataList, batch);
+}
+
 bool Repository::DeleteDataLog(const LocationItemPtr& item)
 {
     LoadDataList();

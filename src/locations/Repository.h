@@ -59,6 +59,9 @@ public:
     // Adds a data or CSV file by path, copying it in when it lies outside (a
     // folder outside: its data and CSV files); files not copied join failures.
     virtual LocationItemPtr AddDataLog(const std::string& path, CopyFailures& failures);
+    // Lists the copies a command made into this folder by Collect, in one
+    // pass (see Location::Place); the first of them as listed, or empty.
+    LocationItemPtr PlaceDataLogs(CopyBatch& batch);
     virtual bool DeleteDataLog(const LocationItemPtr& item);
 
     int GetConfigCount(eDeviceType deviceType);

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/PathText.h"
+#include "platform/TemporarySweep.h"
 
 #include <atomic>
 #include <cerrno>
@@ -136,7 +137,7 @@ void AtomicFile::RemoveStaleTemporaries(const std::string& folder)
     ::closedir(directory);
 }
 
-bool AtomicFile::Open()
+bool AtomicFile::Open(TemporarySweep* sweep)
 {
     if (m_fd >= 0 || m_failed)
         return false;
@@ -158,7 +159,10 @@ bool AtomicFile::Open()
     if ((exists && !S_ISREG(target.st_mode)) || PathText::Leaf(m_target).empty())
         return Fail("not a regular file");
 
-    RemoveStaleTemporaries(PathText::Parent(m_target));
+    if (sweep)
+        sweep->Clear(PathText::Parent(m_target));
+    else
+        RemoveStaleTemporaries(PathText::Parent(m_target));
     for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temporary = TemporaryName(m_target);
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -196,12 +200,14 @@ bool AtomicFile::Write(const char* data, std::size_t size)
     return true;
 }
 
-bool AtomicFile::WriteFrom(int source)
+bool AtomicFile::WriteFrom(int source, const std::atomic<bool>* cancel)
 {
     if (m_fd < 0 || m_failed)
         return false;
     std::vector<char> buffer(1 << 20);
     for (;;) {
+        if (cancel && cancel->load())
+            return Fail("the copy was cancelled");
         const ssize_t got = ::read(source, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -7,6 +8,8 @@
 #include <sys/types.h>
 
 namespace vtx {
+
+class TemporarySweep;
 
 // Replaces a file as a whole or not at all: the bytes go to a hidden
 // temporary file in the same folder, which is renamed over the target only
@@ -35,12 +38,15 @@ public:
 
     // Creates the temporary file. False when it cannot be made, and when the
     // target exists but is no regular file (nor a link that is followed to one).
-    bool Open();
+    // The folder's stale temporaries are cleared first, through sweep when
+    // one is given (once for all files of a command).
+    bool Open(TemporarySweep* sweep = nullptr);
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    // Appends everything still to be read from the descriptor source.
-    bool WriteFrom(int source);
+    // Appends everything still to be read from the descriptor source. When
+    // cancel is given and turns true, stops between two blocks and fails.
+    bool WriteFrom(int source, const std::atomic<bool>* cancel = nullptr);
     // Gives the new file this modification time; call after the last Write.
     bool SetModificationTime(const timespec& time);
     // Gives the new file exactly these permissions (the umask does not apply)

@@ -43,7 +43,8 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target)
     return CopyNew(source, target, why);
 }
 
-bool FileCopy::CopyNew(const std::string& source, const std::string& target, std::string& why)
+bool FileCopy::CopyNew(const std::string& source, const std::string& target, std::string& why,
+                       TemporarySweep* sweep, const std::atomic<bool>* cancel)
 {
     const auto fail = [&why](std::string reason) {
         why = std::move(reason);
@@ -70,7 +71,7 @@ bool FileCopy::CopyNew(const std::string& source, const std::string& target, std
         return fail(std::generic_category().message(errno));
 
     AtomicFile copy(target);
-    if (copy.Open() && copy.WriteFrom(from.get()) && copy.SetModificationTime(*created)
+    if (copy.Open(sweep) && copy.WriteFrom(from.get(), cancel) && copy.SetModificationTime(*created)
         && copy.CommitNew(AtomicFile::Sync::None))
         return true;
     return fail(copy.Error().empty() ? "the copy could not be written" : copy.Error());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace vtx {
+
+class TemporarySweep;
 
 // File copies that never lose or half-write a recording.
 class FileCopy {
@@ -15,8 +18,12 @@ public:
     // The copy is stamped with the source's creation time (FileCreationTime),
     // so a recording keeps its time base.
     static bool CopyNew(const std::string& source, const std::string& target);
-    // The same; a failed copy says why in why, as the system words it.
-    static bool CopyNew(const std::string& source, const std::string& target, std::string& why);
+    // The same; a failed copy says why in why, as the system words it. A
+    // command copying many files clears each target folder's stale
+    // temporaries once, through its sweep. A copy under way stops when
+    // cancel turns true, and leaves no file.
+    static bool CopyNew(const std::string& source, const std::string& target, std::string& why,
+                        TemporarySweep* sweep = nullptr, const std::atomic<bool>* cancel = nullptr);
     // True when both are regular files of the same size and bytes.
     static bool SameBytes(const std::string& a, const std::string& b);
 };

@@ -526,6 +526,36 @@ bool LocationAdapter::Add(const LocationItemAdapter& item, CopyFailures* failure
     return added;
 }
 
+void LocationAdapter::CopyIn(CopyBatch& batch, const ItemList& items, const QStringList& paths) const
+{
+    const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+    if (!folder || Type() != DATA_FOLDER || !IsReady())
+        return;
+    for (const LocationItemPtr& item : items) {
+        if (item && item->FileType() != SETTINGS_FILE)
+            folder->Collect(batch, item);
+    }
+    for (const QString& path : paths) {
+        std::string file = StlString(path);
+        if (Contains(PathText::Extension(file), "evt"))
+            file = PathText::ReplaceExtension(file, "dat");
+        if (!Contains(PathText::Extension(file), "set") && Exists(file))
+            folder->Collect(batch, file);
+    }
+}
+
+bool LocationAdapter::Place(CopyBatch& batch)
+{
+    const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+    if (!folder || Type() != DATA_FOLDER || !IsReady())
+        return false;
+    Items();
+    if (!folder->PlaceDataLogs(batch))
+        return false;
+    SyncRows();
+    return true;
+}
+
 LocationItemAdapterPtr LocationAdapter::Add(eFileType type)
 {
     if (!IsReady())

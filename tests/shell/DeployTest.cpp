@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +45,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -811,6 +813,70 @@ TEST_F(FolderCopyTest, AFolderDroppedFromAnotherProgramIsCollectedAsADragFromThe
     ASSERT_TRUE(Answered(script));
     EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
     EXPECT_EQ(script.texts.value(0).count(QStringLiteral(" already exists")), 2) << script.texts.value(0).toStdString();
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+TEST_F(FolderCopyTest, ALongCollectShowsProgressAndACancelledOneListsWhatWasCopiedAndLeavesNoPartialFile)
+{
+    constexpr int Count = 1000;
+    for (int i = 0; i < Count; ++i) {
+        const std::string name = "CARD/20100508/log" + std::to_string(10000 + i);
+        std::filesystem::copy_file(m_tree.Path("CARD/20100508/log00003.dat"), m_tree.Path(name + ".dat"));
+        m_tree.File(name + ".evt", "events");
+    }
+    StartWindow(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/20100508")))});
+
+    // Watches the progress window while the copy runs and presses its Cancel
+    // once it has counted twenty files.
+    QStringList labels;
+    bool windowDisabled = false;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = m_explorer->window()->findChild<QProgressDialog*>(QStringLiteral("copyProgress"));
+        if (!progress || !progress->isVisible() || progress->wasCanceled())
+            return;
+        labels.append(progress->labelText());
+        windowDisabled = windowDisabled || !m_explorer->window()->isEnabled();
+        if (labels.last().section(QLatin1Char(' '), 0, 0).toInt() >= 20)
+            progress->findChild<QPushButton*>()->click();
+    });
+    watcher.start();
+    ModalScript script;
+    ASSERT_TRUE(DropOn(QStringLiteral("Data"), data));
+    watcher.stop();
+    QTest::qWait(50);
+    EXPECT_TRUE(script.titles.isEmpty()) << script.texts.join('|').toStdString();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_TRUE(labels.last().contains(QStringLiteral(" files copied. Copying "))) << labels.last().toStdString();
+    EXPECT_TRUE(windowDisabled);
+    EXPECT_TRUE(m_explorer->window()->isEnabled());
+
+    // On disk: whole pairs only, some but not all, and no temporary file.
+    QStringList onDisk;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tree.Path("data"))) {
+        const std::string leaf = entry.path().filename().string();
+        EXPECT_FALSE(leaf.ends_with(".tmp")) << leaf;
+        if (entry.path().extension() == ".dat" && leaf.starts_with("log1")) {
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".evt"))) << leaf;
+            onDisk.append(QStringLiteral("    %1/.evt").arg(QString::fromStdString(leaf)));
+        }
+    }
+    EXPECT_GT(onDisk.size(), 0);
+    EXPECT_LT(onDisk.size(), Count);
+    // The list shows what is on the disk.
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+    ExpandAll();
+    QStringList listed;
+    for (const QString& row : Rows()) {
+        if (row.startsWith(QStringLiteral("    log1")))
+            listed.append(row);
+    }
+    onDisk.sort();
+    listed.sort();
+    EXPECT_EQ(listed, onDisk);
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 

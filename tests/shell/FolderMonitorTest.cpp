@@ -92,4 +92,24 @@ TEST(FolderMonitorTest, AFolderMissingWhenWatchedIsReportedWhenItAppears)
     EXPECT_EQ(restored.at(0).at(0).toString(), Q(folder));
 }
 
+TEST(FolderMonitorTest, AParentSharedByTwoFoldersStaysWatchedUntilBothLetGo)
+{
+    vtx::test::TempTree tree;
+    const std::string first = tree.Path("Card/First");
+    const std::string second = tree.Path("Card/Second");
+    tree.Folder("Card");
+    FolderMonitor monitor;
+    monitor.Watch(Q(first));
+    monitor.Watch(Q(second));
+    // Both missing: each holds a watch on Card; one letting go leaves the other's.
+    monitor.Unwatch(Q(first));
+    QSignalSpy restored(&monitor, &FolderMonitor::FolderRestored);
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(second);
+    ASSERT_TRUE(restored.wait(2000));
+    QTest::qWait(50);
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored.at(0).at(0).toString(), Q(second));
+}
+
 } // namespace

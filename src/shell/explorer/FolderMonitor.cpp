@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace Tallix {
 
@@ -35,55 +34,73 @@ bool FolderMonitor::Exists(const QString& folder)
     return QFileInfo(folder).isDir();
 }
 
+QStringList FolderMonitor::WatchesFor(const QString& folder, bool exists)
+{
+    // The folder itself tells of its own removal or renaming; the folder above it of its return.
+    QStringList paths;
+    if (exists)
+        paths.append(QDir::cleanPath(folder));
+    if (const QString above = ExistingAncestor(folder); !above.isEmpty())
+        paths.append(above);
+    return paths;
+}
+
+void FolderMonitor::Hold(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (m_holders[path]++ == 0)
+            m_watcher.addPath(path);
+    }
+}
+
+void FolderMonitor::Release(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const auto holder = m_holders.find(path);
+        if (holder == m_holders.end() || --holder.value() > 0)
+            continue;
+        m_holders.erase(holder);
+        m_watcher.removePath(path);
+    }
+}
+
 void FolderMonitor::Watch(const QString& folder)
 {
-    m_folders[folder] = Exists(folder);
-    UpdateWatches();
+    const bool exists = Exists(folder);
+    Followed& followed = m_folders[folder];
+    QStringList watches = WatchesFor(folder, exists);
+    Hold(watches);
+    Release(followed.watches);
+    followed = {exists, std::move(watches)};
 }
 
 void FolderMonitor::Unwatch(const QString& folder)
 {
-    if (m_folders.erase(folder))
-        UpdateWatches();
+    const auto followed = m_folders.find(folder);
+    if (followed == m_folders.end())
+        return;
+    Release(followed->second.watches);
+    m_folders.erase(followed);
 }
 
 void FolderMonitor::Recheck()
 {
     QList<QString> removed;
     QList<QString> restored;
-    for (auto& [folder, existed] : m_folders) {
+    for (auto& [folder, followed] : m_folders) {
         const bool exists = Exists(folder);
-        if (exists != existed)
+        if (exists != followed.existed)
             (exists ? restored : removed).append(folder);
-        existed = exists;
+        QStringList watches = WatchesFor(folder, exists);
+        Hold(watches);
+        Release(followed.watches);
+        followed = {exists, std::move(watches)};
     }
-    UpdateWatches();
     // Reported once the new state is kept, so receivers may watch or unwatch folders.
     for (const QString& folder : removed)
         emit FolderRemoved(folder);
     for (const QString& folder : restored)
         emit FolderRestored(folder);
-}
-
-void FolderMonitor::UpdateWatches()
-{
-    QSet<QString> wanted;
-    for (const auto& [folder, existed] : m_folders) {
-        // The folder itself tells of its own removal or renaming; the folder above it of its return.
-        if (Exists(folder))
-            wanted.insert(QDir::cleanPath(folder));
-        if (const QString above = ExistingAncestor(folder); !above.isEmpty())
-            wanted.insert(above);
-    }
-    const QStringList watched = m_watcher.directories();
-    for (const QString& path : watched) {
-        if (!wanted.contains(path))
-            m_watcher.removePath(path);
-    }
-    for (const QString& path : wanted) {
-        if (!watched.contains(path))
-            m_watcher.addPath(path);
-    }
 }
 
 } // namespace Tallix

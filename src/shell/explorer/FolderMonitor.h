@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -30,13 +32,21 @@ signals:
     void FolderRestored(const QString& folder);
 
 private:
+    struct Followed {
+        bool existed = false;
+        // The paths watched for this folder: itself while it exists, the nearest existing folder above it.
+        QStringList watches;
+    };
+
     static bool Exists(const QString& folder);
-    // The folders the watcher must watch now, and only those.
-    void UpdateWatches();
+    static QStringList WatchesFor(const QString& folder, bool exists);
+    // Counted, so that folders sharing a parent keep its watch until the last of them lets go.
+    void Hold(const QStringList& paths);
+    void Release(const QStringList& paths);
 
     QFileSystemWatcher m_watcher;
-    // Followed folder -> it existed when last looked at.
-    std::map<QString, bool> m_folders;
+    std::map<QString, Followed> m_folders;
+    QHash<QString, int> m_holders;
 };
 
 } // namespace Tallix

@@ -1,6 +1,7 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
+#include "shell/explorer/CopyWorker.h"
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/FolderMonitor.h"
@@ -35,6 +36,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QThread>
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -510,7 +514,19 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
         added = added || done;
         refused = refused || !done;
     };
-    if (!m_dragList.empty()) {
+    if (location->Type() == vtx::DATA_FOLDER) {
+        vtx::ItemList items;
+        for (const vtx::LocationItemAdapterPtr& item : m_dragList)
+            items.push_back(item->Item());
+        QStringList paths;
+        if (m_dragList.empty()) {
+            for (const QUrl& url : data->urls()) {
+                if (url.isLocalFile())
+                    paths.append(url.toLocalFile());
+            }
+        }
+        added = CopyToDataFolder(location, std::move(items), paths, failures);
+    } else if (!m_dragList.empty()) {
         for (const vtx::LocationItemAdapterPtr& item : m_dragList)
             tally(location->Add(*item, &failures));
     } else {
@@ -537,6 +553,67 @@ bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
             this, [this, name = location->Name(), failures] { ReportNotCopied(name, failures); },
             Qt::QueuedConnection);
     }
+    return added;
+}
+
+namespace {
+
+// Reads the headers of the data files among items and below their nodes, on
+// the window's thread: a data file reads its header once, when first asked,
+// and the rows may ask while the copy runs.
+void ReadHeaders(const vtx::ItemList& items)
+{
+    for (const vtx::LocationItemPtr& item : items) {
+        if (item->IsNode())
+            ReadHeaders(item->Children());
+        else
+            item->Name();
+    }
+}
+
+} // namespace
+
+bool LocationsExplorer::CopyToDataFolder(const vtx::LocationAdapterPtr& location, vtx::ItemList items,
+                                         const QStringList& paths, vtx::CopyFailures& failures)
+{
+    ReadHeaders(items);
+    // One command, however many files (see LocationAdapter::CopyIn), on a
+    // worker thread, as a conversion runs: the window keeps drawing but is
+    // disabled, so nothing changes the lists meanwhile, and a modeless
+    // progress window offers Cancel.
+    QWidget* top = window();
+    const vtx::WaitCursor wait(top);
+    top->setEnabled(false);
+    CopyWorker worker(location, std::move(items), paths);
+    QProgressDialog progress(QStringLiteral("Copying files to %1...").arg(location->Name()),
+                             QStringLiteral("Cancel"), 0, 0, top);
+    progress.setObjectName(QStringLiteral("copyProgress"));
+    progress.setWindowTitle(QStringLiteral("Copying Files"));
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&worker] { worker.CancelAsync(); });
+    connect(&worker, &CopyWorker::FileStarted, &progress, [&progress](int done, const QString& path) {
+        progress.setLabelText(QStringLiteral("%1 files copied. Copying %2...").arg(done).arg(path));
+    });
+    QThread thread;
+    worker.moveToThread(&thread);
+    QEventLoop loop;
+    connect(&worker, &CopyWorker::Completed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(&thread, &QThread::started, &worker, &CopyWorker::DoWork);
+    progress.show();
+    thread.start();
+    loop.exec();
+    thread.quit();
+    thread.wait();
+    progress.hide();
+    vtx::CopyBatch& batch = worker.Batch();
+    failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
+    // What was copied before a cancel is listed, before the window applies
+    // the changes it held meanwhile.
+    const bool added = location->Place(batch);
+    top->setEnabled(true);
     return added;
 }
 

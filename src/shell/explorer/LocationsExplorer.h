@@ -130,6 +130,10 @@ private:
     bool Drop(const QModelIndex& entry, const QMimeData* data);
     // Names the files a drop onto the location did not copy, and why.
     void ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures);
+    // Copies dragged items or dropped files into a data folder with progress
+    // and Cancel; true when something was copied and listed.
+    bool CopyToDataFolder(const vtx::LocationAdapterPtr& location, vtx::ItemList items, const QStringList& paths,
+                          vtx::CopyFailures& failures);
 
     DetailsPane* m_parent = nullptr;
     vtx::LocationAdapter* m_currentLocation = nullptr;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "locations/CopyFailure.h"
+#include "locations/LocationItem.h"
+#include "platform/TemporarySweep.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace vtx {
+
+// The files one command copies into a location: Location::Collect copies them
+// and makes their items, Location::Place lists those items in one pass when
+// the copies are done.
+struct CopyBatch {
+    // Each target folder's stale temporaries cleared once for the command.
+    TemporarySweep sweep;
+    // The items of the files copied (or added where they are), in that
+    // order, not yet listed.
+    ItemList copies;
+    CopyFailures failures;
+    // When set, asked before each file (a data file with its event file) is
+    // copied: false stops the command there, so no file is cut short; the
+    // files copied before stay and are listed.
+    std::function<bool(const std::string& source)> proceed;
+    // When set and it turns true, the file being copied stops between two
+    // blocks and is not left behind (a data file copied without its event
+    // file goes again); as the command was cancelled, it is no failure.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+} // namespace vtx
