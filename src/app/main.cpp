@@ -54,6 +54,7 @@ int main(int argc, char* argv[])
     {
         Tallix::TallixViewForm window;
         QObject::connect(&instance, &Tallix::SingleInstance::Activate, &window, [&window] {
+            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
             window.raise();
             window.activateWindow();
         });
