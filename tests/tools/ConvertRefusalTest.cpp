@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <signal.h>
 #include <string>
@@ -87,36 +88,18 @@ constexpr int kCannotTrace = 126;
 ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, const fs::path& watched,
                           long long past, const std::function<void()>& change, bool& caught)
 {
-    const char* bin = std::getenv("TALLIX_BIN_DIR");
-    const std::string tool = (fs::path(bin ? bin : "bin") / "tallix-convert").string();
-    args.insert(args.begin(), tool);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
     ToolRun run;
     caught = false;
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-        return run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
+    const tools_test::StartedTool tool = tools_test::StartTool("tallix-convert", dir, std::move(args), [] {
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(kCannotTrace);
         // A sanitizer build's leak check cannot run in a traced process.
         const char* options = std::getenv("ASAN_OPTIONS");
         ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
-        if (::chdir(dir.c_str()) == 0)
-            ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
+    });
+    if (tool.pid < 0)
+        return run;
+    const pid_t pid = tool.pid;
     int status = 0;
     // Stopped at its start: every thread it makes is traced too, and it dies with this process.
     if (::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
@@ -152,8 +135,8 @@ ToolRun RunChangingMidRun(const fs::path& dir, std::vector<std::string> args, co
             ::ptrace(caught ? PTRACE_CONT : PTRACE_SYSCALL, thread, nullptr, signal);
         }
     }
-    run.out = tools_test::Slurp(out[0]);
-    run.err = tools_test::Slurp(err[0]);
+    run.out = tools_test::Slurp(tool.out);
+    run.err = tools_test::Slurp(tool.err);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -273,8 +256,6 @@ TEST(ConvertRefusalTest, AMissingFileAndAFolderThatCannotBeMadeSayWhyInTheSystem
 
 TEST(ConvertRefusalTest, AFolderInAParentTheUserMayNotWriteToIsNamedWithPermissionDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write to a read-only folder";
     TempDir dir;
     const fs::path card = dir.Path() / "card";
     mkdat::DatDescription description;
@@ -282,7 +263,20 @@ TEST(ConvertRefusalTest, AFolderInAParentTheUserMayNotWriteToIsNamedWithPermissi
     WriteData(card / "log00001.dat", description);
     fs::create_directories(dir.Path() / "locked");
     fs::permissions(dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const auto denied = RunTool("tallix-convert", card, {"--out-dir", "../locked/data", "log00001.dat"});
+    // Root may write to a read-only folder: as root, the tool runs as a
+    // plain user that owns the tree.
+    std::function<void()> asPlainUser;
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        asPlainUser = [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(126);
+        };
+    }
+    const auto denied = RunTool("tallix-convert", card, {"--out-dir", "../locked/data", "log00001.dat"}, asPlainUser);
     fs::permissions(dir.Path() / "locked", fs::perms::owner_all);
     EXPECT_EQ(denied.status, 1);
     EXPECT_NE(denied.err.find(": not converted: " + (dir.Path() / "locked/data/QRT-00012345").string()

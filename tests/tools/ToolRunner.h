@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,8 +40,17 @@ inline std::string Slurp(int fd)
     return text;
 }
 
-// Runs one of the built tools directly (no shell) in `dir`.
-inline ToolRun RunTool(const std::string& name, const std::filesystem::path& dir, std::vector<std::string> args)
+// A started tool: its process and the read ends of its output pipes.
+struct StartedTool {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// Starts one of the built tools directly (no shell) in `dir`; inChild, when
+// given, runs in the new process just before the tool is executed there.
+inline StartedTool StartTool(const std::string& name, const std::filesystem::path& dir,
+                             std::vector<std::string> args, const std::function<void()>& inChild = {})
 {
     const char* bin = std::getenv("TALLIX_BIN_DIR");
     const std::string tool = (std::filesystem::path(bin ? bin : "bin") / name).string();
@@ -51,26 +61,38 @@ inline ToolRun RunTool(const std::string& name, const std::filesystem::path& dir
     argv.push_back(nullptr);
 
     int out[2], err[2];
-    ToolRun run;
     if (::pipe(out) != 0 || ::pipe(err) != 0)
-        return run;
+        return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
+        if (inChild)
+            inChild();
         if (::chdir(dir.c_str()) == 0)
             ::execv(tool.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
     ::close(err[1]);
-    run.out = Slurp(out[0]);  // the tools print little: one pipe cannot fill while the other is read
-    run.err = Slurp(err[0]);
+    return {pid, out[0], err[0]};
+}
+
+// Runs one of the built tools directly (no shell) in `dir`; inChild as for StartTool.
+inline ToolRun RunTool(const std::string& name, const std::filesystem::path& dir, std::vector<std::string> args,
+                       const std::function<void()>& inChild = {})
+{
+    ToolRun run;
+    const StartedTool tool = StartTool(name, dir, std::move(args), inChild);
+    if (tool.pid < 0)
+        return run;
+    run.out = Slurp(tool.out);  // the tools print little: one pipe cannot fill while the other is read
+    run.err = Slurp(tool.err);
     int status = 0;
     rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::wait4(tool.pid, &status, 0, &usage);
     run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
