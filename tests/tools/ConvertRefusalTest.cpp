@@ -263,11 +263,14 @@ TEST(ConvertRefusalTest, AFolderInAParentTheUserMayNotWriteToIsNamedWithPermissi
     WriteData(card / "log00001.dat", description);
     fs::create_directories(dir.Path() / "locked");
     fs::permissions(dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    // Root may write to a read-only folder: as root, the tool runs as a
-    // plain user that owns the tree.
+    // Root may write to a read-only folder: as root, a copy of the tool runs
+    // as a plain user that owns the tree (the build's may be out of its reach).
+    std::string tool = "tallix-convert";
     std::function<void()> asPlainUser;
     if (::geteuid() == 0) {
         constexpr uid_t kNobody = 65534;
+        tool = (dir.Path() / tool).string();
+        fs::copy_file(tools_test::ToolPath("tallix-convert"), tool);
         ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path()))
             ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
@@ -276,7 +279,7 @@ TEST(ConvertRefusalTest, AFolderInAParentTheUserMayNotWriteToIsNamedWithPermissi
                 ::_exit(126);
         };
     }
-    const auto denied = RunTool("tallix-convert", card, {"--out-dir", "../locked/data", "log00001.dat"}, asPlainUser);
+    const auto denied = RunTool(tool, card, {"--out-dir", "../locked/data", "log00001.dat"}, asPlainUser);
     fs::permissions(dir.Path() / "locked", fs::perms::owner_all);
     EXPECT_EQ(denied.status, 1);
     EXPECT_NE(denied.err.find(": not converted: " + (dir.Path() / "locked/data/QRT-00012345").string()

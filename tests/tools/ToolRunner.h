@@ -47,13 +47,20 @@ struct StartedTool {
     int err = -1;
 };
 
-// Starts one of the built tools directly (no shell) in `dir`; inChild, when
-// given, runs in the new process just before the tool is executed there.
+// Where the built tool of that name is.
+inline std::filesystem::path ToolPath(const std::string& name)
+{
+    const char* bin = std::getenv("TALLIX_BIN_DIR");
+    return std::filesystem::path(bin ? bin : "bin") / name;
+}
+
+// Starts one of the built tools (by name, or a copy by its absolute path)
+// directly (no shell) in `dir`; inChild, when given, runs in the new process
+// just before the tool is executed there.
 inline StartedTool StartTool(const std::string& name, const std::filesystem::path& dir,
                              std::vector<std::string> args, const std::function<void()>& inChild = {})
 {
-    const char* bin = std::getenv("TALLIX_BIN_DIR");
-    const std::string tool = (std::filesystem::path(bin ? bin : "bin") / name).string();
+    const std::string tool = ToolPath(name).string();
     args.insert(args.begin(), tool);
     std::vector<char*> argv;
     for (std::string& arg : args)
