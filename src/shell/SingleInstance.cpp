@@ -1,26 +1,74 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/PathText.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLocalSocket>
-#include <QRegularExpression>
+#include <QStringList>
+#include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 
-#include <unistd.h>
+#include <cerrno>
+#include <optional>
+#include <utility>
 
-#include <algorithm>
+#include <signal.h>
 
 namespace Tallix {
 
-SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
-    : QObject(parent)
-    , m_socketPath(QDir(folder).filePath(key + QStringLiteral(".socket")))
-    , m_lock(QDir(folder).filePath(key + QStringLiteral(".lock")))
+namespace {
+
+// What the lock's holder notes in the lock file, one line each.
+struct Holder {
+    qint64 pid = 0;
+    QString host;
+    QString display;
+    QString socketName;
+
+    QString Text() const
+    {
+        return QStringLiteral("%1\n%2\n%3\n%4\n").arg(pid).arg(OneLine(host), OneLine(display), OneLine(socketName));
+    }
+
+    // Empty for a note that is not one whole: one being written, one cut
+    // short by a full disk, or anything else in the file.
+    static std::optional<Holder> Parse(const std::string& note)
+    {
+        const QStringList lines = QString::fromUtf8(note).split(u'\n');
+        if (lines.size() != 5 || !lines[4].isEmpty())
+            return std::nullopt;
+        bool number = false;
+        Holder holder{lines[0].toLongLong(&number), lines[1], lines[2], lines[3]};
+        if (!number || holder.pid <= 0)
+            return std::nullopt;
+        return holder;
+    }
+
+    static QString OneLine(QString text)
+    {
+        for (QChar& c : text) {
+            if (c.category() == QChar::Other_Control)
+                c = u'_';
+        }
+        return text;
+    }
+};
+
+bool Alive(qint64 pid)
 {
-    // The lock is held for as long as the program runs: only a dead owner
-    // makes it stale, never its age.
-    m_lock.setStaleLockTime(0);
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(std::string lockFile, const QString& display, QObject* parent)
+    : QObject(parent)
+    , m_lock(std::move(lockFile))
+    , m_display(display)
+{
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -30,56 +78,100 @@ SingleInstance::SingleInstance(const QString& folder, const QString& key, QObjec
     });
 }
 
-QString SingleInstance::Key()
+QString SingleInstance::Display()
 {
-    // The display the program shows on, by its platform: X11's and Wayland's
-    // name their display in the environment, others (offscreen) have one.
     const QString platform = QGuiApplication::platformName();
-    QString display;
     if (platform == QLatin1String("xcb"))
-        display = qEnvironmentVariable("DISPLAY");
-    else if (platform.startsWith(QLatin1String("wayland")))
-        display = qEnvironmentVariable("WAYLAND_DISPLAY");
-    QString key = QStringLiteral("tallix-%1-%2-%3").arg(::getuid()).arg(platform, display);
-    // A Wayland display may be a path; the key is one file name.
-    key.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return key;
+        return qEnvironmentVariable("DISPLAY");
+    if (platform.startsWith(QLatin1String("wayland")))
+        return qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    return platform;
+}
+
+std::string SingleInstance::LockFileFor(const std::string& registry)
+{
+    // Without a registry folder there is no registry file to guard, and a
+    // relative name would lock whatever the working folder holds.
+    if (!vtx::PathText::IsAbsolute(registry))
+        return {};
+    return registry + ".lock";
 }
 
 SingleInstance::Start SingleInstance::Claim(int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
+    const QString host = QSysInfo::machineHostName();
     while (true) {
-        if (m_lock.tryLock(0)) {
+        switch (m_lock.Take()) {
+        case vtx::FileLock::Result::Taken: {
             Listen();
+            const Holder self{QCoreApplication::applicationPid(), host, m_display, m_server.serverName()};
+            if (!m_lock.Write(self.Text().toStdString()))
+                qWarning("Cannot write %s: %s; a later start cannot tell where this one runs",
+                         m_lock.Path().c_str(), m_lock.Error().c_str());
             return Start::First;
         }
-        // A folder where no lock can be made locks nobody out.
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            qWarning("Cannot make the lock file %s; other starts are not handed over", qPrintable(m_lock.fileName()));
-            return Start::First;
+        case vtx::FileLock::Result::Failed:
+            return Start::Unguarded;
+        case vtx::FileLock::Result::Busy:
+            break;
         }
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 100)))) {
-            socket.disconnectFromServer();
-            return Start::HandedOver;
+        // A note of a process of this host that is gone is the last holder's,
+        // read the moment before the new holder empties it.
+        const std::optional<Holder> holder = Holder::Parse(m_lock.Read());
+        if (holder && (holder->host != host || Alive(holder->pid))) {
+            m_runningDisplay = holder->host == host ? holder->display
+                                                    : QStringLiteral("%1 of %2").arg(holder->display, holder->host);
+            // Its window would come to the front where this user does not look.
+            if (holder->host != host || holder->display != m_display)
+                return Start::AlreadyRunning;
+            if (HandOver(holder->socketName, static_cast<int>(deadline.remainingTime())))
+                return Start::HandedOver;
         }
         if (deadline.hasExpired())
-            return Start::Unreachable;
+            return Start::AlreadyRunning;
         QThread::msleep(50);
     }
 }
 
+QString SingleInstance::AlreadyRunningText() const
+{
+    if (m_runningDisplay.isEmpty())
+        return QStringLiteral("Tallix is already running.");
+    return QStringLiteral("Tallix is already running on display %1.").arg(m_runningDisplay);
+}
+
+QString SingleInstance::UnguardedText() const
+{
+    return QStringLiteral("Cannot make the lock file\n%1:\n%2.\n\n"
+                          "Another start of Tallix could change the same locations while this one runs.")
+        .arg(QString::fromStdString(m_lock.Path()), QString::fromStdString(m_lock.Error()));
+}
+
 void SingleInstance::Listen()
 {
-    // The socket of a program that was killed is left behind; the lock says
-    // it is no longer anybody's.
-    QLocalServer::removeServer(m_socketPath);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(m_socketPath))
-        qWarning("Cannot listen on %s: %s; other starts are not handed over", qPrintable(m_socketPath),
+    // A name in the abstract namespace: no file to be left behind by a
+    // program that was killed, no folder that must be writable and no limit
+    // of a socket path's length. The name is new at every start and only the
+    // note in the lock file tells it.
+    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString name = QStringLiteral("tallix-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!m_server.listen(name))
+        qWarning("Cannot listen on %s: %s; other starts are not handed over", qPrintable(name),
                  qPrintable(m_server.errorString()));
+}
+
+bool SingleInstance::HandOver(const QString& socketName, int waitMs) const
+{
+    if (socketName.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(socketName);
+    if (!socket.waitForConnected(qMax(waitMs, 100)))
+        return false;
+    socket.disconnectFromServer();
+    return true;
 }
 
 } // namespace Tallix

@@ -50,8 +50,6 @@ namespace Tallix {
 namespace {
 
 const QSize ClientSize(833, 508);
-// Resolved by the registry against its own folder.
-constexpr char RegistryFile[] = "locations.xml";
 const int SplitterDistance = 200;
 const QSize ToolbarImageSize(24, 24);
 const QSize ToolbarButtonSize(28, 28);

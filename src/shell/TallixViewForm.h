@@ -39,6 +39,10 @@ public:
     explicit TallixViewForm(const CompanyInfoValues& companyInfo, QWidget* parent = nullptr);
     ~TallixViewForm() override;
 
+    // The registry file the window restores and saves, relative to the
+    // registry's own folder, which resolves it.
+    static constexpr char RegistryFile[] = "locations.xml";
+
     // Where the explorer learns of attached loggers; set before the window is
     // first shown. Without one it watches the stand-in driver's loggers.
     void DeviceMonitor(std::unique_ptr<vtx::DeviceMonitor> devices);

@@ -75,11 +75,16 @@ protected:
 
     // Starts the installed program by itself in the throw-away home, with
     // only what a desktop session hands a program: no driver path, no
-    // library path.
-    void Start(QProcess& tallix, const vtx::test::TempTree& home) const
+    // library path. Its session's runtime folder and display are those
+    // named, below home and by Qt's platform.
+    void Start(QProcess& tallix, const vtx::test::TempTree& home, const std::string& runtimeFolder = "runtime",
+               const QString& platform = QStringLiteral("offscreen")) const
     {
-        const std::string runtime = home.Folder("runtime");
-        fs::permissions(runtime, fs::perms::owner_all);
+        const std::string runtime = home.Path(runtimeFolder);
+        if (!fs::exists(runtime)) {
+            home.Folder(runtimeFolder);
+            fs::permissions(runtime, fs::perms::owner_all);
+        }
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.Root()));
@@ -87,7 +92,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.Path(".config")));
         environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QString::fromStdString(home.Path("Documents")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=/nonexistent/tallix-bus"));
         tallix.setProcessEnvironment(environment);
@@ -337,11 +342,13 @@ TEST_F(InstalledProgramTest, StartsWhateverStandsInThePlaceOfItsRegistryFile)
 
 namespace {
 
-// A second start hands over to the running program and quits without
-// touching the registry. The registry holds what the program set up the
-// moment it did, so a program killed with SIGKILL keeps it, and its lock
-// does not block the next start.
-TEST_F(InstalledProgramTest, ASecondStartHandsOverAndAKilledProgramKeepsItsRegistry)
+// Later starts meet the running program by its registry, whatever their
+// session, and quit without touching the registry: one on the same display
+// hands over, even with a runtime folder it cannot use; one on another
+// display is told where the program runs. The registry holds what the
+// program set up the moment it did, so a program killed with SIGKILL keeps
+// it, and its lock does not block the next start, which holds it in turn.
+TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOneKeepsIt)
 {
     UseCompanyFolder(QStringLiteral("InstalledCompany"));
     const vtx::test::TempTree home;
@@ -361,15 +368,35 @@ TEST_F(InstalledProgramTest, ASecondStartHandsOverAndAKilledProgramKeepsItsRegis
     }
     ASSERT_NE(written.find(data), std::string::npos) << first.readAllStandardError().toStdString();
     const auto writtenAt = fs::last_write_time(registry);
+    const auto untouched = [&] {
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(ReadAll(registry), written);
+        EXPECT_EQ(fs::last_write_time(registry), writtenAt);
+    };
 
+    // Its runtime folder is a file: no folder of its own to meet the first in.
+    home.File("runtime-file");
     QProcess second;
-    Start(second, home);
+    Start(second, home, "runtime-file");
     ASSERT_TRUE(second.waitForFinished(30000)) << "the second start did not quit";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
-    EXPECT_EQ(ReadAll(registry), written);
-    EXPECT_EQ(fs::last_write_time(registry), writtenAt);
+    untouched();
+
+    // A start on another display is told where the program runs, in a message
+    // box that waits for the user and on its terminal.
+    QProcess elsewhere;
+    Start(elsewhere, home, "runtime-elsewhere", QStringLiteral("minimal"));
+    QByteArray said;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("Tallix is already running");) {
+        if (elsewhere.waitForFinished(50))
+            break;
+        said += elsewhere.readAllStandardError();
+    }
+    said += elsewhere.readAllStandardError();
+    EXPECT_TRUE(said.contains("Tallix is already running on display offscreen.\n")) << said.toStdString();
+    untouched();
+    Stop(elsewhere);
 
     first.kill();
     ASSERT_TRUE(first.waitForFinished(10000));
@@ -386,6 +413,10 @@ TEST_F(InstalledProgramTest, ASecondStartHandsOverAndAKilledProgramKeepsItsRegis
         driverLoaded = DriverLoaded(next);
     }
     const bool running = next.state() == QProcess::Running;
+    QProcess again;
+    Start(again, home);
+    EXPECT_TRUE(again.waitForFinished(30000) && again.exitCode() == 0)
+        << "a start after the next one did not hand over to it:\n" << again.readAllStandardError().toStdString();
     Stop(next);
     EXPECT_TRUE(running) << "the next start ended by itself, code " << next.exitCode() << ":\n"
                          << next.readAllStandardError().toStdString();

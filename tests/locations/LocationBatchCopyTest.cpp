@@ -1,6 +1,7 @@
 #include "locations/Location.h"
 #include "platform/TemporarySweep.h"
 
+#include "../support/EndedProcess.h"
 #include "../support/ItemTree.h"
 #include "../support/TempTree.h"
 
@@ -10,24 +11,12 @@
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace vtx;
 using vtx::test::Describe;
+using vtx::test::EndedProcess;
 using vtx::test::TempTree;
 
 namespace {
-
-// A process id that no process has any longer: the writer of a stale temporary file.
-pid_t EndedProcess()
-{
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
-    return ended;
-}
 
 std::string StaleTemporary(const std::string& leaf)
 {
