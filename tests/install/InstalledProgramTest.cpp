@@ -426,3 +426,40 @@ TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOne
 }
 
 } // namespace
+
+namespace {
+
+// Where no lock can be made beside the registry, the program runs all the
+// same, and says once that another start could change the same locations.
+TEST_F(InstalledProgramTest, StartsWhereNoLockCanBeMadeAndSaysSoOnce)
+{
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
+    const vtx::test::TempTree home;
+    home.Folder(".local/share/InstalledCompany/Tallix/locations.xml.lock");
+
+    QProcess tallix;
+    Start(tallix, home);
+    ASSERT_TRUE(tallix.waitForStarted(30000)) << tallix.errorString().toStdString();
+    bool driverLoaded = false;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
+        if (tallix.waitForFinished(50))
+            break;
+        driverLoaded = DriverLoaded(tallix);
+    }
+    // The message follows the window onto the screen.
+    QByteArray said;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("this one runs.");) {
+        if (tallix.waitForFinished(50))
+            break;
+        said += tallix.readAllStandardError();
+    }
+    const bool running = tallix.state() == QProcess::Running;
+    Stop(tallix);
+    said += tallix.readAllStandardError();
+    EXPECT_TRUE(running) << "the program ended by itself, code " << tallix.exitCode() << ":\n" << said.toStdString();
+    EXPECT_TRUE(driverLoaded);
+    EXPECT_EQ(said.count("Another start of Tallix could change the same locations while this one runs."), 1)
+        << said.toStdString();
+}
+
+} // namespace
