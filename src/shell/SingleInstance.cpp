@@ -12,10 +12,12 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include <signal.h>
+#include <sys/types.h>
 
 namespace Tallix {
 
@@ -42,7 +44,7 @@ struct Holder {
             return std::nullopt;
         bool number = false;
         Holder holder{lines[0].toLongLong(&number), lines[1], lines[2], lines[3]};
-        if (!number || holder.pid <= 0)
+        if (!number || holder.pid <= 0 || holder.pid > std::numeric_limits<pid_t>::max())
             return std::nullopt;
         return holder;
     }
