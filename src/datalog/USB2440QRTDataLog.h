@@ -98,14 +98,14 @@ public:
     // with the data file's CSV file, so that an earlier output is replaced
     // only when both are complete, or drops it. output stays empty when there
     // is no event file. True when there is no event file or it was converted
-    // to its end; false when the user declines to
-    // replace the output (asked by the prompter), the output cannot be opened
-    // (told by the prompter too), the event file's creation time gives event
-    // times no 64-bit count holds, the event file cannot be read or the output
-    // written to its end, or the event file changed between its opening and
-    // its end (size, times or identity). Except after a declined replacement,
-    // failure then tells why, naming the file ("evt00001.csv: Permission
-    // denied"). told is set when the user knows already: asked, or told by a box.
+    // to its end; false when the user declines to replace the output (asked
+    // by the prompter), the output cannot be opened (told by the prompter
+    // too), the event file's creation time gives event times no 64-bit count
+    // holds, the event file cannot be read or the output written to its end,
+    // or the event file changed between its opening and its end (size, times
+    // or identity). Except after a declined replacement, failure then tells
+    // why, naming the file ("evt00001.csv: Permission denied"). told is set
+    // when the user knows already: asked, or told by a box.
     bool ExportEventLog(std::unique_ptr<AtomicFile>& output, std::string& failure, bool& told);
     // Opens output, an AtomicFile of path, for a conversion, making its
     // folder first. An existing file is replaced only when the user agrees
