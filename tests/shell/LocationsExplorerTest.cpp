@@ -308,6 +308,7 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
     EXPECT_EQ(texts[1], QStringLiteral("A1.dat and A1.evt already exist.\nDo you want to replace them?"));
     EXPECT_EQ(m_tree.Read("data/A1.dat"), "TankA scans");
     EXPECT_EQ(m_tree.Read("data/A1.evt"), "TankA events");
+    EXPECT_TRUE(Rows().contains(QStringLiteral("A1.dat/.evt")));
 
     // Yes: the copy has no event file, and neither has its row.
     copyU1OntoA1(QMessageBox::Yes);
