@@ -1,8 +1,8 @@
 // tallix-convert: converts data files to CSV exactly as the program's
 // conversion run does (the data file opened, its event file converted, then
 // the CSV file written), into a data folder named by its default path rules,
-// and prints every file it wrote.
-// A file that fails is named on stderr with the reason; after a failure that
+// and prints every file it wrote. A file that fails leaves no output and is
+// named on stderr with the reason; after a failure that
 // stops the run (an output that cannot be opened or written, a question
 // answered No), so is every file left unconverted.
 #include "datalog/ConversionRun.h"
@@ -107,13 +107,10 @@ int main(int argc, char** argv)
         auto item = std::make_shared<vtx::qrt7700::USB2440QRTDataLog>();
         item->FileName(file);
         item->Loc(source);
-        const bool hasEvents = fs::is_regular_file(item->EventFilePath(), error);
         const auto result = run.Convert(*item, item->RelativePath());
-        if (hasEvents && result.eventsConverted)
-            std::cout << item->EventDestPath() << "\n";
-        if (result.written) {
-            std::cout << item->DestPath() << "\n";
-        } else {
+        for (const std::string& output : result.outputs)
+            std::cout << output << "\n";
+        if (!result.written) {
             std::cerr << "tallix-convert: " << file << ": not converted";
             if (!result.failure.empty())
                 std::cerr << ": " << result.failure;

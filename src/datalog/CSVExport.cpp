@@ -7,6 +7,7 @@
 #include "datalog/USB2440QRTDataLog.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileSet.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
@@ -185,8 +186,10 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
             // Checked before any output: the time stamps would wrap.
             result.failure = kTimesOutOfRange;
         } else {
-            result.eventsConverted = item.ExportEventLog(result.failure, result.told);
-            if (!result.eventsConverted) {
+            // The event file is converted first, but its output is put in
+            // place only with the CSV file's.
+            std::unique_ptr<AtomicFile> events;
+            if (!item.ExportEventLog(events, result.failure, result.told)) {
                 result.cancelRun = true;
                 return result;
             }
@@ -199,8 +202,19 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
             }
             percent = WriteScans(item, scan, displayName, monitor, data, fileBytes, output, result);
             // A cancelled file keeps the whole blocks written by then.
-            if (result.failure.empty() && !output.Commit(AtomicFile::Sync::None))
-                result.failure = Reason(output.Target(), output.Error());
+            if (result.failure.empty()) {
+                AtomicFileSet outputs;
+                if (events)
+                    outputs.Replace(*events);
+                outputs.Replace(output);
+                if (outputs.Commit(AtomicFile::Sync::None)) {
+                    if (events)
+                        result.outputs.push_back(events->Target());
+                    result.outputs.push_back(output.Target());
+                } else {
+                    result.failure = Reason(outputs.FailedPath(), outputs.Error());
+                }
+            }
             result.written = result.failure.empty();
             const std::uint64_t expected = ExpectedScans(item, scan, fileBytes);
             if (result.written && monitor.CancelRequested() && result.scansWritten < expected)
@@ -209,7 +223,7 @@ CSVExport::Result CSVExport::Export(USB2440QRTDataLog& item, const std::string& 
                                   + " scans: the conversion was cancelled.";
             // An output that cannot be written, like one that cannot be
             // opened, stops the run; the data file's own failure does not.
-            result.cancelRun = !output.Error().empty();
+            result.cancelRun = !output.Error().empty() || (events && !events->Error().empty());
         }
     } catch (const std::bad_alloc&) {
         // A header may describe lines no memory holds; the file fails alone.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vtx {
 
@@ -16,16 +17,17 @@ class USB2440QRTDataLog;
 // lines and one line per scan, read and written in blocks of scans
 // with progress after each block and a cancellation honoured between blocks.
 // It streams: memory stays bounded whatever the size of the file and whatever
-// its header describes. Each output is written to a temporary file that
-// replaces the output only when complete, or, for the CSV file, when the user
-// cancelled (it then holds the whole blocks written by then); a failure keeps
-// any earlier output as it was.
+// its header describes. Both outputs are written to temporary files that
+// replace the outputs together, only when the CSV file is complete or the
+// user cancelled (it then holds the whole blocks written by then): a file
+// that fails leaves no output of its own and keeps any earlier outputs as
+// they were.
 class CSVExport {
 public:
     struct Result {
-        // The event file was converted, or there was none; false too when
-        // the data file could not be opened.
-        bool eventsConverted = false;
+        // The outputs put in place, the event file's conversion first; none
+        // when the file failed.
+        std::vector<std::string> outputs;
         // The CSV file was written to its end and closed cleanly.
         bool written = false;
         // The whole run must stop: cancelled, a replacement declined, an

@@ -63,10 +63,15 @@ std::string DataLog::DeviceName() const
 
 bool DataLog::SaveAs(const std::string& target)
 {
-    if (std::string reason = ItemFileCopy::SaveAs(*this, target); !reason.empty())
+    if (std::string reason = ItemFileCopy::SaveRecordingAs(*this, target); !reason.empty())
         return SaveFailed(std::move(reason));
     SaveSucceeded();
     return true;
+}
+
+std::vector<std::string> DataLog::SaveAsReplaces(const std::string& target)
+{
+    return ItemFileCopy::RecordingReplaces(*this, target);
 }
 
 bool DataLog::DeleteFiles()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vtx {
 
@@ -28,12 +29,16 @@ public:
     // before, and for a product id the program has no name for.
     std::string DeviceName() const override;
     std::string SerialNo() const override { return m_serialNo; }
-    // Copies the data file alone, never its event file. A target that is an
-    // existing folder (or empty) takes the item's stem without extension; a
-    // relative one lies in the item's folder. The copy keeps the recording's
-    // creation time and replaces the target only when complete. The item's
-    // own file, by whatever spelling or link, is refused.
+    // Copies the recording. A target that is an existing folder (or empty)
+    // takes the item's stem without extension; a relative one lies in the
+    // item's folder. A target named as a data file gets the event file's copy
+    // beside it, and loses an event file of another recording that lay
+    // there (ItemFileCopy::SaveRecordingAs). The copies keep the recording's
+    // creation time and replace what was there only when all is done, as one
+    // change. The item's own files, by whatever spelling or link, are refused.
     bool SaveAs(const std::string& target) override;
+    // The files there are that SaveAs to target would replace or remove.
+    std::vector<std::string> SaveAsReplaces(const std::string& target);
     // Deletes the data file and its event file. What was deleted stays
     // deleted when the second deletion fails. Nothing is deleted when the
     // file is no longer the one listed (Unchanged).

@@ -492,7 +492,7 @@ bool USB2440QRTDataLog::OpenOutput(const std::string& path, AtomicFile& output, 
     return true;
 }
 
-bool USB2440QRTDataLog::ExportEventLog(std::string& failure, bool& told)
+bool USB2440QRTDataLog::ExportEventLog(std::unique_ptr<AtomicFile>& output, std::string& failure, bool& told)
 {
     const std::string events = EventFilePath();
     std::error_code error;
@@ -525,15 +525,15 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure, bool& told)
         return false;
     }
 
-    const std::string output = EventDestPath();
-    if (output == DestPath()) {
-        failure = PathText::Leaf(output) + ": " + ExportPrompts::kUnusableOutput;
-        ExportPrompts::CannotOpen(output, failure);
+    const std::string path = EventDestPath();
+    if (path == DestPath()) {
+        failure = PathText::Leaf(path) + ": " + ExportPrompts::kUnusableOutput;
+        ExportPrompts::CannotOpen(path, failure);
         told = true;
         return false;
     }
-    AtomicFile file(output);
-    if (!OpenOutput(output, file, failure)) {
+    auto file = std::make_unique<AtomicFile>(path);
+    if (!OpenOutput(path, *file, failure)) {
         told = true;
         return false;
     }
@@ -543,19 +543,16 @@ bool USB2440QRTDataLog::ExportEventLog(std::string& failure, bool& told)
         return false;
     }
     EventLogWriter writer(base, static_cast<std::int32_t>(TimeStampType()));
-    if (!writer.Write(reader, file)) {
+    if (!writer.Write(reader, *file)) {
         failure = reader.Failed() ? PathText::Leaf(events) + ": " + reader.Error()
-                                  : PathText::Leaf(output) + ": " + file.Error();
+                                  : PathText::Leaf(path) + ": " + file->Error();
         return false;
     }
     if (reader.Changed()) {
         failure = PathText::Leaf(events) + ": " + ExportPrompts::kChanged;
         return false;
     }
-    if (!file.Commit(AtomicFile::Sync::None)) {
-        failure = PathText::Leaf(output) + ": " + file.Error();
-        return false;
-    }
+    output = std::move(file);
     return true;
 }
 

@@ -93,17 +93,20 @@ public:
     // Writes the time-stamp field of a scan line at text and advances text;
     // nothing for None and for codes that have no time stamp.
     void ExportTimeStamp(std::int64_t time, eTimeStampType type, char*& text);
-    // Converts the event file beside the data file into its CSV file, which
-    // replaces an earlier one only when complete. True when there is no event
-    // file or it was converted to its end; false when the user declines to
-    // replace the output (asked by the prompter), the output cannot be opened
-    // (told by the prompter too), the event file's creation time gives event
-    // times no 64-bit count holds, the event file cannot be read or the output
-    // written to its end, or the event file changed between its opening and
-    // its end (size, times or identity). Except after a declined replacement,
-    // failure then tells why, naming the file ("evt00001.csv: Permission
-    // denied"). told is set when the user knows already: asked, or told by a box.
-    bool ExportEventLog(std::string& failure, bool& told);
+    // Converts the event file beside the data file into output, a new file
+    // for its CSV file that is not in place yet: the caller puts it in place
+    // with the data file's CSV file, so that an earlier output is replaced
+    // only when both are complete, or drops it. output stays empty when there
+    // is no event file. True when there is no event file or it was converted
+    // to its end; false when the user declines to replace the output (asked
+    // by the prompter), the output cannot be opened (told by the prompter
+    // too), the event file's creation time gives event times no 64-bit count
+    // holds, the event file cannot be read or the output written to its end,
+    // or the event file changed between its opening and its end (size, times
+    // or identity). Except after a declined replacement, failure then tells
+    // why, naming the file ("evt00001.csv: Permission denied"). told is set
+    // when the user knows already: asked, or told by a box.
+    bool ExportEventLog(std::unique_ptr<AtomicFile>& output, std::string& failure, bool& told);
     // Opens output, an AtomicFile of path, for a conversion, making its
     // folder first. An existing file is replaced only when the user agrees
     // (false, failure left empty, when not); a path IsUsableOutput refuses, a

@@ -3,6 +3,7 @@
 #include "platform/PathComponent.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -41,6 +42,55 @@ std::optional<DigitRun> FindRunFromRight(std::string_view text, Accept accept)
         end = start;
     }
     return std::nullopt;
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int Number(std::string_view digits)
+{
+    int value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// Eight digits that name a day of the calendar as YYYYMMDD.
+bool IsCalendarDate(std::string_view digits)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = Number(digits.substr(4, 2));
+    const int day = Number(digits.substr(6, 2));
+    if (month < 1 || month > 12)
+        return false;
+    const int last = kDays[month - 1] + (month == 2 && IsLeapYear(Number(digits.substr(0, 4))) ? 1 : 0);
+    return day >= 1 && day <= last;
+}
+
+// The folder of folderPath that holds the character at position.
+std::string_view FolderAt(std::string_view folderPath, std::size_t position)
+{
+    const std::size_t before = folderPath.rfind(PathText::Separator, position);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(folderPath.find(PathText::Separator, position), folderPath.size());
+    return folderPath.substr(start, end - start);
+}
+
+// The date folder a logger writes (YYYYMMDD), perhaps inside a longer folder
+// name: the first run of exactly eight digits from the right that is a day
+// of the calendar. The digits of a folder named by the serial number
+// (QRT-00012345) are no date.
+std::optional<DigitRun> FindDate(std::string_view folder, const std::string& serialNo)
+{
+    const std::string serialFolder = PathComponent::Clean(serialNo);
+    return FindRunFromRight(folder, [&](DigitRun run) {
+        if (run.length != 8 || !IsCalendarDate(folder.substr(run.start, run.length)))
+            return false;
+        const std::string_view named = FolderAt(folder, run.start);
+        return named != serialNo && named != serialFolder;
+    });
 }
 
 // The logger numbers its files (log00001.dat); the output keeps the number
@@ -92,7 +142,7 @@ std::string PathBuilder::GetDestPath(const std::string& source, const std::strin
     if (!PathComponent::IsPlain(name))
         return {};
 
-    const auto date = FindRunFromRight(folder, [](DigitRun r) { return r.length == 8; });
+    const auto date = FindDate(folder, serialNo);
     if (PathText::IsAbsolute(source) && !date)
         return PathText::Join(folder, name);
 

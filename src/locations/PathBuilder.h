@@ -10,7 +10,8 @@ namespace vtx {
 
 // A location's rules for naming the files that conversion and collection write
 // into it: the output base name, optional device-name and serial-number
-// folders, and how the logger's YYYYMMDD date folder is written.
+// folders, and how the logger's YYYYMMDD date folder is written (eight digits
+// that are a day of the calendar, outside a folder named by the serial number).
 class PathBuilder {
 public:
     const std::string& EventBaseName() const { return _evtBase; }

@@ -97,6 +97,11 @@ AtomicFile::~AtomicFile()
     Discard();
 }
 
+std::string AtomicFile::TemporaryFor(const std::string& path)
+{
+    return TemporaryName(path);
+}
+
 bool AtomicFile::Fail(int error)
 {
     return Fail(std::generic_category().message(error));

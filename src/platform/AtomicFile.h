@@ -79,6 +79,10 @@ public:
                       std::string* reason = nullptr);
 
 private:
+    friend class AtomicFileSet;
+
+    // A new hidden name beside path, of the form the sweep knows.
+    static std::string TemporaryFor(const std::string& path);
     bool Fail(int error);
     bool Fail(std::string reason);
     void Discard();

@@ -608,9 +608,15 @@ void TallixViewForm::SaveCopyAs()
     dialog.setObjectName(QStringLiteral("saveCopyAsDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(file.fileName());
+    // A recording's copy replaces the event file beside its target too: the
+    // question names every file it replaces.
+    const bool recording = item->Type() == vtx::DATA_LOG;
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, recording);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().constFirst();
+    if (recording && !ConfirmReplace(dialog.windowTitle(), item->SaveCopyAsReplaces(target)))
+        return;
     if (!item->SaveCopyAs(target)) {
         QMessageBox::critical(this, QStringLiteral("Save Copy As"),
                               QStringLiteral("Cannot save a copy to ") + target + QStringLiteral("\n") +
@@ -622,6 +628,21 @@ void TallixViewForm::SaveCopyAs()
     if (location && location->Type() != vtx::LOGGER_DEVICE &&
         vtx::PathText::IsInside(vtx::StlString(target), vtx::StlString(location->Path())))
         m_explorer->RefreshCurrentLocation();
+}
+
+bool TallixViewForm::ConfirmReplace(const QString& title, const QStringList& files)
+{
+    if (files.isEmpty())
+        return true;
+    QStringList names;
+    for (const QString& path : files)
+        names.append(QFileInfo(path).fileName());
+    const QString text = names.size() == 1
+                             ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(names.constFirst())
+                             : QStringLiteral("%1 already exist.\nDo you want to replace them?")
+                                   .arg(names.join(QStringLiteral(" and ")));
+    return QMessageBox::warning(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void TallixViewForm::Locate()

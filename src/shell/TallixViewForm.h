@@ -69,6 +69,9 @@ private:
     void BuildToolbar();
     QAction* NewCommand(const QString& objectName, const QString& text, const QString& iconName = QString());
     void DisableExplorerCommands();
+    // Asks whether the existing files, by their names, may be replaced; true
+    // for Yes and when there are none.
+    bool ConfirmReplace(const QString& title, const QStringList& files);
     void ConnectCommands();
 
     void Load();

@@ -1,5 +1,6 @@
 #include "ui/LocationItemAdapter.h"
 
+#include "datalog/DataLog.h"
 #include "locations/ItemOrder.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
@@ -190,6 +191,16 @@ bool LocationItemAdapter::Save()
 bool LocationItemAdapter::SaveCopyAs(const QString& path)
 {
     return _item && _item->SaveAs(StlString(path));
+}
+
+QStringList LocationItemAdapter::SaveCopyAsReplaces(const QString& path) const
+{
+    QStringList replaced;
+    if (auto* recording = dynamic_cast<DataLog*>(_item.get())) {
+        for (const std::string& file : recording->SaveAsReplaces(StlString(path)))
+            replaced.append(NetString(file));
+    }
+    return replaced;
 }
 
 QString LocationItemAdapter::SaveError() const

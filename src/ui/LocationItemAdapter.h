@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,10 @@ public:
 
     bool Save();
     bool SaveCopyAs(const QString& path);
+    // The files there are that SaveCopyAs to path would replace or remove:
+    // for a data file, the target and the event file beside it; none for
+    // other items, whose file dialog asks about the target itself.
+    QStringList SaveCopyAsReplaces(const QString& path) const;
     // Why the last Save or SaveCopyAs failed, in the system's words.
     QString SaveError() const;
     // True when the last Save wrote nothing because the user answered No.

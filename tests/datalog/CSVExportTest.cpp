@@ -311,8 +311,14 @@ TEST_F(CSVExportTest, WholeOutputsOfSmallRecordings)
         RecordingMonitor monitor;
         const CSVExport::Result result = CSVExport::Export(*item, "run", monitor);
         EXPECT_TRUE(result.written);
-        EXPECT_TRUE(result.eventsConverted);
         EXPECT_FALSE(result.cancelRun);
+        // Every file written is named, the event file's conversion first.
+        ASSERT_FALSE(result.outputs.empty());
+        EXPECT_EQ(result.outputs.size(), AllOutputs().size());
+        EXPECT_EQ(result.outputs.back(), Out(c.csvPath));
+        if (!c.eventPath.empty()) {
+            EXPECT_EQ(result.outputs.front(), Out(c.eventPath));
+        }
         EXPECT_EQ(ReadOut(c.csvPath), c.csv);
         if (!c.eventPath.empty()) {
             EXPECT_EQ(ReadOut(c.eventPath), c.events);
@@ -351,8 +357,12 @@ TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(prompter->shown()[0].caption, "evt00001.csv Already Exists");
         EXPECT_EQ(prompter->shown()[0].icon, Prompter::Icon::Question);
         EXPECT_EQ(prompter->shown()[1].caption, "log00001.csv Already Exists");
+        // The file is not converted: its event output, agreed to, goes
+        // only with its CSV file.
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_EQ(ReadOut("2010-05-07/log00001.csv"), "old scans");
-        EXPECT_NE(ReadOut("2010-05-07/evt00001.csv"), "old events");
+        EXPECT_EQ(ReadOut("2010-05-07/evt00001.csv"), "old events");
+        EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
     }
     {
         // Declining the event output stops before the CSV file is touched;
@@ -368,7 +378,7 @@ TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
         ScopedPrompter prompter({false});
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
-        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_TRUE(result.cancelRun);
         EXPECT_EQ(result.failure, "");
         EXPECT_EQ(prompter->shown().size(), 1u);
@@ -388,10 +398,11 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
     ScopedPrompter prompter({true});
     RecordingMonitor monitor;
     const auto result = CSVExport::Export(*item, "run", monitor);
-    EXPECT_TRUE(result.eventsConverted);
+    EXPECT_TRUE(result.outputs.empty());
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.cancelRun);
     EXPECT_EQ(result.failure, "log00001.csv: Is a directory");
+    EXPECT_EQ(Listing("2010-05-07"), std::vector<std::string>{"log00001.csv"});
     EXPECT_TRUE(result.told);
     ASSERT_EQ(prompter->shown().size(), 2u);
     EXPECT_EQ(prompter->shown()[1].text,
@@ -406,7 +417,7 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
     m_tree.File("out/QRT-00012345", "not a folder");
     ScopedPrompter told;
     const auto blocked = CSVExport::Export(*item, "run", monitor);
-    EXPECT_FALSE(blocked.eventsConverted);
+    EXPECT_TRUE(blocked.outputs.empty());
     EXPECT_TRUE(blocked.cancelRun);
     EXPECT_TRUE(blocked.told);
     EXPECT_EQ(blocked.failure, Out("2010-05-07") + ": Not a directory");
@@ -417,24 +428,34 @@ TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)
 TEST_F(CSVExportTest, AFullDiskStopsTheRunWithItsReasonAndKeepsEarlierOutputs)
 {
     // Room for the event file's conversion (two lines) but not for the CSV
-    // file (a header of ten lines): the replaced event output is complete,
-    // and the old CSV file stays as it was.
+    // file (a header of ten lines): the earlier pair of outputs stays as it
+    // was, and without one the event output is not left alone.
     const auto item = Small();
-    m_tree.File("out/QRT-00012345/2010-05-07/evt00001.csv", "old events");
-    m_tree.File("out/QRT-00012345/2010-05-07/log00001.csv", "old scans");
-    {
-        ScopedPrompter prompter({true, true});
-        RecordingMonitor monitor;
-        const test::FileSizeLimit full(200);
-        const auto result = CSVExport::Export(*item, "run", monitor);
-        EXPECT_TRUE(result.eventsConverted);
-        EXPECT_FALSE(result.written);
-        EXPECT_TRUE(result.cancelRun);
-        EXPECT_EQ(result.failure, "log00001.csv: File too large");
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier pair" : "without one");
+        fs::remove_all(m_tree.Path("out"));
+        if (earlier) {
+            m_tree.File("out/QRT-00012345/2010-05-07/evt00001.csv", "old events");
+            m_tree.File("out/QRT-00012345/2010-05-07/log00001.csv", "old scans");
+        }
+        {
+            ScopedPrompter prompter({true, true});
+            RecordingMonitor monitor;
+            const test::FileSizeLimit full(200);
+            const auto result = CSVExport::Export(*item, "run", monitor);
+            EXPECT_TRUE(result.outputs.empty());
+            EXPECT_FALSE(result.written);
+            EXPECT_TRUE(result.cancelRun);
+            EXPECT_EQ(result.failure, "log00001.csv: File too large");
+        }
+        if (earlier) {
+            EXPECT_EQ(ReadOut("2010-05-07/evt00001.csv"), "old events");
+            EXPECT_EQ(ReadOut("2010-05-07/log00001.csv"), "old scans");
+            EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
+        } else {
+            EXPECT_EQ(Listing("2010-05-07"), std::vector<std::string>{});
+        }
     }
-    EXPECT_EQ(ReadOut("2010-05-07/evt00001.csv"), std::string(kEventRow) + "0, 10:00:00.000, Trigger, ,0\r\n");
-    EXPECT_EQ(ReadOut("2010-05-07/log00001.csv"), "old scans");
-    EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
 
     // Too little room for the events: the run stops before the CSV file.
     fs::remove_all(m_tree.Path("out"));
@@ -442,7 +463,7 @@ TEST_F(CSVExportTest, AFullDiskStopsTheRunWithItsReasonAndKeepsEarlierOutputs)
         RecordingMonitor monitor;
         const test::FileSizeLimit full(20);
         const auto result = CSVExport::Export(*item, "run", monitor);
-        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_TRUE(result.cancelRun);
         EXPECT_EQ(result.failure, "evt00001.csv: File too large");
     }
@@ -579,7 +600,7 @@ TEST_F(CSVExportTest, AnEventFileThatCannotBeReadStopsTheRunAndSaysWhy)
     for (const auto& c : cases) {
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*c.item, "run", monitor);
-        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_TRUE(result.cancelRun);
         EXPECT_EQ(result.failure, c.failure);
     }
@@ -611,7 +632,7 @@ TEST_F(CSVExportTest, ADataFileThatCannotBeOpenedFailsAloneAndGetsNoEventFile)
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
         EXPECT_FALSE(result.written);
-        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_FALSE(result.cancelRun);
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_TRUE(prompter->shown().empty());
@@ -640,25 +661,29 @@ TEST_F(CSVExportTest, ADataFileChangedWhileConvertedFailsAloneAndKeepsTheEarlier
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_tree.Path("out"));
-        const auto item = Small("log00001.dat", 1000, false);
+        const auto item = Small("log00001.dat", 1000);
         Age(item->FilePath());
+        m_tree.File("out/QRT-00012345/evt00001.csv", "old events");
         m_tree.File("out/QRT-00012345/log00001.csv", "old scans");
-        ScopedPrompter prompter({true});
+        ScopedPrompter prompter({true, true});
         ChangingMonitor monitor([&] { c.change(item->FilePath()); });
         const auto result = CSVExport::Export(*item, "run", monitor);
         EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_FALSE(result.cancelRun);
         EXPECT_EQ(result.failure, "changed while being converted");
+        EXPECT_EQ(ReadOut("evt00001.csv"), "old events");
         EXPECT_EQ(ReadOut("log00001.csv"), "old scans");
-        EXPECT_EQ(AllOutputs(), std::vector<std::string>{"QRT-00012345/log00001.csv"});
+        EXPECT_EQ(AllOutputs(), (std::vector<std::string>{"QRT-00012345/evt00001.csv", "QRT-00012345/log00001.csv"}));
     }
 
     // Unchanged, the same file converts whole.
     fs::remove_all(m_tree.Path("out"));
-    const auto item = Small("log00001.dat", 1000, false);
+    const auto item = Small("log00001.dat", 1000);
     ChangingMonitor monitor([] {});
     EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
     EXPECT_EQ(Lines(ReadOut("log00001.csv")), 12u + 1000u);
+    EXPECT_EQ(Lines(ReadOut("evt00001.csv")), 2u);
 }
 
 TEST_F(CSVExportTest, AnEventFileChangedWhileConvertedStopsTheRunAndKeepsTheEarlierOutput)
@@ -691,7 +716,7 @@ TEST_F(CSVExportTest, AnEventFileChangedWhileConvertedStopsTheRunAndKeepsTheEarl
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
         Prompter::Install(nullptr);
-        EXPECT_FALSE(result.eventsConverted);
+        EXPECT_TRUE(result.outputs.empty());
         EXPECT_FALSE(result.written);
         EXPECT_TRUE(result.cancelRun);
         EXPECT_EQ(result.failure, "log00001.evt: changed while being converted");
@@ -761,7 +786,7 @@ TEST_F(CSVExportTest, AnEventTimeBaseBeyondTheCountIsRefused)
         RecordingMonitor monitor;
         const auto result = CSVExport::Export(*item, "run", monitor);
         const bool converted = std::string(c.failure).empty();
-        EXPECT_EQ(result.eventsConverted, converted);
+        EXPECT_EQ(result.outputs.size(), converted ? 2u : 0u);
         EXPECT_EQ(result.written, converted);
         EXPECT_EQ(result.cancelRun, c.cancelRun);
         EXPECT_EQ(result.failure, c.failure);

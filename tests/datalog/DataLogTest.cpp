@@ -7,6 +7,7 @@
 #include "logger/USB2440QRTConfig.h"
 #include "platform/FileCreationTime.h"
 
+#include "../support/FileSizeLimit.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,28 +97,133 @@ TEST_F(DataLogTest, NewItemIsADataFile)
     EXPECT_FALSE(log.Save("/tmp/x.dat"));
 }
 
-TEST_F(DataLogTest, SaveAsCopiesTheDataFileAloneWithItsCreationTime)
+TEST_F(DataLogTest, SaveAsCopiesTheRecordingWithItsCreationTimes)
 {
     const auto log = Recording();
     m_tree.File("out/copy.dat", "an older, longer copy");
 
     ASSERT_TRUE(log->SaveAs(m_tree.Path("out/copy.dat")));
     EXPECT_EQ(m_tree.Read("out/copy.dat"), "scan words");
-    EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
+    EXPECT_EQ(m_tree.Read("out/copy.evt"), "events");
+    EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "copy.evt"}));
     const auto created = vtx::FileCreationTime::Of(m_tree.Path("out/copy.dat"));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->tv_sec, 1273219200);
     EXPECT_EQ(created->tv_nsec, 250000000);
+    const auto eventsCreated = vtx::FileCreationTime::Of(m_tree.Path("out/copy.evt"));
+    const auto ownCreated = vtx::FileCreationTime::Of(m_tree.Path("card/run.1.evt"));
+    ASSERT_TRUE(eventsCreated && ownCreated);
+    EXPECT_EQ(eventsCreated->tv_sec, ownCreated->tv_sec);
+    EXPECT_EQ(eventsCreated->tv_nsec, ownCreated->tv_nsec);
 
-    // Missing folders are made; a folder target takes the stem alone.
+    // Missing folders are made; a folder target takes the stem alone, and a
+    // copy not named as a data file has no event file.
     ASSERT_TRUE(log->SaveAs(m_tree.Path("new/deeper/copy.dat")));
     EXPECT_EQ(m_tree.Read("new/deeper/copy.dat"), "scan words");
     ASSERT_TRUE(log->SaveAs(m_tree.Path("out")));
-    EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "run.1"}));
+    EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "copy.evt", "run.1"}));
     // A relative target lies beside the data file.
     ASSERT_TRUE(log->SaveAs("sub/rel.dat"));
     EXPECT_EQ(m_tree.Read("card/sub/rel.dat"), "scan words");
+    EXPECT_EQ(Leaves("card/sub"), (std::vector<std::string>{"rel.dat", "rel.evt"}));
     EXPECT_EQ(Leaves("card"), (std::vector<std::string>{"run.1.dat", "run.1.evt", "sub"}));
+}
+
+TEST_F(DataLogTest, SaveAsOverAnotherRecordingLeavesNoEventFileOfItBesideTheCopy)
+{
+    // Source with and without an event file (in the loggers' two spellings),
+    // onto a target with and without one.
+    const struct {
+        const char* sourceEvents;  // extension of the source's event file; none when empty
+        const char* targetEvents;  // extension of the target's event file; none when empty
+        bool targetData;           // the target's data file is there
+        std::vector<std::string> after;
+    } cases[] = {
+        {"evt", "evt", true, {"A1.dat", "A1.evt"}},
+        {"evt", "", true, {"A1.dat", "A1.evt"}},
+        {"", "evt", true, {"A1.dat"}},
+        {"", "", true, {"A1.dat"}},
+        {"", "evt", false, {"A1.dat"}},
+        {"EVT", "evt", true, {"A1.EVT", "A1.dat"}},
+        {"evt", "EVT", true, {"A1.dat", "A1.evt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("source ") + (*c.sourceEvents ? c.sourceEvents : "alone") + ", target "
+                     + (*c.targetEvents ? c.targetEvents : "alone") + (c.targetData ? "" : " without data file"));
+        fs::remove_all(m_tree.Path("data"));
+        auto log = std::make_shared<DataLog>();
+        log->FileName(m_tree.File("data/U1.dat", "U1 scans"));
+        if (*c.sourceEvents)
+            m_tree.File(std::string("data/U1.") + c.sourceEvents, "U1 events");
+        if (c.targetData)
+            m_tree.File("data/A1.dat", "TankA scans");
+        if (*c.targetEvents)
+            m_tree.File(std::string("data/A1.") + c.targetEvents, "TankA events");
+
+        std::vector<std::string> replaced;
+        if (c.targetData)
+            replaced.push_back(m_tree.Path("data/A1.dat"));
+        if (*c.targetEvents)
+            replaced.push_back(m_tree.Path(std::string("data/A1.") + c.targetEvents));
+        EXPECT_EQ(log->SaveAsReplaces(m_tree.Path("data/A1.dat")), replaced);
+
+        ASSERT_TRUE(log->SaveAs(m_tree.Path("data/A1.dat"))) << log->SaveError();
+        EXPECT_EQ(m_tree.Read("data/A1.dat"), "U1 scans");
+        std::vector<std::string> leaves = Leaves("data");
+        std::erase_if(leaves, [](const std::string& leaf) { return leaf.starts_with("U1."); });
+        EXPECT_EQ(leaves, c.after);
+        if (*c.sourceEvents) {
+            EXPECT_EQ(m_tree.Read(std::string("data/A1.") + c.sourceEvents), "U1 events");
+        }
+        EXPECT_TRUE(m_tree.Exists("data/U1.dat"));
+    }
+}
+
+TEST_F(DataLogTest, AFailedCopyOfARecordingLeavesThePairAtTheTargetAsItWas)
+{
+    const struct {
+        const char* name;
+        bool sourceEvents;
+        std::uint64_t room;     // bytes a file may grow to; 0 for no limit
+        bool eventsAFolder;     // the target's "event file" is a folder that cannot go
+        const char* reason;
+    } cases[] = {
+        {"no room for the data file", true, 4, false, "File too large"},
+        {"room for the data file, not its event file", true, 10, false, "A1.evt: File too large"},
+        {"another recording's event file that cannot go", false, 0, true, "A1.evt: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.Path("data"));
+        auto log = std::make_shared<DataLog>();
+        log->FileName(m_tree.File("data/U1.dat", "U1 scans"));
+        if (c.sourceEvents)
+            m_tree.File("data/U1.evt", "U1 events, longer");
+        m_tree.File("data/A1.dat", "TankA scans");
+        if (c.eventsAFolder)
+            m_tree.File("data/A1.evt/inner", "TankA events");
+        else
+            m_tree.File("data/A1.evt", "TankA events");
+        const std::vector<std::string> before = Leaves("data");
+        {
+            std::unique_ptr<vtx::test::FileSizeLimit> full(c.room ? new vtx::test::FileSizeLimit(c.room) : nullptr);
+            EXPECT_FALSE(log->SaveAs(m_tree.Path("data/A1.dat")));
+        }
+        EXPECT_EQ(log->SaveError(), c.reason);
+        EXPECT_EQ(m_tree.Read("data/A1.dat"), "TankA scans");
+        EXPECT_EQ(Leaves("data"), before);
+        if (!c.eventsAFolder) {
+            EXPECT_EQ(m_tree.Read("data/A1.evt"), "TankA events");
+        }
+    }
+
+    // Onto the recording's own event file: refused, the events kept.
+    auto log = std::make_shared<DataLog>();
+    log->FileName(m_tree.Path("data/U1.dat"));
+    m_tree.File("data/U1.evt", "U1 events");
+    EXPECT_FALSE(log->SaveAs(m_tree.Path("data/U1.evt")));
+    EXPECT_EQ(log->SaveError(), "it is the recording's own event file");
+    EXPECT_EQ(m_tree.Read("data/U1.evt"), "U1 events");
 }
 
 TEST_F(DataLogTest, SaveAsReplacesALinkAtTheTargetWithACopyInTheSourcesPermissions)
@@ -133,7 +240,7 @@ TEST_F(DataLogTest, SaveAsReplacesALinkAtTheTargetWithACopyInTheSourcesPermissio
     EXPECT_EQ(m_tree.Read("out/copy.dat"), "scan words");
     EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0640));
     EXPECT_EQ(m_tree.Read("elsewhere/kept.dat"), "kept");
-    EXPECT_EQ(Leaves("out"), std::vector<std::string>{"copy.dat"});
+    EXPECT_EQ(Leaves("out"), (std::vector<std::string>{"copy.dat", "copy.evt"}));
 }
 
 TEST_F(DataLogTest, SaveAsOntoACardThatRefusesPermissionsStillCopies)
@@ -145,7 +252,7 @@ TEST_F(DataLogTest, SaveAsOntoACardThatRefusesPermissionsStillCopies)
         ASSERT_TRUE(log->SaveAs(target)) << log->SaveError();
     }
     EXPECT_EQ(m_tree.Read("fat/copy.dat"), "scan words");
-    EXPECT_EQ(Leaves("fat"), std::vector<std::string>{"copy.dat"});
+    EXPECT_EQ(Leaves("fat"), (std::vector<std::string>{"copy.dat", "copy.evt"}));
 }
 
 TEST_F(DataLogTest, SaveAsOntoItselfIsRefusedByEverySpelling)

@@ -112,6 +112,41 @@ TEST(PathBuilderTest, DestinationPaths)
     }
 }
 
+TEST(PathBuilderTest, OnlyADayOfTheCalendarOutsideTheSerialNumbersFolderIsADate)
+{
+    const struct {
+        const char* source;
+        const char* serial;
+        const char* result;
+    } cases[] = {
+        // Folders named by serial numbers with eight digits in a row, as
+        // recordings are collected: the outputs stay beside them.
+        {"QRT-00012345/log00001.dat", "QRT-00012345", "QRT-00012345/log00001.csv"},
+        {"QRT-00012345/2010-05-07/log00001.dat", "QRT-00012345", "QRT-00012345/2010-05-07/log00001.csv"},
+        {"QRT-00000777/20100507/log00001.dat", "QRT-00000777", "QRT-00000777/2010-05-07/log00001.csv"},
+        {"QRT-20100507/log00001.dat", "QRT-20100507", "QRT-20100507/log00001.csv"},
+        {"data/QRT-20100507/20100508/log00001.dat", "QRT-20100507", "data/QRT-20100507/2010-05-08/log00001.csv"},
+        // Eight digits that name no day are no date; the search goes on to the left.
+        {"20101301/log12345.dat", SERIAL.c_str(), "123456789012/20101301/log12345.csv"},
+        {"20100007/log12345.dat", SERIAL.c_str(), "123456789012/20100007/log12345.csv"},
+        {"20100500/log12345.dat", SERIAL.c_str(), "123456789012/20100500/log12345.csv"},
+        {"20100431/log12345.dat", SERIAL.c_str(), "123456789012/20100431/log12345.csv"},
+        {"20100230/log12345.dat", SERIAL.c_str(), "123456789012/20100230/log12345.csv"},
+        {"20230229/log12345.dat", SERIAL.c_str(), "123456789012/20230229/log12345.csv"},
+        {"19000229/log12345.dat", SERIAL.c_str(), "123456789012/19000229/log12345.csv"},
+        {"20100507/99999999/log12345.dat", SERIAL.c_str(), "123456789012/2010-05-07/99999999/log12345.csv"},
+        // Last days of months, leap years included.
+        {"20100531/log12345.dat", SERIAL.c_str(), "123456789012/2010-05-31/log12345.csv"},
+        {"20101231/log12345.dat", SERIAL.c_str(), "123456789012/2010-12-31/log12345.csv"},
+        {"20240229/log12345.dat", SERIAL.c_str(), "123456789012/2024-02-29/log12345.csv"},
+        {"20000229/log12345.dat", SERIAL.c_str(), "123456789012/2000-02-29/log12345.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.result);
+        EXPECT_EQ(PathBuilder().GetDestPath(c.source, DEVICE, c.serial), c.result);
+    }
+}
+
 TEST(PathBuilderTest, DateFormsExcludeEachOther)
 {
     PathBuilder rules;

@@ -11,6 +11,7 @@
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "mkdat/DatFileWriter.h"
+#include "mkdat/EventFileWriter.h"
 #include "platform/FileCreationTime.h"
 #include "platform/PathText.h"
 #include "shell/conversion/DataLogExporter.h"
@@ -100,6 +101,14 @@ protected:
         std::string error;
         ASSERT_TRUE(mkdat::DatFileWriter(description).Write(m_tree.File("in/day/" + name), error)) << error;
     }
+    // The data file with an event file of one event beside it.
+    void WriteWithEvents(const std::string& stem, mkdat::DatDescription description)
+    {
+        description.events = {{0, 250, 4}};
+        Write(stem + ".dat", description);
+        std::string error;
+        ASSERT_TRUE(mkdat::EventFileWriter(description).Write(m_tree.Path("in/day/" + stem + ".evt"), error)) << error;
+    }
 
     // Converts every data file of the folder "in/day", selected as its folder row.
     void ConvertFolder()
@@ -120,6 +129,19 @@ protected:
     }
 
     std::string Output(std::size_t index) { return m_files.at(index)->DestPath(); }
+    std::string EventOutput(std::size_t index)
+    {
+        return std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDataLog>(m_files.at(index))->EventDestPath();
+    }
+    // The files of the output folder, temporary ones included.
+    std::vector<std::string> Listing(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     vtx::test::TempTree m_tree;
     vtx::test::ScopedPrompter m_prompter;
@@ -177,37 +199,53 @@ TEST_F(ConversionRunnerFilesTest, AFullDiskStopsTheRunSaysWhyAndKeepsTheEarlierO
 {
     mkdat::DatDescription description;
     description.postScanCount = 2000;
-    for (const char* name : {"c.dat", "b.dat", "a.dat"})
-        Write(name, description);
+    for (const char* stem : {"c", "b", "a"})
+        WriteWithEvents(stem, description);
     ConvertFolder();
     ASSERT_EQ(m_files.size(), 3u);
-    std::vector<std::string> earlier;
-    for (std::size_t i = 0; i < 3; ++i)
-        earlier.push_back(Read(Output(i)));
     const std::string folder = vtx::PathText::Parent(Output(0));
-    const auto listing = [&] {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const std::vector<std::string> names = listing();
+    // Earlier event outputs that a new conversion would not give again.
+    std::vector<std::string> earlier;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::ofstream(EventOutput(i), std::ios::binary) << "earlier events " << i;
+        earlier.push_back(Read(EventOutput(i)) + Read(Output(i)));
+    }
+    const std::vector<std::string> names = Listing(folder);
+    ASSERT_EQ(names.size(), 6u);
 
-    // The user agrees to replace the first output; the disk fills up on it.
-    {
-        vtx::test::ScopedPrompter answers({true});
-        const vtx::test::FileSizeLimit full(earlier[0].size() / 2);
+    // The user agrees to replace the first file's outputs; the disk fills up
+    // on its CSV file.
+    const auto convertOnAFullDisk = [&] {
+        vtx::test::ScopedPrompter answers({true, true});
+        const vtx::test::FileSizeLimit full(Read(Output(0)).size() / 2);
         ConvertFolder();
-        ASSERT_EQ(answers->shown().size(), 2u);
-        const auto& end = answers->shown()[1];
+        ASSERT_EQ(answers->shown().size(), 3u);
+        const auto& end = answers->shown()[2];
         EXPECT_EQ(end.caption, "Conversion Incomplete");
         EXPECT_EQ(end.text.rfind("These files were not converted:\n\n", 0), 0u) << end.text;
         EXPECT_TRUE(end.text.ends_with(": " + vtx::PathText::Leaf(Output(0)) + ": File too large")) << end.text;
-    }
+    };
+    convertOnAFullDisk();
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(Read(Output(i)) == earlier[i]) << i;
-    EXPECT_EQ(listing(), names);
+        EXPECT_TRUE(Read(EventOutput(i)) + Read(Output(i)) == earlier[i]) << i;
+    EXPECT_EQ(Listing(folder), names);
+
+    // Without earlier outputs, the first file's event output is not left
+    // alone in the folder the window lists.
+    std::filesystem::remove(EventOutput(0));
+    std::filesystem::remove(Output(0));
+    {
+        vtx::test::ScopedPrompter answers;
+        const vtx::test::FileSizeLimit full(earlier[1].size() / 2);
+        ConvertFolder();
+    }
+    std::vector<std::string> others = names;
+    std::erase(others, vtx::PathText::Leaf(EventOutput(0)));
+    std::erase(others, vtx::PathText::Leaf(Output(0)));
+    EXPECT_EQ(Listing(folder), others);
+    m_out->RefreshDataList();
+    for (const auto& item : m_out->CSVLogList())
+        EXPECT_NE(item->FilePath(), EventOutput(0));
 }
 
 TEST_F(ConversionRunnerFilesTest, CancelKeepsTheWholeBlocksWrittenAndConvertsNoLaterFile)
@@ -244,8 +282,8 @@ TEST_F(ConversionRunnerFilesTest, AFileChangedWhileConvertedIsNamedAtTheEndAndTh
 {
     mkdat::DatDescription description;
     description.postScanCount = 20000;
-    for (const char* name : {"c.dat", "b.dat", "a.dat"})
-        Write(name, description);
+    for (const char* stem : {"c", "b", "a"})
+        WriteWithEvents(stem, description);
     const std::string changed = m_tree.Path("in/day/b.dat");
     // Dated back, so that the rewrite gives it other times even within one clock tick.
     std::filesystem::last_write_time(changed, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
@@ -262,11 +300,15 @@ TEST_F(ConversionRunnerFilesTest, AFileChangedWhileConvertedIsNamedAtTheEndAndTh
 
     ASSERT_EQ(m_files.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(Output(0)));
+    EXPECT_TRUE(std::filesystem::exists(EventOutput(0)));
     EXPECT_FALSE(std::filesystem::exists(Output(1)));
+    EXPECT_FALSE(std::filesystem::exists(EventOutput(1)));
     EXPECT_TRUE(std::filesystem::exists(Output(2)));
+    EXPECT_TRUE(std::filesystem::exists(EventOutput(2)));
+    EXPECT_EQ(Listing(vtx::PathText::Parent(Output(0))).size(), 4u);
     ASSERT_EQ(m_prompter->shown().size(), 1u);
     EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
-    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb.dat: changed while being converted");
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb.dat/.evt: changed while being converted");
 }
 
 TEST_F(ConversionRunnerFilesTest, ACreationTimeThatPutsScanTimesOutOfRangeIsRefusedForEachFile)

@@ -282,6 +282,43 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
     EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
 }
 
+TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeavesNoneOfItsEvents)
+{
+    m_tree.File("data/A1.dat", "TankA scans");
+    m_tree.File("data/A1.evt", "TankA events");
+    m_tree.File("data/U1.dat", "U1 scans");
+    Select(QStringLiteral("Data"));
+    m_explorer->RefreshCurrentLocation();
+    ASSERT_TRUE(Rows().contains(QStringLiteral("A1.dat/.evt"))) << Rows().join('|').toStdString();
+    const auto copyU1OntoA1 = [&](QMessageBox::StandardButton answer) {
+        m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("U1.dat")), 0),
+                                          QItemSelectionModel::ClearAndSelect);
+        TallixTest::ModalScript script;
+        script.Then(TypeFileName(m_tree.Path("data/A1.dat")));
+        script.Then(TallixTest::ModalScript::Press(answer));
+        Command("saveAsToolStripMenuItem")->trigger();
+        EXPECT_TRUE(script.Done());
+        return std::make_pair(script.titles, script.texts);
+    };
+
+    // No: both files of the replaced recording stay.
+    const auto [titles, texts] = copyU1OntoA1(QMessageBox::No);
+    ASSERT_EQ(titles.size(), 2) << titles.join('|').toStdString();
+    EXPECT_EQ(titles[1], titles[0]);
+    EXPECT_EQ(texts[1], QStringLiteral("A1.dat and A1.evt already exist.\nDo you want to replace them?"));
+    EXPECT_EQ(m_tree.Read("data/A1.dat"), "TankA scans");
+    EXPECT_EQ(m_tree.Read("data/A1.evt"), "TankA events");
+    EXPECT_TRUE(Rows().contains(QStringLiteral("A1.dat/.evt")));
+
+    // Yes: the copy has no event file, and neither has its row.
+    copyU1OntoA1(QMessageBox::Yes);
+    EXPECT_EQ(m_tree.Read("data/A1.dat"), "U1 scans");
+    EXPECT_FALSE(m_tree.Exists("data/A1.evt"));
+    EXPECT_TRUE(Rows().contains(QStringLiteral("A1.dat"))) << Rows().join('|').toStdString();
+    EXPECT_FALSE(Rows().contains(QStringLiteral("A1.dat/.evt")));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
 TEST_F(LocationsExplorerTest, AFailedCopyIsReportedWithTheSystemsReasonAndNothingIsListed)
 {
     ASSERT_TRUE(m_explorer->CurrentItem());

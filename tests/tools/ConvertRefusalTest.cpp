@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -156,11 +157,14 @@ TEST(ConvertRefusalTest, AFileChangedWhileConvertedFailsWithTheReasonAndLeavesNo
     mkdat::DatDescription big;
     big.postScanCount = 100'000;
     big.scans = 100'000;
+    big.events = {{0, 250, 4}};
     WriteData(card / "log00001.dat", big);
+    WriteEvents(card / "log00001.evt", big);
     Age(card / "log00001.dat");
     const auto size = static_cast<long long>(fs::file_size(card / "log00001.dat"));
 
-    // Rewritten in place, the same size, after its first blocks were read.
+    // Rewritten in place, the same size, after its first blocks were read:
+    // its event file's conversion, complete by then, is not left either.
     bool caught = false;
     const auto rewritten = RunChangingMidRun(
         card, {"--out-dir", "../data", "log00001.dat"}, card / "log00001.dat", 200'000,
@@ -198,7 +202,36 @@ TEST(ConvertRefusalTest, AFileChangedWhileConvertedFailsWithTheReasonAndLeavesNo
     // Left alone, both convert.
     const auto alone = RunTool("tallix-convert", card, {"--out-dir", "../data", "log00001.dat", "log00002.dat"});
     EXPECT_EQ(alone.status, 0) << alone.err;
-    EXPECT_EQ(FilesBelow(dir.Path() / "data").size(), 3u);
+    EXPECT_EQ(FilesBelow(dir.Path() / "data").size(), 4u);
+}
+
+TEST(ConvertRefusalTest, AFullDiskLeavesNoOutputOfTheFileAndNamesNone)
+{
+    TempDir dir;
+    const fs::path card = dir.Path() / "card";
+    mkdat::DatDescription description;
+    description.scans = 5;
+    description.events = {{0, 250, 4}};
+    WriteData(card / "log00001.dat", description);
+    WriteEvents(card / "log00001.evt", description);
+    // Room for the event file's conversion (two short lines), not for the
+    // CSV file's header.
+    const auto full = RunTool("tallix-convert", card, {"--out-dir", "../data", "log00001.dat"}, [] {
+        const rlimit limit{200, 200};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_EQ(full.err, "tallix-convert: " + (card / "log00001.dat").string()
+                            + ": not converted: log00001.csv: File too large\n");
+    EXPECT_EQ(FilesBelow(dir.Path() / "data"), std::vector<std::string>{});
+
+    // With room, both outputs are written and named.
+    const auto room = RunTool("tallix-convert", card, {"--out-dir", "../data", "log00001.dat"});
+    EXPECT_EQ(room.status, 0) << room.err;
+    const fs::path out = fs::weakly_canonical(dir.Path() / "data/QRT-00012345");
+    EXPECT_EQ(room.out, (out / "evt00001.csv").string() + "\n" + (out / "log00001.csv").string() + "\n");
 }
 
 TEST(ConvertRefusalTest, ACreationTimeThatPutsScanTimesOutOfRangeIsRefusedBeforeAnyOutput)
