@@ -411,6 +411,9 @@ void TallixViewForm::ConnectCommands()
             // The deployed settings are those shown, the cell being edited included.
             if (!m_explorer || !CommitDetails())
                 return;
+            // Only the file drawn selected goes: the details do not name it.
+            if (!Commands().deploy)
+                return;
             if (const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem(); item && item->Type() == vtx::SETTINGS_FILE)
                 m_explorer->Deploy(item);
         });
@@ -541,11 +544,22 @@ void TallixViewForm::ShowLocationDetails(vtx::LocationAdapter* location)
         ShowView(new LocationView(model, m_detailsPanel));
 }
 
-void TallixViewForm::RefreshButtons()
+void TallixViewForm::SelectionChanged()
+{
+    RefreshButtons();
+}
+
+CommandStates TallixViewForm::Commands() const
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
-    const CommandStates states = CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1);
+    return CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1,
+                             m_explorer && m_explorer->CurrentItemDrawnSelected());
+}
+
+void TallixViewForm::RefreshButtons()
+{
+    const CommandStates states = Commands();
     for (QAction* add : {m_addDeviceStorageButton, m_addConfigStoreButton, m_addDataStoreButton})
         add->setEnabled(states.addLocations);
     m_saveMenuItem->setEnabled(states.save);

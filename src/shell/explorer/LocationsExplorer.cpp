@@ -174,6 +174,11 @@ void LocationsExplorer::BuildLayout()
             &LocationsExplorer::OnLocationSelectionChanged);
     connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LocationsExplorer::OnItemSelectionChanged);
+    // After the handler above: the current item is settled by then.
+    connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_parent)
+            m_parent->SelectionChanged();
+    });
 }
 
 void LocationsExplorer::Load()
@@ -280,6 +285,14 @@ void LocationsExplorer::SelectEntry(const QModelIndex& entry)
 {
     m_locationsView->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
     m_locationsView->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::NoUpdate);
+}
+
+bool LocationsExplorer::CurrentItemDrawnSelected() const
+{
+    if (!m_currentItem)
+        return false;
+    const int row = m_itemModel->RowOf(m_currentItem->Item());
+    return row >= 0 && m_itemsView->selectionModel()->isRowSelected(row);
 }
 
 vtx::LocationAdapterList LocationsExplorer::FindLocations(int locationType) const
@@ -447,7 +460,7 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
             const int itemType = m_currentItem ? m_currentItem->Type() : -1;
             const int locationType = m_currentLocation ? m_currentLocation->Type() : -1;
-            if (CommandRules::For(itemType, locationType).deleteItems)
+            if (CommandRules::For(itemType, locationType, CurrentItemDrawnSelected()).deleteItems)
                 DeleteSelectedItems();
             return true;
         }
