@@ -324,7 +324,7 @@ bool TallixViewForm::SaveBeforeClosing()
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QStringLiteral("Save Changes..."),
-            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName())),
+            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->MessageName())),
             QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes && !SaveSettings(*item))
             return false;
@@ -352,7 +352,8 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
     }
     // A No to replacing a file changed on disk needs no further word.
     if (!saved && !item.SaveDeclined()) {
-        const QString name = item.DisplayName();
+        // A logger's settings name the logger too, as the question at shut-down does.
+        const QString name = item.MessageName();
         QString text = QStringLiteral("Cannot save %1.").arg(name);
         if (const QString reason = item.SaveError(); !reason.isEmpty())
             text += QStringLiteral("\n\n%1.").arg(reason);

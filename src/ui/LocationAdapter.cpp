@@ -175,6 +175,23 @@ void LocationAdapter::IsReady(bool ready)
         _loc->Ready(ready);
 }
 
+QStringList LocationAdapter::TakeLostSettings()
+{
+    QStringList names;
+    if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc)) {
+        for (const std::shared_ptr<Config>& settings : drive->TakeLostSettings())
+            names.append(LocationItemAdapter(settings).DisplayName());
+    }
+    return names;
+}
+
+QString LocationAdapter::UnsavedSettingsName() const
+{
+    const auto logger = std::dynamic_pointer_cast<USB2440QRTDevice>(_loc);
+    const auto unsaved = logger ? logger->UnsavedConfig() : nullptr;
+    return unsaved ? LocationItemAdapter(unsaved).DisplayName() : QString();
+}
+
 QString LocationAdapter::Hint() const
 {
     const std::int32_t type = Type();

@@ -65,6 +65,14 @@ public:
     void IsReady(bool ready);
     QString Hint() const;
 
+    // The settings records with unsaved changes that a drive dropped with its
+    // card since the last call, named as their rows showed them; the call
+    // forgets them. None for any other location.
+    QStringList TakeLostSettings();
+    // A logger's settings record holding changes not yet written into the
+    // logger, named as its row shows it; empty when there is none.
+    QString UnsavedSettingsName() const;
+
     // The visible rows. A location whose folder is missing is refreshed on
     // every read, and so is one whose folder came or went since the last read.
     // A drive shows the card in it at each read: nothing without one.

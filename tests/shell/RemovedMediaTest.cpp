@@ -239,8 +239,8 @@ TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
     EXPECT_TRUE(m_explorer->FindLocations(vtx::LOGGER_DEVICE).empty());
     EXPECT_EQ(script.titles, QStringList{ChangesLost});
     EXPECT_EQ(script.texts.value(0),
-              QStringLiteral("The logger %1 was unplugged before the changes to Run L 2(Log Settings) were saved. "
-                             "They are lost.")
+              QStringLiteral("The logger %1, Serial No.: SN-0002, was unplugged before the changes to "
+                             "Run L 2(Log Settings) were saved. They are lost.")
                   .arg(name));
 }
 

@@ -17,9 +17,6 @@
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/NewCardPolicy.h"
-#include "logger/Config.h"
-#include "logger/USB2440QRTDevice.h"
-#include "logger/USB2440QRTDeviceConfig.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -947,16 +944,12 @@ bool LocationsExplorer::ShowReadiness(const QModelIndex& entry, vtx::LocationAda
     return ready;
 }
 
-void LocationsExplorer::TellLostSettings(const vtx::LocationAdapter& location)
+void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
 {
-    const auto drive = std::dynamic_pointer_cast<vtx::DeviceStorage>(location.Loc());
-    if (!drive)
-        return;
-    for (const std::shared_ptr<vtx::Config>& settings : drive->TakeLostSettings()) {
-        const vtx::LocationItemAdapter named(settings);
+    for (const QString& settings : location.TakeLostSettings()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
-                        vtx::NetString(vtx::DeviceStorage::LostSettingsMessage(
-                            drive->Path(), vtx::StlString(named.DisplayName()))),
+                        vtx::NetString(vtx::DeviceStorage::LostSettingsMessage(vtx::StlString(location.Path()),
+                                                                              vtx::StlString(settings))),
                         QMessageBox::Ok, this);
         box.exec();
     }
@@ -1047,9 +1040,8 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
         return;
     const vtx::LocationAdapterPtr location = found->location;
     // Named before the logger goes: a record is named after whose it is.
-    const auto device = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(location->Loc());
-    const auto unsaved = device ? device->UnsavedConfig() : nullptr;
-    const QString settingsName = unsaved ? vtx::LocationItemAdapter(unsaved).DisplayName() : QString();
+    const QString settingsName = location->UnsavedSettingsName();
+    const QString serialNo = location->SerialNo();
     if (m_currentLocation == location.get()) {
         const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
         m_locationsView->selectionModel()->clearSelection();
@@ -1059,11 +1051,13 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
     }
     m_locationModel->Remove(EntryOf(location.get()));
     vtx::LocationAdapter::Remove(location);
-    if (!unsaved)
+    if (settingsName.isEmpty())
         return;
+    // Several loggers of one model may be attached: the serial number tells which.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
-                    QStringLiteral("The logger %1 was unplugged before the changes to %2 were saved. They are lost.")
-                        .arg(location->Name(), settingsName),
+                    QStringLiteral("The logger %1, Serial No.: %2, was unplugged before the changes to %3 were saved. "
+                                   "They are lost.")
+                        .arg(location->Name(), serialNo, settingsName),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -98,7 +98,7 @@ private:
     bool ShowReadiness(const QModelIndex& entry, vtx::LocationAdapter& location);
     // Names each settings record of a drive whose unsaved changes went with
     // its card.
-    void TellLostSettings(const vtx::LocationAdapter& location);
+    void TellLostSettings(vtx::LocationAdapter& location);
 
     // The current location's rows changed: the list takes them again. What
     // the user had chosen stays chosen, and selected, where its item is still
