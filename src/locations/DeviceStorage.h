@@ -68,7 +68,11 @@ public:
     // when saved; empty without a card or for an unsupported device type.
     virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
     // While record is the card's record from NewConfig (not saved since: the
-    // caller's word), puts back the record the card showed before it.
+    // caller's word), puts back the record the card showed before it. A new
+    // record never written outlives its card being pulled: it waits for that
+    // card (the same volume serial number, label and file system) and is the
+    // card's record again once the card is back, while its maker still holds
+    // it; it is not told as lost. Another card does not take it.
     bool DiscardNewConfig(const std::shared_ptr<Config>& record) override;
     // Copies a settings file to the card as "log_cfg.set"; never overwrites
     // one that is there. The card's new record, or empty.
@@ -106,11 +110,15 @@ private:
     // Drops what the drive knew of its card, so the next card is read anew;
     // settings with unsaved changes join the lost ones.
     void Forget();
+    // The record NewConfig made, while it was never written.
+    std::shared_ptr<Config> UnwrittenNewRecord() const;
 
     std::shared_ptr<Config> m_settings;
     // The record NewConfig replaced, and the new record it made.
     std::shared_ptr<Config> m_beforeNew;
     std::weak_ptr<Config> m_newRecord;
+    // The card the new record was made for.
+    _DRIVE_INFO_ m_newRecordCard;
     ItemList m_dataList;
     eDeviceType m_deviceType;
     _DRIVE_INFO_ m_driveInfo;

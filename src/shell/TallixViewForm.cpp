@@ -14,6 +14,7 @@
 #include "ui/CompanyInfo.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
+#include "ui/SaveFailureBox.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
 #include "ui/WrappableText.h"
@@ -351,14 +352,8 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
         m_explorer->UpdateRows();
     }
     // A No to replacing a file changed on disk needs no further word.
-    if (!saved && !item.SaveDeclined()) {
-        // A logger's settings name the logger too, as the question at shut-down does.
-        const QString name = item.MessageName();
-        QString text = QStringLiteral("Cannot save %1.").arg(name);
-        if (const QString reason = item.SaveError(); !reason.isEmpty())
-            text += QStringLiteral("\n\n%1.").arg(reason);
-        QMessageBox::critical(this, QStringLiteral("Cannot Save %1").arg(name), text);
-    }
+    if (!saved && !item.SaveDeclined())
+        vtx::SaveFailureBox::Show(this, item);
     return saved;
 }
 

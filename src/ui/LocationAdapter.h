@@ -62,6 +62,8 @@ public:
     // A logger's serial number; any other location's path.
     QString SerialNo() const;
     bool IsReady() const;
+    // Told that the location became ready or not (a card put in or pulled),
+    // and says so with OnReadyChanged.
     void IsReady(bool ready);
     QString Hint() const;
 
@@ -149,6 +151,7 @@ public:
 
 signals:
     void OnItemsCountChanged(vtx::LocationAdapter* sender, int count);
+    void OnReadyChanged(vtx::LocationAdapter* sender, bool ready);
 
 private:
     // The items the rows show, in row order, as a fresh read of the location

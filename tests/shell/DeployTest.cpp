@@ -4,7 +4,6 @@
 #include "../logger/SimulatedLoggers.h"
 
 #include "datalog/DataLog.h"
-#include "editor/widgets/NewConfigCreator.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
@@ -17,7 +16,6 @@
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "shell/views/DataStoreView.h"
-#include "ui/ConfigCreator.h"
 #include "ui/StringConversion.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -28,6 +26,7 @@
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
 
@@ -554,21 +553,12 @@ TEST_F(ExplorerRowsTest, AGroupHeadingClickedInTheTargetsLeavesNothingToDeployTo
     EXPECT_FALSE(std::filesystem::exists(Deployed()));
 }
 
-// The new-settings wizard, as the program installs it, for one test.
-class WizardInstalled {
-public:
-    WizardInstalled() { vtx::ConfigCreator::Install(std::make_shared<Tallix::NewConfigCreator>()); }
-    ~WizardInstalled() { vtx::ConfigCreator::Install(nullptr); }
-    WizardInstalled(const WizardInstalled&) = delete;
-    WizardInstalled& operator=(const WizardInstalled&) = delete;
-};
-
 TEST_F(ExplorerRowsTest, NewSaysWhenTheDriveHasNoCardAndWritesTheUSBLoggersOwnModel)
 {
     Attach("usb", 239, "SN-0239");
     m_volumes->SetReady(m_card, false);
     StartWindow(true);
-    const WizardInstalled wizard;
+    const TallixTest::WizardInstalled wizard;
     QWidget* newButton = m_form->findChild<QToolBar*>(QStringLiteral("toolStrip1"))
                              ->widgetForAction(Command("newConfigToolStripButton"));
     {

@@ -15,12 +15,14 @@
 #include "../support/ScriptedPrompter.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -428,6 +430,28 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveToALoggerNamesTheLoggerEveryWay)
         answers.Then(ModalScript::Press(QMessageBox::No));
         EXPECT_TRUE(form->close());
     }
+
+    // New settings the logger refuses at Finish: the wizard names it too, and stays open.
+    const TallixTest::WizardInstalled wizard;
+    auto form = Start();
+    const QString name = "Own(Log Settings) on " + form->Explorer()->CurrentLocation()->Name() + ", Serial No.: SN-0002";
+    Change(alpha, "fail", "writemem");
+    bool keptOpen = false;
+    ModalScript boxes;
+    boxes.Then([&](QWidget* dialog) {
+        TallixTest::NameAndGoToLastStep(*dialog, QStringLiteral("Own"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+        keptOpen = dialog->isVisible();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    boxes.Then(ModalScript::Press(QMessageBox::Ok));
+    ClickToolButton(*form, "newConfigToolStripButton");
+    EXPECT_TRUE(keptOpen);
+    ASSERT_EQ(boxes.titles.size(), 2) << boxes.titles.join('|').toStdString();
+    EXPECT_EQ(boxes.titles[1], "Cannot Save " + name);
+    EXPECT_EQ(boxes.texts[1], "Cannot save " + name + ".\n\nThe logger did not take the settings.");
+    Change(alpha, "fail", "");
+    EXPECT_TRUE(form->close());
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "ui/CompanyInfo.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
+#include "ui/LocationItemAdapter.h"
+#include "ui/SaveFailureBox.h"
 #include "ui/StringConversion.h"
 
 #include <QApplication>
@@ -106,6 +108,10 @@ NewConfigDialog::NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent
     connect(m_next, &QPushButton::clicked, this, &NewConfigDialog::Next);
     connect(m_cancel, &QPushButton::clicked, this, &NewConfigDialog::reject);
     connect(m_finish, &QPushButton::clicked, this, &NewConfigDialog::Finish);
+    if (m_location.Type() == vtx::SD_DRIVE) {
+        connect(&m_location, &vtx::LocationAdapter::OnReadyChanged, this,
+                [this](vtx::LocationAdapter*, bool ready) { FollowCard(ready); });
+    }
 }
 
 NewConfigDialog::~NewConfigDialog()
@@ -209,13 +215,32 @@ void NewConfigDialog::Finish()
 {
     if (!CommitStep())
         return;
-    // A record that could not be written stays modified, so Save and the
-    // question at shut-down offer it again.
+    // Nothing entered is dropped: the wizard stays open to finish again or
+    // to cancel. A No to replacing a file changed on disk needs no further word.
     if (!m_config->Save(std::string())) {
-        m_config->SetDirty(true);
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be saved."));
+        if (!m_config->SaveDeclined())
+            vtx::SaveFailureBox::Show(this, vtx::LocationItemAdapter(m_config));
+        return;
     }
     accept();
+}
+
+void NewConfigDialog::FollowCard(bool ready)
+{
+    const bool wentNow = !ready && !m_cardOut;
+    m_cardOut = !ready;
+    if (!wentNow)
+        return;
+    // Told once the drive's change is handled, from the wizard's own loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = m_location.Path()] {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The card was removed from %1.\n\n"
+                                                "Put it back to go on: what you entered is kept.")
+                                     .arg(path));
+        },
+        Qt::QueuedConnection);
 }
 
 bool NewConfigDialog::CommitStep()

@@ -650,18 +650,29 @@ void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::
 
 bool LocationsExplorer::AddNewConfig()
 {
-    if (!m_currentLocation)
+    const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(m_currentLocation));
+    // Held while the wizard is open: drives and loggers are followed meanwhile.
+    const vtx::LocationAdapterPtr location = entry ? entry->location : nullptr;
+    if (!location)
         return false;
-    if (m_currentLocation->Type() == vtx::SD_DRIVE && !m_currentLocation->IsReady()) {
+    if (location->Type() == vtx::SD_DRIVE && !location->IsReady()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("New Settings File"),
-                        QStringLiteral("There is no card in the drive %1.").arg(m_currentLocation->Path()),
+                        QStringLiteral("There is no card in the drive %1.").arg(location->Path()),
                         QMessageBox::Ok, this);
         box.exec();
         return false;
     }
-    const vtx::LocationItemAdapterPtr item = m_currentLocation->Add(vtx::SETTINGS_FILE);
+    const vtx::LocationItemAdapterPtr item = location->Add(vtx::SETTINGS_FILE);
     if (!item)
         return false;
+    // A card pulled while the wizard was open moved the selection away; the
+    // new file is shown where it was made.
+    if (m_currentLocation != location.get()) {
+        const QModelIndex made = EntryOf(location.get());
+        if (!made.isValid())
+            return true;
+        SelectEntry(made);
+    }
     ReloadRows();
     int index = m_itemModel->Count();
     for (int row = 0; row < m_itemModel->Count(); ++row) {
