@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -253,6 +255,28 @@ TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)
     EXPECT_EQ(dialog.windowTitle(),
               QStringLiteral("New Log Settings -- Configuring Acquisition Startup, Timing and Duration..."));
     EXPECT_EQ(Buttons(dialog), (std::array{true, true, false}));
+    dialog.close();
+}
+
+// The caption, drawn by the window manager in about the dialog's bold font
+// beside an icon and three buttons, is not cut at any step, the window keeps
+// its size from step to step, and it fits a 1024x600 screen.
+TEST_F(NewConfigDialogTest, EveryCaptionFitsTheWindowWhichFitsASmallScreen)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QSize size = dialog.size();
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 600 - 40);
+    do {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.size(), size) << dialog.windowTitle().toStdString();
+        EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * 24)
+            << dialog.windowTitle().toStdString();
+        Press(dialog, "btnNext");
+    } while (Child<QPushButton>(dialog, "btnNext")->isEnabled());
     dialog.close();
 }
 
