@@ -159,7 +159,7 @@ void DeviceStorage::Refresh()
         settings->Loc(weak_from_this());
     if (const std::shared_ptr<Config> unwritten = UnwrittenNewRecord()) {
         if (unwritten == m_settings) {
-            // Read again in the same card, it goes as any record does.
+            // The same card read again: it goes as any record does.
             m_newRecord.reset();
         } else if (SameCard(m_newRecordCard, m_driveInfo)) {
             // Its card is back: the record being made is the card's again.

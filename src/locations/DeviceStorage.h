@@ -66,13 +66,13 @@ public:
     virtual bool DeleteConfig(const LocationItemPtr& item);
     // A new settings record with the defaults, to be written as "log_cfg.set"
     // when saved; empty without a card or for an unsupported device type.
+    // Until it is first written it outlives its card being pulled: it is not
+    // told as lost, and while its maker still holds it, it is the card's
+    // record again once that card is back (the same volume serial number,
+    // label and file system). Another card does not take it.
     virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
     // While record is the card's record from NewConfig (not saved since: the
-    // caller's word), puts back the record the card showed before it. A new
-    // record never written outlives its card being pulled: it waits for that
-    // card (the same volume serial number, label and file system) and is the
-    // card's record again once the card is back, while its maker still holds
-    // it; it is not told as lost. Another card does not take it.
+    // caller's word), puts back the record the card showed before it.
     bool DiscardNewConfig(const std::shared_ptr<Config>& record) override;
     // Copies a settings file to the card as "log_cfg.set"; never overwrites
     // one that is there. The card's new record, or empty.

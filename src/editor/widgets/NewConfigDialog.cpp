@@ -22,11 +22,11 @@
 #include "ui/StringConversion.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
