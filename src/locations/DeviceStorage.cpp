@@ -28,6 +28,13 @@ bool Exists(const std::string& path)
     return std::filesystem::exists(path, error);
 }
 
+// The mount ids of a card put back are new: the volume tells the card.
+bool SameCard(const _DRIVE_INFO_& a, const _DRIVE_INFO_& b)
+{
+    return a.valid && b.valid && a.serialNumber == b.serialNumber && a.volumeLabel == b.volumeLabel
+        && a.fileSystem == b.fileSystem;
+}
+
 } // namespace
 
 DeviceStorage::DeviceStorage()
@@ -88,13 +95,22 @@ void DeviceStorage::Ready(bool ready)
 
 void DeviceStorage::Forget()
 {
-    if (m_settings && m_settings->IsDirty())
+    // A new record never written is still being made: it waits for its card.
+    const std::shared_ptr<Config> unwritten = UnwrittenNewRecord();
+    if (m_settings && m_settings->IsDirty() && m_settings != unwritten)
         m_lostSettings.push_back(m_settings);
     m_settings.reset();
     m_beforeNew.reset();
-    m_newRecord.reset();
+    if (!unwritten)
+        m_newRecord.reset();
     m_dataList.clear();
     m_driveInfo.valid = false;
+}
+
+std::shared_ptr<Config> DeviceStorage::UnwrittenNewRecord() const
+{
+    std::shared_ptr<Config> created = m_newRecord.lock();
+    return created && !created->ListedStamp() ? created : nullptr;
 }
 
 bool DeviceStorage::Save(const std::string&)
@@ -141,6 +157,16 @@ void DeviceStorage::Refresh()
     std::shared_ptr<Config> settings = Config::Open(Exists(deployed) ? deployed : Path());
     if (settings)
         settings->Loc(weak_from_this());
+    if (const std::shared_ptr<Config> unwritten = UnwrittenNewRecord()) {
+        if (unwritten == m_settings) {
+            // The same card read again: it goes as any record does.
+            m_newRecord.reset();
+        } else if (SameCard(m_newRecordCard, m_driveInfo)) {
+            // Its card is back: the record being made is the card's again.
+            m_beforeNew = std::move(settings);
+            settings = unwritten;
+        }
+    }
     m_settings = std::move(settings);
     ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
 }
@@ -149,8 +175,11 @@ std::string DeviceStorage::WriteRefusal(const LocationItem& item)
 {
     if (!Ready())
         return "There is no card in the drive " + Path();
-    if (m_settings.get() != &item)
-        return "The card in the drive " + Path() + " is not the card these settings were read from";
+    if (m_settings.get() != &item) {
+        const bool made = m_newRecord.lock().get() == &item;
+        return "The card in the drive " + Path() + " is not the card these settings were "
+            + (made ? "made for" : "read from");
+    }
     return {};
 }
 
@@ -199,15 +228,19 @@ std::shared_ptr<Config> DeviceStorage::NewConfig(const std::string& name, eDevic
     settings->FileDirectory(Path());
     m_beforeNew = m_settings;
     m_newRecord = settings;
+    m_newRecordCard = m_driveInfo;
     m_settings = settings;
     return settings;
 }
 
 bool DeviceStorage::DiscardNewConfig(const std::shared_ptr<Config>& record)
 {
-    if (!record || record != m_settings || record != m_newRecord.lock())
+    if (!record || record != m_newRecord.lock())
         return false;
-    m_settings = std::move(m_beforeNew);
+    // Without its card, or with another card in, it is no longer shown.
+    if (record == m_settings)
+        m_settings = std::move(m_beforeNew);
+    m_beforeNew.reset();
     m_newRecord.reset();
     return true;
 }

@@ -66,6 +66,10 @@ public:
     virtual bool DeleteConfig(const LocationItemPtr& item);
     // A new settings record with the defaults, to be written as "log_cfg.set"
     // when saved; empty without a card or for an unsupported device type.
+    // Until it is first written it outlives its card being pulled: it is not
+    // told as lost, and while its maker still holds it, it is the card's
+    // record again once that card is back (the same volume serial number,
+    // label and file system). Another card does not take it.
     virtual std::shared_ptr<Config> NewConfig(const std::string& name, eDeviceType deviceType);
     // While record is the card's record from NewConfig (not saved since: the
     // caller's word), puts back the record the card showed before it.
@@ -106,11 +110,15 @@ private:
     // Drops what the drive knew of its card, so the next card is read anew;
     // settings with unsaved changes join the lost ones.
     void Forget();
+    // The record NewConfig made, while it was never written.
+    std::shared_ptr<Config> UnwrittenNewRecord() const;
 
     std::shared_ptr<Config> m_settings;
     // The record NewConfig replaced, and the new record it made.
     std::shared_ptr<Config> m_beforeNew;
     std::weak_ptr<Config> m_newRecord;
+    // The card the new record was made for.
+    _DRIVE_INFO_ m_newRecordCard;
     ItemList m_dataList;
     eDeviceType m_deviceType;
     _DRIVE_INFO_ m_driveInfo;

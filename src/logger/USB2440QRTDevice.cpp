@@ -178,10 +178,7 @@ bool USB2440QRTDevice::Save(const std::string&)
 {
     if (!m_settings || !m_settings->IsDirty())
         return true;
-    // As the explorer lists the record, and which logger holds it.
-    const std::string& settings = m_settings->Name();
-    const std::string name = (settings.empty() ? std::string("Log Settings") : settings + "(Log Settings)") + " on "
-        + Name() + ", Serial No.: " + m_serialNo;
+    const std::string name = RecordName(*m_settings);
     const auto prompter = Prompter::Current();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
         return true;
@@ -195,6 +192,13 @@ bool USB2440QRTDevice::Save(const std::string&)
 std::shared_ptr<USB2440QRTDeviceConfig> USB2440QRTDevice::UnsavedConfig() const
 {
     return m_settings && m_settings->IsDirty() ? m_settings : nullptr;
+}
+
+std::string USB2440QRTDevice::RecordName(const LocationItem& record)
+{
+    const std::string settings = record.Name();
+    return (settings.empty() ? std::string("Log Settings") : settings + "(Log Settings)") + " on " + Name()
+        + ", Serial No.: " + m_serialNo;
 }
 
 std::shared_ptr<USB2440QRTDeviceInfo> USB2440QRTDevice::GetDeviceInfo()

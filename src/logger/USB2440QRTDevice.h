@@ -92,6 +92,10 @@ public:
     // The settings record when it holds changes not written into the logger;
     // empty otherwise. The logger is not asked.
     std::shared_ptr<USB2440QRTDeviceConfig> UnsavedConfig() const;
+    // How messages name a settings record of this logger: as the explorer
+    // lists it, and which logger holds it, by model and serial number, as
+    // several may be attached.
+    std::string RecordName(const LocationItem& record);
 
     // "major.minor", both hexadecimal, the minor one with two digits; empty
     // when the version cannot be read.

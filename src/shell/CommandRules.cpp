@@ -5,7 +5,7 @@
 
 namespace Tallix {
 
-CommandStates CommandRules::For(int t, int l)
+CommandStates CommandRules::For(int t, int l, bool drawnSelected)
 {
     CommandStates states;
     states.addLocations = true;
@@ -16,7 +16,7 @@ CommandStates CommandRules::For(int t, int l)
     states.convert = (t == vtx::DATA_LOG || t == vtx::DATA_FOLDER_NODE) && l != vtx::SETTINGS_FOLDER && l > 0;
     states.deleteItems = t != -1 && l != vtx::LOGGER_DEVICE;
     states.removeLocation = l != -1 && l != vtx::LOGGER_DEVICE;
-    states.deploy = t == vtx::SETTINGS_FILE && l != vtx::LOGGER_DEVICE && l != vtx::SD_DRIVE;
+    states.deploy = t == vtx::SETTINGS_FILE && drawnSelected && l != vtx::LOGGER_DEVICE && l != vtx::SD_DRIVE;
     return states;
 }
 

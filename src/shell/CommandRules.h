@@ -5,7 +5,8 @@
 namespace Tallix {
 
 // Which of the main window's commands are enabled, from the type code of the
-// current item and of the current location (-1 for none).
+// current item and of the current location (-1 for none), and whether the
+// current item's row is drawn selected.
 struct CommandStates {
     bool addLocations = true;
     bool save = false;
@@ -32,7 +33,10 @@ struct FileMenuStates {
 
 class CommandRules {
 public:
-    static CommandStates For(int itemType, int locationType);
+    // Deploy sends the current item: only while its row is drawn selected
+    // does the user see which file goes (Ctrl-clicks leave the current item
+    // as it is and may deselect its row).
+    static CommandStates For(int itemType, int locationType, bool itemDrawnSelected);
     // Empty when the item type leaves the three entries as they are.
     static std::optional<FileMenuStates> FileMenu(int itemType);
 };

@@ -14,6 +14,7 @@
 #include "ui/CompanyInfo.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
+#include "ui/SaveFailureBox.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
 #include "ui/WrappableText.h"
@@ -322,7 +323,7 @@ bool TallixViewForm::SaveBeforeClosing()
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QStringLiteral("Save Changes..."),
-            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->DisplayName())),
+            WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->MessageName())),
             QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes && !SaveSettings(*item))
             return false;
@@ -349,13 +350,8 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
         m_explorer->UpdateRows();
     }
     // A No to replacing a file changed on disk needs no further word.
-    if (!saved && !item.SaveDeclined()) {
-        const QString name = item.DisplayName();
-        QString text = QStringLiteral("Cannot save %1.").arg(name);
-        if (const QString reason = item.SaveError(); !reason.isEmpty())
-            text += QStringLiteral("\n\n%1.").arg(reason);
-        QMessageBox::critical(this, QStringLiteral("Cannot Save %1").arg(name), text);
-    }
+    if (!saved && !item.SaveDeclined())
+        vtx::SaveFailureBox::Show(this, item);
     return saved;
 }
 
@@ -408,6 +404,9 @@ void TallixViewForm::ConnectCommands()
         connect(deploy, &QAction::triggered, this, [this] {
             // The deployed settings are those shown, the cell being edited included.
             if (!m_explorer || !CommitDetails())
+                return;
+            // Only the file drawn selected goes: the details do not name it.
+            if (!Commands().deploy)
                 return;
             if (const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem(); item && item->Type() == vtx::SETTINGS_FILE)
                 m_explorer->Deploy(item);
@@ -539,11 +538,22 @@ void TallixViewForm::ShowLocationDetails(vtx::LocationAdapter* location)
         ShowView(new LocationView(model, m_detailsPanel));
 }
 
-void TallixViewForm::RefreshButtons()
+void TallixViewForm::SelectionChanged()
+{
+    RefreshButtons();
+}
+
+CommandStates TallixViewForm::Commands() const
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
-    const CommandStates states = CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1);
+    return CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1,
+                             m_explorer && m_explorer->CurrentItemDrawnSelected());
+}
+
+void TallixViewForm::RefreshButtons()
+{
+    const CommandStates states = Commands();
     for (QAction* add : {m_addDeviceStorageButton, m_addConfigStoreButton, m_addDataStoreButton})
         add->setEnabled(states.addLocations);
     m_saveMenuItem->setEnabled(states.save);

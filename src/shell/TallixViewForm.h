@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/CommandRules.h"
 #include "shell/explorer/DetailsPane.h"
 #include "ui/CompanyInfoValues.h"
 #include "ui/LocationItemAdapter.h"
@@ -50,6 +51,7 @@ public:
     // The explorer, once the window has loaded.
     LocationsExplorer* Explorer() const { return m_explorer; }
     void ShowDetails(const vtx::LocationItemAdapterPtr& item) override;
+    void SelectionChanged() override;
 
     // The conversion of the selected data files; until one is given, Convert stays disabled.
     void ConvertCommand(std::function<void(TallixViewForm&)> run);
@@ -75,6 +77,8 @@ private:
     void ConnectCommands();
 
     void Load();
+    // The enable rules for the explorer's current item and location now.
+    CommandStates Commands() const;
     void RefreshButtons();
     void OverrideFileMenu();
     // Replaces the right pane's view; none puts the blank details panel back.

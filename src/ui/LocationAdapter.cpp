@@ -171,8 +171,27 @@ bool LocationAdapter::IsReady() const
 
 void LocationAdapter::IsReady(bool ready)
 {
-    if (_loc)
-        _loc->Ready(ready);
+    if (!_loc)
+        return;
+    _loc->Ready(ready);
+    emit OnReadyChanged(this, ready);
+}
+
+QStringList LocationAdapter::TakeLostSettings()
+{
+    QStringList names;
+    if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc)) {
+        for (const std::shared_ptr<Config>& settings : drive->TakeLostSettings())
+            names.append(LocationItemAdapter(settings).DisplayName());
+    }
+    return names;
+}
+
+QString LocationAdapter::UnsavedSettingsName() const
+{
+    const auto logger = std::dynamic_pointer_cast<USB2440QRTDevice>(_loc);
+    const auto unsaved = logger ? logger->UnsavedConfig() : nullptr;
+    return unsaved ? LocationItemAdapter(unsaved).DisplayName() : QString();
 }
 
 QString LocationAdapter::Hint() const
@@ -566,7 +585,8 @@ LocationItemAdapterPtr LocationAdapter::Add(eFileType type)
         || (locationType != LOGGER_DEVICE && locationType != SD_DRIVE && locationType != SETTINGS_FOLDER))
         return nullptr;
     const std::shared_ptr<Config> settings = ConfigCreator::Current()->CreateConfig(*this);
-    if (!settings)
+    // A logger unplugged while the wizard was open has left its adapter disposed.
+    if (!settings || !_loc)
         return nullptr;
     // A folder's new file is written at once; a card's or a logger's waits
     // for the user's Save. A file that could not be written stays modified

@@ -62,8 +62,18 @@ public:
     // A logger's serial number; any other location's path.
     QString SerialNo() const;
     bool IsReady() const;
+    // Told that the location became ready or not (a card put in or pulled),
+    // and says so with OnReadyChanged.
     void IsReady(bool ready);
     QString Hint() const;
+
+    // The settings records with unsaved changes that a drive dropped with its
+    // card since the last call, named as their rows showed them; the call
+    // forgets them. None for any other location.
+    QStringList TakeLostSettings();
+    // A logger's settings record holding changes not yet written into the
+    // logger, named as its row shows it; empty when there is none.
+    QString UnsavedSettingsName() const;
 
     // The visible rows. A location whose folder is missing is refreshed on
     // every read, and so is one whose folder came or went since the last read.
@@ -141,6 +151,7 @@ public:
 
 signals:
     void OnItemsCountChanged(vtx::LocationAdapter* sender, int count);
+    void OnReadyChanged(vtx::LocationAdapter* sender, bool ready);
 
 private:
     // The items the rows show, in row order, as a fresh read of the location

@@ -4,6 +4,7 @@
 #include "locations/ItemOrder.h"
 #include "locations/Location.h"
 #include "locations/LocationType.h"
+#include "logger/USB2440QRTDevice.h"
 #include "platform/EventFile.h"
 #include "ui/StringConversion.h"
 
@@ -77,6 +78,15 @@ QString LocationItemAdapter::DisplayName() const
     if (!m_displayName)
         m_displayName = MakeDisplayName();
     return *m_displayName;
+}
+
+QString LocationItemAdapter::MessageName() const
+{
+    if (_item && _item->FileType() == SETTINGS_FILE) {
+        if (const auto logger = std::dynamic_pointer_cast<qrt7700::USB2440QRTDevice>(_item->Loc().lock()))
+            return NetString(logger->RecordName(*_item));
+    }
+    return DisplayName();
 }
 
 QString LocationItemAdapter::MakeDisplayName() const

@@ -33,6 +33,9 @@ public:
     // A changed name marks the item modified and announces the new row text.
     void Name(const QString& name);
     QString DisplayName() const;
+    // The item as messages name it: its row text, and for a logger's settings
+    // also which logger holds them (model and serial number).
+    QString MessageName() const;
     QString FullFileName() const;
     QString LocationName() const;
     QString Description() const;

@@ -294,6 +294,65 @@ TEST_F(DeviceStorageTest, ATakenBackNewRecordShowsTheCardsOwnSettingsAgain)
     EXPECT_EQ(m_drive->GetConfig(), onCard);
 }
 
+// A new record is still being made while its card is out: it is not lost,
+// no other card takes it, and its own card, put back, does.
+TEST_F(DeviceStorageTest, ANewRecordNeverWrittenWaitsForItsOwnCard)
+{
+    WriteSettings("CARD/log_cfg.set");
+    const std::shared_ptr<Config> made = m_drive->NewConfig("New", QRT_7729);
+    ASSERT_TRUE(made);
+    made->Description("entered");
+    made->SetDirty(true);
+
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->Ready());
+    EXPECT_FALSE(made->Save());
+    EXPECT_EQ(made->SaveError(), "There is no card in the drive " + m_root);
+    EXPECT_TRUE(m_drive->TakeLostSettings().empty());
+
+    // Another card in the same reader.
+    m_volumes->SetSerialNumber(m_root, 0x5678);
+    m_volumes->SetReady(m_root, true);
+    ASSERT_TRUE(m_drive->GetConfig());
+    EXPECT_NE(m_drive->GetConfig(), made);
+    EXPECT_FALSE(made->Save());
+    EXPECT_EQ(made->SaveError(), "The card in the drive " + m_root + " is not the card these settings were made for");
+
+    // Its own card again, as a new mount.
+    m_volumes->SetReady(m_root, false);
+    m_volumes->SetSerialNumber(m_root, 0x1234ABCD);
+    m_volumes->SetReady(m_root, true);
+    EXPECT_EQ(m_drive->GetConfig(), made);
+    EXPECT_EQ(made->Description(), "entered");
+    ASSERT_TRUE(made->Save());
+    const auto written = Config::Open(m_root + "/log_cfg.set");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Name(), "New");
+
+    // Written, it is a record like any other: its unsaved changes go with its card.
+    made->Description("later");
+    made->SetDirty(true);
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->Ready());
+    EXPECT_EQ(m_drive->TakeLostSettings(), std::vector<std::shared_ptr<Config>>{made});
+    m_volumes->SetReady(m_root, true);
+    EXPECT_NE(m_drive->GetConfig(), made);
+}
+
+// Taken back while its card is out, the new record does not come back with the card.
+TEST_F(DeviceStorageTest, ANewRecordTakenBackWithoutItsCardStaysGone)
+{
+    WriteSettings("CARD/log_cfg.set");
+    const std::shared_ptr<Config> made = m_drive->NewConfig("New", QRT_7729);
+    m_volumes->SetReady(m_root, false);
+    EXPECT_FALSE(m_drive->Ready());
+    EXPECT_TRUE(m_drive->DiscardNewConfig(made));
+    m_volumes->SetReady(m_root, true);
+    ASSERT_TRUE(m_drive->GetConfig());
+    EXPECT_NE(m_drive->GetConfig(), made);
+    EXPECT_FALSE(m_drive->DiscardNewConfig(made));
+}
+
 TEST_F(DeviceStorageTest, TakesNoDataFilesAndDeletesNothingWithoutTheCard)
 {
     m_tree.File("CARD/20100507/log00001.dat");

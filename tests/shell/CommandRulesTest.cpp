@@ -38,11 +38,22 @@ TEST(CommandRulesTest, EnabledCommandsByItemAndLocationType)
         {csv, dataFolder, false, true, true, false, false, true, true, false},
     };
     for (const Case& c : cases) {
-        const CommandStates states = CommandRules::For(c.item, c.location);
+        const CommandStates states = CommandRules::For(c.item, c.location, true);
         const CommandStates expected{true, c.save, c.saveCopyAs, c.locate, c.newConfig, c.convert, c.deleteItems,
                                      c.removeLocation, c.deploy};
         EXPECT_EQ(states, expected) << "item " << c.item << " location " << c.location;
     }
+}
+
+// Deploy sends the current item; a row not drawn selected does not show which
+// file that is. Nothing else depends on it.
+TEST(CommandRulesTest, DeployWaitsForTheCurrentSettingsFileToBeDrawnSelected)
+{
+    const int settings = 1, settingsFolder = 2;
+    CommandStates expected = CommandRules::For(settings, settingsFolder, true);
+    ASSERT_TRUE(expected.deploy);
+    expected.deploy = false;
+    EXPECT_EQ(CommandRules::For(settings, settingsFolder, false), expected);
 }
 
 TEST(CommandRulesTest, FileMenuFromTheCurrentItemAlone)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -71,6 +73,15 @@ TEST_F(DeployTargetFormTest, ListsLoggersThenDrivesWithTheFirstRowSelected)
     QTest::keyClick(m_view, Qt::Key_Return);
     EXPECT_EQ(m_form->result(), QDialog::Accepted);
     EXPECT_EQ(m_form->DeployTarget(), m_choices[0]);
+}
+
+TEST_F(DeployTargetFormTest, TheColumnFillsTheListAtEveryWidth)
+{
+    for (const int width : {m_form->width(), m_form->width() + 200}) {
+        m_form->resize(width, m_form->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_view->header()->sectionSize(0), m_view->viewport()->width()) << width;
+    }
 }
 
 TEST_F(DeployTargetFormTest, OnlyTheRowDrawnSelectedIsTheTarget)

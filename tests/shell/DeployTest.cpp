@@ -4,7 +4,6 @@
 #include "../logger/SimulatedLoggers.h"
 
 #include "datalog/DataLog.h"
-#include "editor/widgets/NewConfigCreator.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
@@ -17,7 +16,6 @@
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "shell/views/DataStoreView.h"
-#include "ui/ConfigCreator.h"
 #include "ui/StringConversion.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -28,6 +26,7 @@
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
 
@@ -554,21 +553,12 @@ TEST_F(ExplorerRowsTest, AGroupHeadingClickedInTheTargetsLeavesNothingToDeployTo
     EXPECT_FALSE(std::filesystem::exists(Deployed()));
 }
 
-// The new-settings wizard, as the program installs it, for one test.
-class WizardInstalled {
-public:
-    WizardInstalled() { vtx::ConfigCreator::Install(std::make_shared<Tallix::NewConfigCreator>()); }
-    ~WizardInstalled() { vtx::ConfigCreator::Install(nullptr); }
-    WizardInstalled(const WizardInstalled&) = delete;
-    WizardInstalled& operator=(const WizardInstalled&) = delete;
-};
-
 TEST_F(ExplorerRowsTest, NewSaysWhenTheDriveHasNoCardAndWritesTheUSBLoggersOwnModel)
 {
     Attach("usb", 239, "SN-0239");
     m_volumes->SetReady(m_card, false);
     StartWindow(true);
-    const WizardInstalled wizard;
+    const TallixTest::WizardInstalled wizard;
     QWidget* newButton = m_form->findChild<QToolBar*>(QStringLiteral("toolStrip1"))
                              ->widgetForAction(Command("newConfigToolStripButton"));
     {
@@ -671,6 +661,72 @@ TEST_F(ExplorerRowsTest, SettingsDroppedOnADriveOrALoggerAreReportedAsDeployRepo
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(Deployed()));
+}
+
+// Ctrl-clicks keep the current item and its editor while its row may be
+// deselected and another drawn selected; the details do not name the file.
+// Deploy goes only while the file it sends is drawn selected.
+TEST_F(ExplorerRowsTest, DeploySendsOnlyTheSettingsFileDrawnSelected)
+{
+    vtx::qrt7700::USB2440QRTConfig w250(vtx::QRT_7725);
+    w250.Name("W250");
+    ASSERT_TRUE(w250.Save(m_tree.Path("settings/log_cfg0.set")));
+    const vtx::SimulatedLogger alpha = Attach("alpha", 252, "SN-0002");
+    StartWindow(false);
+    QAction* deploy = Command("deployToolStripButton");
+    QAction* deployMenu = Command("deploySettingsToolStripMenuItem");
+    const auto ctrlClick = [this](const QString& text) {
+        const QModelIndex index = m_items->model()->index(static_cast<int>(Rows().indexOf(text)), 0);
+        ASSERT_TRUE(index.isValid()) << text.toStdString();
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(120, m_items->visualRect(index).center().y()));
+    };
+    const auto drawn = [this] {
+        QStringList rows;
+        for (const QModelIndex& row : m_items->selectionModel()->selectedRows())
+            rows << row.data().toString();
+        return rows;
+    };
+    Select(QStringLiteral("Logger Settings"));
+    Click(QStringLiteral("Daily (daily.set)"));
+    ASSERT_TRUE(deploy->isEnabled());
+    const std::vector<std::uint8_t> memory = Memory(alpha, Device::SettingsAddress, 256);
+
+    struct Step {
+        const char* ctrlClicked;
+        QStringList drawnSelected;
+    };
+    for (const Step& step : {Step{"Daily (daily.set)", {}}, Step{"W250 (log_cfg0.set)", {"W250 (log_cfg0.set)"}},
+                             Step{"W250 (log_cfg0.set)", {}}}) {
+        SCOPED_TRACE(step.ctrlClicked);
+        ctrlClick(QString::fromLatin1(step.ctrlClicked));
+        ASSERT_EQ(drawn(), step.drawnSelected);
+        ASSERT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Daily")) << "the editor still shows Daily";
+        EXPECT_FALSE(deploy->isEnabled());
+        EXPECT_FALSE(deployMenu->isEnabled());
+        ModalScript script;
+        deploy->trigger();
+        deployMenu->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
+        EXPECT_EQ(Memory(alpha, Device::SettingsAddress, 256), memory);
+    }
+
+    // Drawn selected again, the file shown goes.
+    ctrlClick(QStringLiteral("Daily (daily.set)"));
+    ASSERT_EQ(drawn(), QStringList{"Daily (daily.set)"});
+    ASSERT_TRUE(deploy->isEnabled());
+    EXPECT_TRUE(deployMenu->isEnabled());
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    deploy->trigger();
+    EXPECT_EQ(script.titles, QStringList{Successful});
+    m_lists.reset();
+    m_form.reset();
+    const auto stored = Device::EnumerateDevices().at(0)->GetConfig();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Name(), "Daily");
+    EXPECT_EQ(stored->DeviceType(), vtx::QRT_7729);
 }
 
 TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshReadListsIt)

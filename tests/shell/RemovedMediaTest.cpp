@@ -17,12 +17,16 @@
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -213,6 +217,72 @@ TEST_F(RemovedMediaTest, ACardSwappedWhileTheWindowIsBusyIsReadAnew)
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 
+// The card is pulled while the new-settings wizard is open on its drive: the
+// wizard says so, once, and keeps what was entered; Finish says why it cannot
+// save until the card is back, and then saves onto it.
+TEST_F(RemovedMediaTest, ACardPulledUnderTheWizardIsToldByItAndFinishWaitsForTheCard)
+{
+    Start();
+    const TallixTest::WizardInstalled wizard;
+    ClickEntry(DriveName());
+    const std::string card = m_card;
+    bool told = false;
+    bool keptOpen = false;
+    bool entriesKept = false;
+    ModalScript script;
+    script.Then([&](QWidget* dialog) {
+        TallixTest::NameAndGoToLastStep(*dialog, QStringLiteral("MidPull"));
+        auto* buttonPress = dialog->findChild<QCheckBox*>(QStringLiteral("chkButtonPress"));
+        const bool pressed = !buttonPress->isChecked();
+        buttonPress->setChecked(pressed);
+
+        m_volumes->SetReady(card, false);
+        m_monitor->Rescan();
+        told = QTest::qWaitFor(
+            [&] { return script.titles.size() == 2 && QApplication::activeModalWidget() == dialog; }, 3000);
+        auto* finish = dialog->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+        QTest::mouseClick(finish, Qt::LeftButton);
+        keptOpen = dialog->isVisible();
+        entriesKept = buttonPress->isChecked() == pressed
+            && dialog->findChild<QLineEdit*>(QStringLiteral("txtName"))->text() == QStringLiteral("MidPull");
+
+        m_volumes->SetReady(card, true);
+        m_monitor->Rescan();
+        QTest::mouseClick(finish, Qt::LeftButton);
+        // Whatever went wrong above, the test goes on.
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::keyClick(m_lists->items, Qt::Key_N, Qt::ControlModifier);
+
+    const QString name = QStringLiteral("MidPull (log_cfg.set)");
+    ASSERT_EQ(script.titles.size(), 3) << script.titles.join('|').toStdString();
+    EXPECT_TRUE(script.titles[0].startsWith(QStringLiteral("New Log Settings")));
+    EXPECT_EQ(script.texts[1], QString::fromStdString("The card was removed from " + m_card
+                                                      + ".\n\nPut it back to go on: what you entered is kept."));
+    EXPECT_EQ(script.titles[2], "Cannot Save " + name);
+    EXPECT_EQ(script.texts[2],
+              "Cannot save " + name + QString::fromStdString(".\n\nThere is no card in the drive " + m_card + "."));
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(entriesKept);
+
+    // Saved onto the card, and shown there.
+    const auto written = vtx::Config::Open(m_card + "/log_cfg.set");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Name(), "MidPull");
+    const auto settings = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTConfig>(written);
+    ASSERT_TRUE(settings);
+    EXPECT_NE(settings->EventConfig()->onButtonPress, vtx::qrt7700::USB2440QRTConfig(vtx::QRT_7729).EventConfig()->onButtonPress);
+    EXPECT_EQ(m_explorer->CurrentLocation()->Path(), QString::fromStdString(m_card));
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), name);
+    EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
 TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
 {
     vtx::SimulatedLogger logger = Attach("alpha", 252, "SN-0002");
@@ -239,8 +309,8 @@ TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
     EXPECT_TRUE(m_explorer->FindLocations(vtx::LOGGER_DEVICE).empty());
     EXPECT_EQ(script.titles, QStringList{ChangesLost});
     EXPECT_EQ(script.texts.value(0),
-              QStringLiteral("The logger %1 was unplugged before the changes to Run L 2(Log Settings) were saved. "
-                             "They are lost.")
+              QStringLiteral("The logger %1, Serial No.: SN-0002, was unplugged before the changes to "
+                             "Run L 2(Log Settings) were saved. They are lost.")
                   .arg(name));
 }
 

@@ -15,12 +15,14 @@
 #include "../support/ScriptedPrompter.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -364,6 +366,92 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveAtShutDownKeepsTheWindowOpenWithTheRea
         else
             EXPECT_EQ(vtx::Config::Open(File("a"))->Name(), name);
     }
+}
+
+// With two loggers of one model attached, a box about the settings of one
+// must say which: every way of saving them names the logger by its serial
+// number, in the same words as the question at shut-down.
+TEST_F(TallixViewFormSaveTest, AFailedSaveToALoggerNamesTheLoggerEveryWay)
+{
+    struct Way {
+        const char* what;
+        bool shown;  // else another item is current
+        bool asked;  // a question comes first
+        std::function<void(TallixViewForm&)> take;
+    };
+    const std::vector<Way> ways{
+        {"Ctrl+S", true, false,
+         [](TallixViewForm& form) {
+             QTest::keyClick(form.findChild<QLineEdit*>(QStringLiteral("txtName")), Qt::Key_S, Qt::ControlModifier);
+         }},
+        {"Save button", true, false, [](TallixViewForm& form) { ClickToolButton(form, "saveToolStripButton"); }},
+        {"Exit", true, true, TriggerExit},
+        {"close box with another item shown", false, true, [](TallixViewForm& form) { form.close(); }},
+    };
+    vtx::SimulatedLogger alpha = Attach("alpha", 252, "SN-0002");
+    Attach("beta", 252, "SN-0003");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const auto& logger : vtx::qrt7700::USB2440QRTDevice::EnumerateDevices()) {
+            USB2440QRTConfig record(vtx::QRT_7729);
+            record.Name("Run L");
+            ASSERT_TRUE(logger->SetConfig(std::make_shared<USB2440QRTConfig>(record)));
+        }
+        auto form = Start();
+        ASSERT_EQ(form->Explorer()->CurrentLocation()->SerialNo(), QStringLiteral("SN-0002"));
+        const QString name = "Run L 2(Log Settings) on " + form->Explorer()->CurrentLocation()->Name()
+            + ", Serial No.: SN-0002";
+        ClickItem(*form, 1);
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral(" 2"));
+        const vtx::LocationItemAdapterPtr item = form->Explorer()->CurrentItem();
+        if (!way.shown)
+            ClickItem(*form, 0);
+        Change(alpha, "fail", "writemem");
+
+        WindowPrompter prompter(form.get());
+        ModalScript boxes;
+        if (way.asked)
+            boxes.Then(ModalScript::Press(QMessageBox::Yes));
+        boxes.Then(ModalScript::Press(QMessageBox::Ok));
+        way.take(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(item->Dirty());
+        QStringList titles{"Cannot Save " + name};
+        QStringList texts{"Cannot save " + name + ".\n\nThe logger did not take the settings."};
+        if (way.asked) {
+            titles.prepend(QStringLiteral("Save Changes..."));
+            texts.prepend("Do you want to save changes to \n" + name + "?");
+        }
+        EXPECT_EQ(boxes.titles, titles) << boxes.titles.join('|').toStdString();
+        EXPECT_EQ(boxes.texts, texts) << boxes.texts.join('|').toStdString();
+
+        Change(alpha, "fail", "");
+        ModalScript answers;
+        answers.Then(ModalScript::Press(QMessageBox::No));
+        EXPECT_TRUE(form->close());
+    }
+
+    // New settings the logger refuses at Finish: the wizard names it too, and stays open.
+    const TallixTest::WizardInstalled wizard;
+    auto form = Start();
+    const QString name = "Own(Log Settings) on " + form->Explorer()->CurrentLocation()->Name() + ", Serial No.: SN-0002";
+    Change(alpha, "fail", "writemem");
+    bool keptOpen = false;
+    ModalScript boxes;
+    boxes.Then([&](QWidget* dialog) {
+        TallixTest::NameAndGoToLastStep(*dialog, QStringLiteral("Own"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+        keptOpen = dialog->isVisible();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    boxes.Then(ModalScript::Press(QMessageBox::Ok));
+    ClickToolButton(*form, "newConfigToolStripButton");
+    EXPECT_TRUE(keptOpen);
+    ASSERT_EQ(boxes.titles.size(), 2) << boxes.titles.join('|').toStdString();
+    EXPECT_EQ(boxes.titles[1], "Cannot Save " + name);
+    EXPECT_EQ(boxes.texts[1], "Cannot save " + name + ".\n\nThe logger did not take the settings.");
+    Change(alpha, "fail", "");
+    EXPECT_TRUE(form->close());
 }
 
 } // namespace

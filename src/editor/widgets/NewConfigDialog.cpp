@@ -17,17 +17,22 @@
 #include "ui/CompanyInfo.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
+#include "ui/LocationItemAdapter.h"
+#include "ui/SaveFailureBox.h"
 #include "ui/StringConversion.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace Tallix {
@@ -35,6 +40,31 @@ namespace Tallix {
 namespace {
 
 constexpr int ButtonAreaHeight = 482 - 444;
+const QSize ClientSize(564, 482);
+
+const QString FirstStepTitle = QStringLiteral("Configuring Logging Session...");
+// The setting steps' titles, in order.
+const QString AITitle = QStringLiteral("Configuring Analog Inputs...");
+const QString CITitle = QStringLiteral("Configuring Counter Inputs...");
+const QString DITitle = QStringLiteral("Configuring Digital Inputs...");
+const QString DAQTitle = QStringLiteral("Configuring Acquisition Startup, Timing and Duration...");
+const QString EventTitle = QStringLiteral("Configuring Event Recording...");
+
+QString Caption(const QString& stepTitle)
+{
+    return QStringLiteral("New Log Settings -- %1").arg(stepTitle);
+}
+
+// The window manager draws the caption in a font of its own, beside the
+// window's icon and buttons: a bold form of the dialog's font and room for
+// four such controls come close.
+int CaptionWidth(const QWidget& window, const QString& caption)
+{
+    constexpr int TitleBarControls = 4 * 32;
+    QFont font = window.font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + TitleBarControls;
+}
 
 // The main window while it is open.
 QWidget* MainWindow()
@@ -72,7 +102,14 @@ NewConfigDialog::NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent
 {
     setObjectName(QStringLiteral("NewConfigDialog"));
     setWindowTitle(QStringLiteral("New Log Configuration"));
-    resize(564, 482);
+    // Wide enough for the longest step's caption from the start, so the
+    // window keeps its size from step to step; never wider than the screen.
+    int width = ClientSize.width();
+    for (const QString& title : {FirstStepTitle, AITitle, CITitle, DITitle, DAQTitle, EventTitle})
+        width = std::max(width, CaptionWidth(*this, Caption(title)));
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, ClientSize.height());
     if (const QIcon icon = CompanyInfo::CompanyIcon(); !icon.isNull())
         setWindowIcon(icon);
 
@@ -106,6 +143,10 @@ NewConfigDialog::NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent
     connect(m_next, &QPushButton::clicked, this, &NewConfigDialog::Next);
     connect(m_cancel, &QPushButton::clicked, this, &NewConfigDialog::reject);
     connect(m_finish, &QPushButton::clicked, this, &NewConfigDialog::Finish);
+    if (m_location.Type() == vtx::SD_DRIVE) {
+        connect(&m_location, &vtx::LocationAdapter::OnReadyChanged, this,
+                [this](vtx::LocationAdapter*, bool ready) { FollowCard(ready); });
+    }
 }
 
 NewConfigDialog::~NewConfigDialog()
@@ -117,7 +158,7 @@ NewConfigDialog::~NewConfigDialog()
 void NewConfigDialog::Load()
 {
     m_firstPanel = new DeviceTypeSelectPanel(m_location);
-    m_firstStep = new NewConfigPage(m_firstPanel, QStringLiteral("Configuring Logging Session..."));
+    m_firstStep = new NewConfigPage(m_firstPanel, FirstStepTitle);
     m_stepArea->addWidget(m_firstStep);
     // A logger of a model the wizard does not offer preselects nothing; the
     // user picks a model before going on.
@@ -209,13 +250,32 @@ void NewConfigDialog::Finish()
 {
     if (!CommitStep())
         return;
-    // A record that could not be written stays modified, so Save and the
-    // question at shut-down offer it again.
+    // Nothing entered is dropped: the wizard stays open to finish again or
+    // to cancel. A No to replacing a file changed on disk needs no further word.
     if (!m_config->Save(std::string())) {
-        m_config->SetDirty(true);
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("The new settings could not be saved."));
+        if (!m_config->SaveDeclined())
+            vtx::SaveFailureBox::Show(this, vtx::LocationItemAdapter(m_config));
+        return;
     }
     accept();
+}
+
+void NewConfigDialog::FollowCard(bool ready)
+{
+    const bool wentNow = !ready && !m_cardOut;
+    m_cardOut = !ready;
+    if (!wentNow)
+        return;
+    // Told once the drive's change is handled, from the wizard's own loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = m_location.Path()] {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The card was removed from %1.\n\n"
+                                                "Put it back to go on: what you entered is kept.")
+                                     .arg(path));
+        },
+        Qt::QueuedConnection);
 }
 
 bool NewConfigDialog::CommitStep()
@@ -274,19 +334,19 @@ void NewConfigDialog::BuildSteps()
         MakePage make;
     };
     const std::vector<Step> steps{
-        {QStringLiteral("Configuring Analog Inputs..."),
+        {AITitle,
          [](const std::shared_ptr<USB2440QRTConfig>& settings) -> QWidget* {
              if (QWidget* page = qrt7700::AIPage::Create(settings))
                  return page;
              return new QLabel(QString::fromLatin1(vtx::qrt7700::AIAdapter::InvalidCount));
          }},
-        {QStringLiteral("Configuring Counter Inputs..."),
+        {CITitle,
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::CIPage(settings); }},
-        {QStringLiteral("Configuring Digital Inputs..."),
+        {DITitle,
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::DIPage(settings); }},
-        {QStringLiteral("Configuring Acquisition Startup, Timing and Duration..."),
+        {DAQTitle,
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::DAQPage(*settings); }},
-        {QStringLiteral("Configuring Event Recording..."),
+        {EventTitle,
          [](const std::shared_ptr<USB2440QRTConfig>& settings) { return new qrt7700::EventPage(*settings); }},
     };
     const auto settings = std::dynamic_pointer_cast<USB2440QRTConfig>(m_config);
@@ -349,7 +409,7 @@ int NewConfigDialog::CurrentIndex() const
 
 void NewConfigDialog::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("New Log Settings -- %1").arg(m_current->Title()));
+    setWindowTitle(Caption(m_current->Title()));
 }
 
 } // namespace Tallix

@@ -26,7 +26,9 @@ class NewConfigPage;
 // logging options, and its Next makes the record in the target location; the
 // setting steps then edit that record, and Finish saves it. The dialog
 // accepts after Finish and rejects on Cancel; only an accepted dialog's
-// Config is the new record.
+// Config is the new record. A save that fails keeps the wizard open with what
+// was entered, so that the user can put right what stopped it (a card pulled
+// from its drive meanwhile, told when it goes) and finish again.
 class NewConfigDialog : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ private:
     void ShowStep(NewConfigPage* step);
     int CurrentIndex() const;
     void UpdateCaption();
+    // The target drive's card went or came back.
+    void FollowCard(bool ready);
 
     vtx::LocationAdapter& m_location;
     std::shared_ptr<vtx::Config> m_config;
@@ -77,6 +81,8 @@ private:
     DeviceTypeSelectPanel* m_firstPanel = nullptr;
     NewConfigPage* m_current = nullptr;
     bool m_placed = false;
+    // Set from the card's going until it is back: one notice for each time it goes.
+    bool m_cardOut = false;
 
     QStackedWidget* m_stepArea = nullptr;
     QPushButton* m_back = nullptr;

@@ -66,8 +66,9 @@ void DeployTargetForm::BuildLayout()
     m_targetsView->setColumnCount(1);
     m_targetsView->setHeaderLabels({QStringLiteral("Settings Target Choices")});
     m_targetsView->header()->setObjectName(QStringLiteral("destLocationName"));
-    m_targetsView->header()->setStretchLastSection(false);
-    m_targetsView->setColumnWidth(0, 300);
+    // The one column takes the list's whole width, however wide the dialog
+    // is laid out or made: a long card name shows as much as fits.
+    m_targetsView->header()->setStretchLastSection(true);
     m_targetsView->setRootIsDecorated(false);
     m_targetsView->setItemsExpandable(false);
     m_targetsView->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,9 @@ public:
     // Shows the details of item, or of the current location when there is
     // none, and applies the enable rules again.
     virtual void ShowDetails(const vtx::LocationItemAdapterPtr& item) = 0;
+    // The rows drawn selected changed while the details stay (a Ctrl-click):
+    // the enable rules apply again.
+    virtual void SelectionChanged() {}
 };
 
 } // namespace Tallix

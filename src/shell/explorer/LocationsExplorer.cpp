@@ -17,9 +17,6 @@
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/NewCardPolicy.h"
-#include "logger/Config.h"
-#include "logger/USB2440QRTDevice.h"
-#include "logger/USB2440QRTDeviceConfig.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -174,6 +171,11 @@ void LocationsExplorer::BuildLayout()
             &LocationsExplorer::OnLocationSelectionChanged);
     connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LocationsExplorer::OnItemSelectionChanged);
+    // After the handler above: the current item is settled by then.
+    connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_parent)
+            m_parent->SelectionChanged();
+    });
 }
 
 void LocationsExplorer::Load()
@@ -280,6 +282,14 @@ void LocationsExplorer::SelectEntry(const QModelIndex& entry)
 {
     m_locationsView->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
     m_locationsView->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::NoUpdate);
+}
+
+bool LocationsExplorer::CurrentItemDrawnSelected() const
+{
+    if (!m_currentItem)
+        return false;
+    const int row = m_itemModel->RowOf(m_currentItem->Item());
+    return row >= 0 && m_itemsView->selectionModel()->isRowSelected(row);
 }
 
 vtx::LocationAdapterList LocationsExplorer::FindLocations(int locationType) const
@@ -447,7 +457,7 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
             const int itemType = m_currentItem ? m_currentItem->Type() : -1;
             const int locationType = m_currentLocation ? m_currentLocation->Type() : -1;
-            if (CommandRules::For(itemType, locationType).deleteItems)
+            if (CommandRules::For(itemType, locationType, CurrentItemDrawnSelected()).deleteItems)
                 DeleteSelectedItems();
             return true;
         }
@@ -640,18 +650,29 @@ void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::
 
 bool LocationsExplorer::AddNewConfig()
 {
-    if (!m_currentLocation)
+    const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(m_currentLocation));
+    // Held while the wizard is open: drives and loggers are followed meanwhile.
+    const vtx::LocationAdapterPtr location = entry ? entry->location : nullptr;
+    if (!location)
         return false;
-    if (m_currentLocation->Type() == vtx::SD_DRIVE && !m_currentLocation->IsReady()) {
+    if (location->Type() == vtx::SD_DRIVE && !location->IsReady()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("New Settings File"),
-                        QStringLiteral("There is no card in the drive %1.").arg(m_currentLocation->Path()),
+                        QStringLiteral("There is no card in the drive %1.").arg(location->Path()),
                         QMessageBox::Ok, this);
         box.exec();
         return false;
     }
-    const vtx::LocationItemAdapterPtr item = m_currentLocation->Add(vtx::SETTINGS_FILE);
+    const vtx::LocationItemAdapterPtr item = location->Add(vtx::SETTINGS_FILE);
     if (!item)
         return false;
+    // A card pulled while the wizard was open moved the selection away; the
+    // new file is shown where it was made.
+    if (m_currentLocation != location.get()) {
+        const QModelIndex made = EntryOf(location.get());
+        if (!made.isValid())
+            return true;
+        SelectEntry(made);
+    }
     ReloadRows();
     int index = m_itemModel->Count();
     for (int row = 0; row < m_itemModel->Count(); ++row) {
@@ -934,16 +955,12 @@ bool LocationsExplorer::ShowReadiness(const QModelIndex& entry, vtx::LocationAda
     return ready;
 }
 
-void LocationsExplorer::TellLostSettings(const vtx::LocationAdapter& location)
+void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
 {
-    const auto drive = std::dynamic_pointer_cast<vtx::DeviceStorage>(location.Loc());
-    if (!drive)
-        return;
-    for (const std::shared_ptr<vtx::Config>& settings : drive->TakeLostSettings()) {
-        const vtx::LocationItemAdapter named(settings);
+    for (const QString& settings : location.TakeLostSettings()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
-                        vtx::NetString(vtx::DeviceStorage::LostSettingsMessage(
-                            drive->Path(), vtx::StlString(named.DisplayName()))),
+                        vtx::NetString(vtx::DeviceStorage::LostSettingsMessage(vtx::StlString(location.Path()),
+                                                                              vtx::StlString(settings))),
                         QMessageBox::Ok, this);
         box.exec();
     }
@@ -1034,9 +1051,8 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
         return;
     const vtx::LocationAdapterPtr location = found->location;
     // Named before the logger goes: a record is named after whose it is.
-    const auto device = std::dynamic_pointer_cast<vtx::qrt7700::USB2440QRTDevice>(location->Loc());
-    const auto unsaved = device ? device->UnsavedConfig() : nullptr;
-    const QString settingsName = unsaved ? vtx::LocationItemAdapter(unsaved).DisplayName() : QString();
+    const QString settingsName = location->UnsavedSettingsName();
+    const QString serialNo = location->SerialNo();
     if (m_currentLocation == location.get()) {
         const int k = static_cast<int>(m_locationModel->Entries().indexOf(entry));
         m_locationsView->selectionModel()->clearSelection();
@@ -1046,11 +1062,13 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
     }
     m_locationModel->Remove(EntryOf(location.get()));
     vtx::LocationAdapter::Remove(location);
-    if (!unsaved)
+    if (settingsName.isEmpty())
         return;
+    // Several loggers of one model may be attached: the serial number tells which.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Changes Lost"),
-                    QStringLiteral("The logger %1 was unplugged before the changes to %2 were saved. They are lost.")
-                        .arg(location->Name(), settingsName),
+                    QStringLiteral("The logger %1, Serial No.: %2, was unplugged before the changes to %3 were saved. "
+                                   "They are lost.")
+                        .arg(location->Name(), serialNo, settingsName),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -43,6 +43,9 @@ public:
     vtx::LocationAdapter* CurrentLocation() const { return m_currentLocation; }
     const vtx::LocationItemAdapterPtr& CurrentItem() const { return m_currentItem; }
     const vtx::ItemAdapterList& CurrentItemList() const { return m_currentItemList; }
+    // Whether the current item's row is drawn selected: Ctrl-clicks keep the
+    // current item and its details while its row may be deselected.
+    bool CurrentItemDrawnSelected() const;
     // The adapters of that location type, in list order.
     vtx::LocationAdapterList FindLocations(int locationType) const;
 
@@ -95,7 +98,7 @@ private:
     bool ShowReadiness(const QModelIndex& entry, vtx::LocationAdapter& location);
     // Names each settings record of a drive whose unsaved changes went with
     // its card.
-    void TellLostSettings(const vtx::LocationAdapter& location);
+    void TellLostSettings(vtx::LocationAdapter& location);
 
     // The current location's rows changed: the list takes them again. What
     // the user had chosen stays chosen, and selected, where its item is still

@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -256,6 +258,28 @@ TEST_F(NewConfigDialogTest, SettingStepsFollowInOrderAndOnlyTheLastOffersFinish)
     dialog.close();
 }
 
+// The caption, drawn by the window manager in about the dialog's bold font
+// beside an icon and three buttons, is not cut at any step, the window keeps
+// its size from step to step, and it fits a 1024x600 screen.
+TEST_F(NewConfigDialogTest, EveryCaptionFitsTheWindowWhichFitsASmallScreen)
+{
+    Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QSize size = dialog.size();
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 600 - 40);
+    do {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.size(), size) << dialog.windowTitle().toStdString();
+        EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * 24)
+            << dialog.windowTitle().toStdString();
+        Press(dialog, "btnNext");
+    } while (Child<QPushButton>(dialog, "btnNext")->isEnabled());
+    dialog.close();
+}
+
 TEST_F(NewConfigDialogTest, SameModelOnTheNextPassKeepsRecordAndPagesAnotherModelStartsAfresh)
 {
     Tallix::NewConfigDialog dialog(*m_location);
@@ -312,24 +336,42 @@ TEST_F(NewConfigDialogTest, ALocationWithoutSettingsKeepsTheFirstStepAndSays)
     data->Dispose();
 }
 
-TEST_F(NewConfigDialogTest, AFailedSaveOnFinishIsReportedAndLeavesTheRecordModified)
+// Finish says why it cannot save and keeps the wizard open with what was
+// entered; once the cause is put right, Finish saves.
+TEST_F(NewConfigDialogTest, AFailedSaveOnFinishSaysWhyAndKeepsTheWizardOpen)
 {
     Tallix::NewConfigDialog dialog(*m_location);
+    dialog.show();
+    Child<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("Kept"));
     ForwardToLast(dialog);
+    Child<QCheckBox>(dialog, "chkButtonPress")->setChecked(true);
     // The folder is replaced by a file: nothing can be written there now.
     std::filesystem::remove_all(m_tree.Path("settings"));
     m_tree.File("settings");
 
+    QString title;
     QString message;
     TallixTest::OnNextModalWindow([&](QWidget* box) {
+        title = box ? box->windowTitle() : QString();
         if (auto* messageBox = qobject_cast<QMessageBox*>(box))
             message = messageBox->text();
     });
     Press(dialog, "btnFinish");
-    EXPECT_EQ(message, QStringLiteral("The new settings could not be saved."));
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the record is kept for a later save";
-    ASSERT_NE(dialog.Config(), nullptr);
-    EXPECT_TRUE(dialog.Config()->IsDirty());
+    const QString name = QStringLiteral("Kept (log_cfg.set)");
+    EXPECT_EQ(title, "Cannot Save " + name);
+    EXPECT_TRUE(message.startsWith("Cannot save " + name + ".\n\n")) << message.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Buttons(dialog), (std::array{true, false, true}));
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "chkButtonPress")->isChecked());
+
+    std::filesystem::remove(m_tree.Path("settings"));
+    m_tree.Folder("settings");
+    Press(dialog, "btnFinish");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const auto saved = std::dynamic_pointer_cast<Settings>(vtx::Config::Open(m_tree.Path("settings/log_cfg.set")));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->EventConfig()->onButtonPress);
 }
 
 TEST_F(NewConfigDialogTest, TheNewCommandRunsTheWizardCancelGivesNothingFinishTheNewRow)
