@@ -283,11 +283,20 @@ bool LocationsManager::Save(const std::string& file)
 
 bool LocationsManager::Store()
 {
-    if (m_file.empty() || WriteFile(m_file))
+    if (StoreUntold())
         return true;
-    Prompter::Current()->Message("The locations could not be saved to\n" + m_file + ".", "Cannot Save Locations",
-                                 Prompter::Icon::Error);
+    Prompter::Current()->Message(StoreFailure(), StoreFailureCaption, Prompter::Icon::Error);
     return false;
+}
+
+bool LocationsManager::StoreUntold()
+{
+    return m_file.empty() || WriteFile(m_file);
+}
+
+std::string LocationsManager::StoreFailure() const
+{
+    return "The locations could not be saved to\n" + m_file + ".";
 }
 
 bool LocationsManager::WriteFile(const std::string& path)

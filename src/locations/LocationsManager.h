@@ -64,9 +64,15 @@ public:
     // Writes the registry file named at Restore now, in one piece as Save
     // does, without the locations' prompts. Adding, removing and default
     // destinations call it themselves; whoever changes a location's path
-    // rules calls it after. A failure is told through the prompter and
-    // answered false; before Restore there is nothing to write.
+    // rules calls it after. A failure is told through the prompter
+    // (StoreFailure) and answered false; before Restore there is nothing to
+    // write.
     bool Store();
+    // Store for a caller that tells a failure itself, when and as often as it sees fit.
+    bool StoreUntold();
+    // The message of a failed Store: "The locations could not be saved to ...".
+    std::string StoreFailure() const;
+    static constexpr char StoreFailureCaption[] = "Cannot Save Locations";
 
     // What Restore found when the file was not read whole: the names of the
     // locations it could not read, the default destinations the damage
