@@ -230,6 +230,11 @@ bool Location::operator==(const Location& other) const
         && PathText::TrimTrailingSeparators(m_path) == PathText::TrimTrailingSeparators(other.m_path);
 }
 
+std::string Location::Identity() const
+{
+    return std::to_string(m_locType) + '\n' + PathText::TrimTrailingSeparators(m_path);
+}
+
 std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, std::int32_t type, int level)
 {
     auto node = std::make_shared<LocationItemNode>();

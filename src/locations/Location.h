@@ -136,6 +136,8 @@ public:
     // The same location: the same path, exactly but for trailing separators,
     // and the same type.
     bool operator==(const Location& other) const;
+    // What equality compares, as one text: equal locations give equal texts.
+    std::string Identity() const;
 
 protected:
     // Recheck for one list of data and CSV files, folder nodes included: a

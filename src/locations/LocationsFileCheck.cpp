@@ -6,13 +6,17 @@
 
 #include <boost/archive/basic_archive.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vtx {
 
@@ -195,23 +199,149 @@ bool InPlace(const Attributes& a, bool tracked, std::uint32_t maxVersion)
     return tracked ? a.objectId && !a.objectReference : !a.objectId;
 }
 
+// Where the start tags of the element name begin in text.
+std::vector<std::size_t> TagsAt(std::string_view text, std::string_view name)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::size_t end = at + 1 + name.size();
+        if (text.substr(at + 1, name.size()) == name && end < text.size() && !IsNameChar(text[end]))
+            found.push_back(at);
+    }
+    return found;
+}
+
+// How many items a damaged stretch of a list held: the middle one of the
+// counts of the elements that each item holds once, so that an element that
+// the damage broke or made does not change it.
+std::size_t ItemsHeld(std::string_view stretch, std::initializer_list<std::string_view> elements)
+{
+    std::vector<std::size_t> counts;
+    for (const std::string_view element : elements)
+        counts.push_back(TagsAt(stretch, element).size());
+    std::nth_element(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2), counts.end());
+    return counts[counts.size() / 2];
+}
+
+// The texts of the elements name in text, each as the registry keeps it, or
+// nothing where it cannot be read.
+std::vector<std::optional<std::string>> ElementTexts(std::string_view text, std::string_view name)
+{
+    const std::string open = "<" + std::string(name) + ">";
+    const std::string close = "</" + std::string(name);
+    std::vector<std::optional<std::string>> texts;
+    for (std::size_t at = text.find(open); at != std::string_view::npos; at = text.find(open, at + 1)) {
+        const std::size_t start = at + open.size();
+        const std::size_t end = text.find('<', start);
+        if (end == std::string_view::npos || text.substr(end, close.size()) != close)
+            texts.emplace_back();
+        else
+            texts.push_back(StorableText(text.substr(start, end - start)));
+    }
+    return texts;
+}
+
+// The text of item i of count items from the texts read for them: by
+// place when there is one text each, else the only one that could be read.
+std::optional<std::string> TextOf(const std::vector<std::optional<std::string>>& texts, std::size_t i, std::size_t count)
+{
+    if (texts.size() == count)
+        return texts[i];
+    if (count != 1 || std::count_if(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); }) != 1)
+        return std::nullopt;
+    return *std::find_if(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); });
+}
+
+// The value of the attribute name in the start tag that begins text.
+std::optional<std::string_view> TagAttribute(std::string_view text, std::string_view name)
+{
+    const std::string_view tag = text.substr(0, text.find('>'));
+    const std::string attribute = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(attribute);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t start = at + attribute.size();
+    const std::size_t end = tag.find('"', start);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return tag.substr(start, end - start);
+}
+
+// The object id ("_N") of the attribute name in the start tag that begins text.
+std::optional<std::uint32_t> TagObjectId(std::string_view text, std::string_view name)
+{
+    const std::optional<std::string_view> value = TagAttribute(text, name);
+    if (!value || value->empty() || value->front() != '_')
+        return std::nullopt;
+    return Decimal(value->substr(1), 9);
+}
+
+// The object id of a location's pointer. The archive numbers objects in the
+// order it writes them: the pointer, its base "Location" one more, its path
+// rules two more, and the next entry's pointer follows. So a damaged id is
+// outvoted by those around it; a tie keeps the pointer's own.
+std::optional<std::uint32_t> AgreedId(std::optional<std::uint32_t> pointer, std::optional<std::uint32_t> base,
+    std::optional<std::uint32_t> rules, std::optional<std::uint32_t> expected)
+{
+    std::vector<std::uint32_t> votes;
+    if (pointer)
+        votes.push_back(*pointer);
+    if (base && *base >= 1)
+        votes.push_back(*base - 1);
+    if (rules && *rules >= 2)
+        votes.push_back(*rules - 2);
+    if (expected)
+        votes.push_back(*expected);
+    std::optional<std::uint32_t> agreed;
+    std::ptrdiff_t most = 0;
+    for (const std::uint32_t vote : votes) {
+        const std::ptrdiff_t count = std::count(votes.begin(), votes.end(), vote);
+        if (count > most) {
+            most = count;
+            agreed = vote;
+        }
+    }
+    return agreed;
+}
+
 // One stored location: its texts as they stand in the file, its numbers as
 // plain digits.
 struct Entry {
     bool drive = false;
+    // The id of its pointer, as the ids around it tell it.
     std::uint32_t objectId = 0;
+    // The pointer's own id was damaged.
+    bool mended = false;
+    std::optional<std::uint32_t> baseId, rulesId;
     std::string_view name, path, description;
     std::string locType;
     // Absent in locations stored before they had path rules.
     std::optional<std::array<std::string, 7>> rules;
 };
 
-// A default destination: the serial number's raw text and the object id
-// that its location had in the file.
+// A default destination: the serial number's text as it stands in the file
+// and as the registry keeps it, and the object id that its location had in
+// the file.
 struct Default {
-    std::string_view key;
-    bool drive = false;
+    std::string text;
+    std::string key;
+    // Whether it refers to a drive; unknown where its class could not be read.
+    std::optional<bool> drive;
     std::uint32_t target = 0;
+    // Read from a damaged item.
+    bool mended = false;
+};
+
+// What is known of a location left out.
+struct LostEntry {
+    std::string name;
+    std::optional<std::uint32_t> objectId;
+};
+
+// What could be read of a default destination left out.
+struct LostDefault {
+    std::string key;
+    std::optional<std::uint32_t> target;
 };
 
 class Reader {
@@ -222,33 +352,23 @@ public:
     {
         if (m_text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
             m_pos = ByteOrderMark.size();
-        if (!Prolog() || !Open("LocationsManager") || !Open("locations"))
-            return {};
-        m_whole = true;
-        const std::optional<std::int32_t> count = Header();
-        std::int32_t items = 0;
-        while (NextIn("locations")) {
-            ++items;
-            Entry entry;
-            std::optional<std::string> name;
-            if (Location(entry, name)) {
-                m_entries.push_back(entry);
-                continue;
-            }
-            m_whole = false;
-            m_lost.push_back(name && !name->empty() ? *name : "location " + std::to_string(items));
-            Resync("locations");
-        }
-        if (count != items)
-            m_whole = false;
-        if (m_pos < m_text.size() && Open("defaultDataLogLocations"))
-            Defaults();
-        else
-            m_whole = false;
+        const std::size_t start = m_pos;
+        const bool opened = Prolog() && Open("LocationsManager") && Open("locations");
+        List(
+            start, opened, "locations",
+            [this] { return AtDestination(); },
+            [this] { return Location(); },
+            [this](std::string_view stretch) { return LostLocations(stretch); });
+        Defaults();
         if (!Close("LocationsManager") || !Close("boost_serialization"))
             m_whole = false;
-        std::string sound = Written();
-        return {std::move(sound), m_lost, m_whole};
+
+        LocationsFileCheck::Result result;
+        result.sound = Written(result);
+        for (const LostEntry& lost : m_lost)
+            result.lost.push_back(lost.name);
+        result.whole = m_whole;
+        return result;
     }
 
 private:
@@ -277,13 +397,14 @@ private:
         if (!root || root->classId || root->objectId || root->tracking || !root->version || !root->signature ||
             *root->signature != "serialization::archive")
             return false;
-        const unsigned library = boost::archive::BOOST_ARCHIVE_VERSION();
-        // Older archives lack the item versions of collections.
-        if (*root->version < 4 || *root->version > library)
-            return false;
-        m_archiveVersion = *root->version;
+        // Older archives lack the item versions of collections, newer ones
+        // are not this library's; the entries are read all the same.
+        if (*root->version < 4 || *root->version > ArchiveVersion())
+            m_whole = false;
         return true;
     }
+
+    static unsigned ArchiveVersion() { return boost::archive::BOOST_ARCHIVE_VERSION(); }
 
     void SkipSpace()
     {
@@ -379,26 +500,51 @@ private:
         return std::nullopt;
     }
 
-    // Whether another item of the collection follows; false at its end
-    // tag, which is read, or at the end of the text. Anything else is
-    // skipped up to the next item.
-    bool NextIn(std::string_view collection)
+    // Reads a collection's count and items up to its end tag, or up to where
+    // ends() finds the next collection begun without it. Where its start was
+    // not opened whole, the items are read from the first one after start:
+    // the framing around them is the archive's own and always the same, and
+    // they stand without it. Where item() cannot read one whole, the text up
+    // to the next item goes to damaged(), which answers how many it held.
+    template <class Ends, class Item, class Damaged>
+    void List(std::size_t start, bool opened, std::string_view collection, Ends ends, Item item, Damaged damaged)
     {
+        std::optional<std::int32_t> count;
+        if (opened) {
+            count = Header();
+        } else {
+            m_whole = false;
+            m_pos = start;
+            SeekItem();
+        }
+        std::int32_t items = 0;
         while (true) {
             SkipSpace();
             if (m_pos >= m_text.size()) {
                 m_whole = false;
-                return false;
+                break;
             }
-            const std::size_t start = m_pos;
+            const std::size_t at = m_pos;
             if (Close(collection))
-                return false;
-            m_pos = start;
-            if (AtItem())
-                return true;
+                break;
+            m_pos = at;
+            if (AtItem()) {
+                if (ends()) {
+                    m_whole = false;
+                    break;
+                }
+                if (item()) {
+                    ++items;
+                    continue;
+                }
+            }
             m_whole = false;
+            m_pos = at;
             Resync(collection);
+            items += damaged(m_text.substr(at, m_pos - at));
         }
+        if (count != items)
+            m_whole = false;
     }
     bool AtItem() const
     {
@@ -420,12 +566,33 @@ private:
                 return;
         }
     }
+    // Moves to the next item, wherever it is.
+    void SeekItem()
+    {
+        for (m_pos = m_text.find('<', m_pos); m_pos != std::string_view::npos; m_pos = m_text.find('<', m_pos + 1)) {
+            if (AtItem())
+                return;
+        }
+        m_pos = m_text.size();
+    }
+    // At an item of the default destinations: the list of locations ended
+    // without its end tag.
+    bool AtDestination()
+    {
+        const std::size_t start = m_pos;
+        bool pair = StartTag("item").has_value();
+        SkipSpace();
+        pair = pair && Skip("<first") && m_pos < m_text.size() && !IsNameChar(m_text[m_pos]);
+        m_pos = start;
+        return pair;
+    }
 
     // One stored location: a pointer to a new object of one of the two
     // location classes, its base "Location" and, but in old files, its path
-    // rules. name is its decoded name as far as it was read.
-    bool Location(Entry& entry, std::optional<std::string>& name)
+    // rules.
+    bool Location()
     {
+        Entry entry;
         const std::optional<Attributes> item = StartTag("item");
         if (!item || !InPlace(*item, false, 1))
             return false;
@@ -438,16 +605,15 @@ private:
         const std::optional<Attributes> base = StartTag("Location");
         if (!base || !InPlace(*base, true, 1))
             return false;
-        const auto nameText = Text("name");
-        if (!nameText)
-            return false;
-        name = StorableText(*nameText);
-        const auto path = Text("path");
+        entry.baseId = base->objectId;
+        const auto name = Text("name");
+        const auto path = name ? Text("path") : std::nullopt;
         const auto locType = path ? Text("locType") : std::nullopt;
         const auto description = locType ? Text("description") : std::nullopt;
-        if (!name || !description || !StorableText(*path) || !StorableText(*description) || !FitsClass(*locType, entry.drive))
+        if (!description || !StorableText(*name) || !StorableText(*path) || !StorableText(*description) ||
+            !FitsClass(*locType, entry.drive))
             return false;
-        entry.name = *nameText;
+        entry.name = *name;
         entry.path = *path;
         entry.locType = std::to_string(*Number(*locType));
         entry.description = *description;
@@ -461,7 +627,11 @@ private:
             if ((base->version && *base->version == 0) || !Rules(entry) || !Close("Location"))
                 return false;
         }
-        return Close("px") && Close("item");
+        if (!Close("px") || !Close("item"))
+            return false;
+        Identify(entry);
+        m_entries.push_back(entry);
+        return true;
     }
 
     bool Rules(Entry& entry)
@@ -475,6 +645,7 @@ private:
         if (!px || !px->classId || *px->classId <= DeviceStorageClass || (px->version && *px->version > 0) ||
             !InPlace(*px, true, 0))
             return false;
+        entry.rulesId = px->objectId;
         std::array<std::string, 7> texts;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::optional<std::string_view> text = Text(names[i]);
@@ -500,20 +671,65 @@ private:
         return drive ? *type == SD_DRIVE : *type == SETTINGS_FOLDER || *type == DATA_FOLDER;
     }
 
+    // Settles the id that default destinations know the entry by, and where
+    // the next entry's ids begin.
+    void Identify(Entry& entry)
+    {
+        const std::uint32_t agreed = *AgreedId(entry.objectId, entry.baseId, entry.rulesId, m_nextId);
+        if (agreed != entry.objectId || entry.baseId != agreed + 1 || (entry.rulesId && *entry.rulesId != agreed + 2))
+            m_whole = false;
+        entry.mended = agreed != entry.objectId;
+        entry.objectId = agreed;
+        m_nextId = agreed + (entry.rules ? 3 : 2);
+    }
+
+    // A stretch of the list that is not a whole entry: the locations it
+    // held, as far as they can be told by their elements. Text without any
+    // is stray damage and holds none.
+    std::int32_t LostLocations(std::string_view stretch)
+    {
+        const std::size_t count = ItemsHeld(stretch, {"Location", "name", "path", "locType", "description"});
+        if (count == 0)
+            return 0;
+        m_nextId.reset();
+        const std::vector<std::optional<std::string>> names = ElementTexts(stretch, "name");
+        for (std::size_t i = 0; i < count; ++i) {
+            LostEntry lost;
+            const std::optional<std::string> name = TextOf(names, i, count);
+            lost.name = name && !name->empty() ? *name : "location " + std::to_string(m_entries.size() + m_lost.size() + 1);
+            if (count == 1)
+                lost.objectId = LostId(stretch);
+            m_lost.push_back(std::move(lost));
+        }
+        return static_cast<std::int32_t>(count);
+    }
+    // The id of the one location in a damaged stretch, where its tags tell it.
+    static std::optional<std::uint32_t> LostId(std::string_view stretch)
+    {
+        // The location's pointer comes before its base, the path rules' after it.
+        const std::vector<std::size_t> bases = TagsAt(stretch, "Location");
+        const std::size_t base = bases.empty() ? stretch.size() : bases.front();
+        std::optional<std::uint32_t> pointer, rules;
+        for (const std::size_t at : TagsAt(stretch, "px")) {
+            std::optional<std::uint32_t>& id = at < base ? pointer : rules;
+            if (!id)
+                id = TagObjectId(stretch.substr(at), "object_id");
+        }
+        const std::optional<std::uint32_t> baseId =
+            bases.empty() ? std::nullopt : TagObjectId(stretch.substr(base), "object_id");
+        return AgreedId(pointer, baseId, rules, std::nullopt);
+    }
+
     // The default destinations: each refers to a location of the list.
     void Defaults()
     {
-        const std::optional<std::int32_t> count = Header();
-        std::int32_t items = 0;
-        while (NextIn("defaultDataLogLocations")) {
-            ++items;
-            if (!Destination()) {
-                m_whole = false;
-                Resync("defaultDataLogLocations");
-            }
-        }
-        if (count != items)
-            m_whole = false;
+        const std::size_t start = m_pos;
+        const bool opened = Open("defaultDataLogLocations");
+        List(
+            start, opened, "defaultDataLogLocations",
+            [] { return false; },
+            [this] { return Destination(); },
+            [this](std::string_view stretch) { return LostDestinations(stretch); });
     }
     bool Destination()
     {
@@ -530,23 +746,75 @@ private:
             return false;
         if (!Close("px") || !Close("second") || !Close("item"))
             return false;
-        m_defaults.push_back({*key, *px->classId == DeviceStorageClass, *px->objectId});
+        m_defaults.push_back({std::string(*key), *StorableText(*key), *px->classId == DeviceStorageClass, *px->objectId});
         return true;
+    }
+    // A stretch of the default destinations that is not a whole one. One
+    // whose serial number and location can still be read is kept; of the
+    // others, what can be read.
+    std::int32_t LostDestinations(std::string_view stretch)
+    {
+        const std::size_t count = ItemsHeld(stretch, {"first", "second", "px"});
+        if (count == 0)
+            return 0;
+        const std::vector<std::optional<std::string>> keys = ElementTexts(stretch, "first");
+        const std::vector<std::size_t> pointers = TagsAt(stretch, "px");
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::optional<std::string> key = TextOf(keys, i, count);
+            const std::string_view pointer = pointers.size() == count ? stretch.substr(pointers[i]) : std::string_view();
+            const std::optional<std::uint32_t> target = TagObjectId(pointer, "object_id_reference");
+            if (key && target) {
+                const auto classId = TagAttribute(pointer, "class_id_reference");
+                const auto number = classId ? Decimal(*classId, 4) : std::nullopt;
+                std::optional<bool> drive;
+                if (number == static_cast<std::uint32_t>(RepositoryClass) ||
+                    number == static_cast<std::uint32_t>(DeviceStorageClass))
+                    drive = number == static_cast<std::uint32_t>(DeviceStorageClass);
+                m_defaults.push_back({XmlText::Escaped(*key), *key, drive, *target, true});
+            } else {
+                m_lostDefaults.push_back({key.value_or(std::string()), target});
+            }
+        }
+        return static_cast<std::int32_t>(count);
+    }
+
+    // The name of the location that had this id in the file, kept or left
+    // out; empty when none had it.
+    std::string NameOf(std::optional<std::uint32_t> id) const
+    {
+        if (!id)
+            return {};
+        for (const Entry& entry : m_entries) {
+            if (entry.objectId == *id)
+                return StorableText(entry.name).value_or(std::string());
+        }
+        for (const LostEntry& lost : m_lost) {
+            if (lost.objectId == id)
+                return lost.name;
+        }
+        return {};
     }
 
     // The whole entries in the form the archive writes them: the first
     // object of each class carries its class information, objects are
     // numbered in the order written, and a default destination refers to
     // its location's new number. Locations stored without path rules get
-    // the default rules.
-    std::string Written()
+    // the default rules. The default destinations that cannot go with them
+    // are told in result.
+    std::string Written(LocationsFileCheck::Result& result)
     {
-        if (m_entries.empty())
+        for (const LostDefault& lost : m_lostDefaults)
+            result.lostDestinations.push_back({lost.key, NameOf(lost.target)});
+        if (m_entries.empty()) {
+            m_whole = m_whole && m_defaults.empty();
+            for (const Default& destination : m_defaults)
+                result.lostDestinations.push_back({destination.key, NameOf(destination.target)});
             return {};
+        }
         std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
                           "<!DOCTYPE boost_serialization>\n"
                           "<boost_serialization signature=\"serialization::archive\" version=\"" +
-            std::to_string(m_archiveVersion) +
+            std::to_string(ArchiveVersion()) +
             "\">\n"
             "<LocationsManager class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
             "\t<locations class_id=\"3\" tracking_level=\"0\" version=\"0\">\n"
@@ -563,14 +831,14 @@ private:
             out.append(tabs).append("<").append(name).append(">").append(text);
             out.append("</").append(name).append(">\n");
         };
-        // The new object id of each entry's location, by the id it had in the file.
-        std::unordered_map<std::uint32_t, std::pair<bool, std::size_t>> renumbered;
+        // The entry and new object id of each location, by the id it had in the file.
+        std::unordered_map<std::uint32_t, std::pair<const Entry*, std::size_t>> renumbered;
         bool repositoryWritten = false;
         bool driveWritten = false;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const Entry& entry = m_entries[i];
             const std::size_t id = 3 * i;
-            renumbered.try_emplace(entry.objectId, entry.drive, id);
+            renumbered.try_emplace(entry.objectId, &entry, id);
             bool& classWritten = entry.drive ? driveWritten : repositoryWritten;
             const std::string classId = std::to_string(entry.drive ? DeviceStorageClass : RepositoryClass);
             out += i == 0 ? "\t\t<item class_id=\"4\" tracking_level=\"0\" version=\"1\">\n" : "\t\t<item>\n";
@@ -597,17 +865,31 @@ private:
 
         std::string pairs;
         std::size_t written = 0;
+        // The archive keeps the first of two destinations for one serial number.
+        std::unordered_map<std::string, std::uint32_t> keys;
         for (const Default& destination : m_defaults) {
             const auto target = renumbered.find(destination.target);
-            // A destination whose location was left out goes with it.
-            if (target == renumbered.end() || target->second.first != destination.drive) {
+            // A destination whose location was left out goes with it, and so
+            // does one whose class and location disagree: either may be the damage.
+            if (target == renumbered.end() || destination.drive.value_or(target->second.first->drive) != target->second.first->drive) {
                 m_whole = false;
+                result.lostDestinations.push_back(
+                    {destination.key, target == renumbered.end() ? NameOf(destination.target) : ""});
                 continue;
             }
+            if (const auto [first, added] = keys.try_emplace(destination.key, destination.target); !added) {
+                m_whole = false;
+                if (first->second != destination.target)
+                    result.lostDestinations.push_back({destination.key, NameOf(destination.target)});
+                continue;
+            }
+            const bool drive = target->second.first->drive;
+            if (destination.mended || target->second.first->mended)
+                result.mendedDestinations.push_back({destination.key, NameOf(destination.target)});
             pairs += written++ == 0 ? "\t\t<item class_id=\"9\" tracking_level=\"0\" version=\"0\">\n" : "\t\t<item>\n";
-            pairs += "\t\t\t<first>" + std::string(destination.key) + "</first>\n\t\t\t<second>\n";
+            pairs += "\t\t\t<first>" + destination.text + "</first>\n\t\t\t<second>\n";
             pairs += "\t\t\t\t<px class_id_reference=\"" +
-                std::to_string(destination.drive ? DeviceStorageClass : RepositoryClass) + "\" object_id_reference=\"_" +
+                std::to_string(drive ? DeviceStorageClass : RepositoryClass) + "\" object_id_reference=\"_" +
                 std::to_string(target->second.second) + "\"></px>\n";
             pairs += "\t\t\t</second>\n\t\t</item>\n";
         }
@@ -619,11 +901,13 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
-    unsigned m_archiveVersion = 0;
-    bool m_whole = false;
+    bool m_whole = true;
+    // Where the next entry's ids begin, while the entries before are whole.
+    std::optional<std::uint32_t> m_nextId = 0;
     std::vector<Entry> m_entries;
     std::vector<Default> m_defaults;
-    std::vector<std::string> m_lost;
+    std::vector<LostEntry> m_lost;
+    std::vector<LostDefault> m_lostDefaults;
 };
 
 } // namespace

@@ -33,6 +33,8 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +123,7 @@ bool LocationsManager::Restore(const std::string& file)
     std::error_code error;
     const bool named = PathText::IsAbsolute(path);
     const bool exists = named && fs::exists(fs::symlink_status(path, error));
+    m_damage = {};
     const bool whole = exists && ReadFile(path);
     m_damaged = exists && !whole;
     if (m_damaged) {
@@ -130,6 +133,13 @@ bool LocationsManager::Restore(const std::string& file)
     const bool defaults = locations.empty();
     if (defaults)
         AddDefaultFolders();
+    // Where the data of a logger whose default was lost go from now on.
+    for (LocationsDamage::Destination& destination : m_damage.destinations) {
+        if (destination.kept || destination.key.empty())
+            continue;
+        if (const std::shared_ptr<Location> now = DefaultDataLogDestination(destination.key))
+            destination.now = now->Location::Name();
+    }
     if (named) {
         m_file = path;
         if (m_damaged || defaults)
@@ -147,7 +157,11 @@ bool LocationsManager::ReadFile(const std::string& path)
     // The archive reads only the entries that stand whole, written out again
     // in its own form, so it meets no fault and leaves nothing half-read.
     LocationsFileCheck::Result check = LocationsFileCheck::Check(*text);
-    m_lost = std::move(check.lost);
+    m_damage.lost = std::move(check.lost);
+    for (const LocationsFileCheck::Destination& lost : check.lostDestinations)
+        m_damage.destinations.push_back({lost.key, lost.location, {}, false});
+    for (const LocationsFileCheck::Destination& kept : check.mendedDestinations)
+        m_damage.destinations.push_back({kept.key, kept.location, kept.location, true});
     if (check.sound.empty())
         return check.whole;
     std::istringstream stream(check.sound);
@@ -160,7 +174,26 @@ bool LocationsManager::ReadFile(const std::string& path)
         defaultDataLogLocations.clear();
         return false;
     }
-    return check.whole;
+    return !DropDuplicates() && check.whole;
+}
+
+bool LocationsManager::DropDuplicates()
+{
+    std::unordered_map<std::string, std::shared_ptr<Location>> first;
+    std::unordered_set<const Location*> named;
+    const std::size_t dropped = std::erase_if(locations, [&](const std::shared_ptr<Location>& location) {
+        const auto [kept, added] = first.try_emplace(location->Identity(), location);
+        if (added)
+            return false;
+        for (auto& [key, target] : defaultDataLogLocations) {
+            if (target == location)
+                target = kept->second;
+        }
+        if (named.insert(kept->second.get()).second)
+            m_damage.duplicates.push_back(kept->second->Location::Name());
+        return true;
+    });
+    return dropped > 0;
 }
 
 bool LocationsManager::KeepDamagedFile()
@@ -188,7 +221,7 @@ bool LocationsManager::KeepDamagedFile()
             fs::rename(m_damagedFile, copy, error);
         if (error)
             return false;
-        m_damagedCopy = copy;
+        m_damage.copy = copy;
         m_damagedFile.clear();
         return true;
     }
@@ -196,15 +229,7 @@ bool LocationsManager::KeepDamagedFile()
 
 std::string LocationsManager::DamageReport() const
 {
-    std::string text = "The list of locations in\n" + m_file + "\nwas damaged.";
-    if (!m_lost.empty()) {
-        text += "\n\nThese locations could not be read:";
-        for (const std::string& name : m_lost)
-            text += "\n" + name;
-    }
-    text += m_damagedCopy.empty() ? "\n\nThe damaged file could not be kept aside."
-                                  : "\n\nThe damaged file is kept as\n" + m_damagedCopy;
-    return text;
+    return m_damage.Report(m_file);
 }
 
 void LocationsManager::AddDefaultFolders()
@@ -258,11 +283,20 @@ bool LocationsManager::Save(const std::string& file)
 
 bool LocationsManager::Store()
 {
-    if (m_file.empty() || WriteFile(m_file))
+    if (StoreUntold())
         return true;
-    Prompter::Current()->Message("The locations could not be saved to\n" + m_file + ".", "Cannot Save Locations",
-                                 Prompter::Icon::Error);
+    Prompter::Current()->Message(StoreFailure(), StoreFailureCaption, Prompter::Icon::Error);
     return false;
+}
+
+bool LocationsManager::StoreUntold()
+{
+    return m_file.empty() || WriteFile(m_file);
+}
+
+std::string LocationsManager::StoreFailure() const
+{
+    return "The locations could not be saved to\n" + m_file + ".";
 }
 
 bool LocationsManager::WriteFile(const std::string& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locations/LocationsDamage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,7 +41,8 @@ public:
     // folder; without a store folder they name no file) and names it as the
     // file that every later change is written to. Each entry is checked on
     // its own first (LocationsFileCheck): one that cannot be read is left out
-    // and the others are kept. With no entry, or without a file, the default
+    // and the others are kept, whatever the damage around them; a location
+    // listed twice is kept once. With no entry, or without a file, the default
     // folders "Logger Settings" and "Data" are made below the documents
     // folder. Anything but a regular file of at most MaxFileBytes counts as a
     // file that cannot be read. A file not read whole is kept first under
@@ -61,16 +64,24 @@ public:
     // Writes the registry file named at Restore now, in one piece as Save
     // does, without the locations' prompts. Adding, removing and default
     // destinations call it themselves; whoever changes a location's path
-    // rules calls it after. A failure is told through the prompter and
-    // answered false; before Restore there is nothing to write.
+    // rules calls it after. A failure is told through the prompter
+    // (StoreFailure) and answered false; before Restore there is nothing to
+    // write.
     bool Store();
+    // Store for a caller that tells a failure itself, when and as often as it sees fit.
+    bool StoreUntold();
+    // The message of a failed Store: "The locations could not be saved to ...".
+    std::string StoreFailure() const;
+    static constexpr char StoreFailureCaption[] = "Cannot Save Locations";
 
     // What Restore found when the file was not read whole: the names of the
-    // locations it could not read, and the path of the damaged file's copy
-    // (empty when it could not be kept).
+    // locations it could not read, the default destinations the damage
+    // touched, and the path of the damaged file's copy (empty when it could
+    // not be kept).
     bool Damaged() const { return m_damaged; }
-    const std::vector<std::string>& LostLocations() const { return m_lost; }
-    const std::string& DamagedCopy() const { return m_damagedCopy; }
+    const LocationsDamage& Damage() const { return m_damage; }
+    const std::vector<std::string>& LostLocations() const { return m_damage.lost; }
+    const std::string& DamagedCopy() const { return m_damage.copy; }
     // The message that tells the user of a damaged registry file.
     std::string DamageReport() const;
 
@@ -121,6 +132,9 @@ private:
 
     // Reads the archive into the lists; false when it could not be read whole.
     bool ReadFile(const std::string& path);
+    // Keeps the first of locations listed more than once, and sends their
+    // default destinations there; true when there were any.
+    bool DropDuplicates();
     // Writes the stored locations and default destinations to path.
     bool WriteFile(const std::string& path);
     // Keeps the damaged file aside before anything replaces it.
@@ -139,8 +153,7 @@ private:
     // The registry file that Restore could not read whole, until it is kept aside.
     std::string m_damagedFile;
     bool m_damaged = false;
-    std::vector<std::string> m_lost;
-    std::string m_damagedCopy;
+    LocationsDamage m_damage;
 };
 
 } // namespace vtx

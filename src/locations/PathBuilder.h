@@ -39,6 +39,9 @@ public:
     std::string GetDestPath(const std::string& source, const std::string& deviceName,
                             const std::string& serialNo) const;
 
+    // The same seven rules.
+    bool operator==(const PathBuilder& other) const = default;
+
 private:
     friend class boost::serialization::access;
 

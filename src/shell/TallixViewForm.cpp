@@ -335,8 +335,10 @@ bool TallixViewForm::SaveBeforeClosing()
     return saved;
 }
 
-bool TallixViewForm::CommitDetails()
+bool TallixViewForm::CommitDetails(bool closing)
 {
+    if (auto* rules = qobject_cast<DataStoreView*>(m_details))
+        rules->CommitRules(closing ? DataStoreView::Say::Now : DataStoreView::Say::Later);
     return !m_details || qrt7700::GridCellDelegate::CommitEdits(*m_details);
 }
 
@@ -360,7 +362,7 @@ void TallixViewForm::closeEvent(QCloseEvent* event)
     // A disabled window (a conversion runs) takes no close request, nor does
     // one whose details hold an entry that is refused; settings the user
     // wanted kept and that could not be saved keep it open too.
-    if (!isEnabled() || !CommitDetails() || !SaveBeforeClosing()) {
+    if (!isEnabled() || !CommitDetails(true) || !SaveBeforeClosing()) {
         event->ignore();
         return;
     }

@@ -90,7 +90,10 @@ private:
     void Exit();
     // Commits the cell being edited in the details; false when its entry is
     // refused, which the cell then shows, and the step asked for stops.
-    bool CommitDetails();
+    // A data folder's changed path rules are written too; a failure to write
+    // them is said (at once when closing, else once back in the event loop)
+    // and stops nothing.
+    bool CommitDetails(bool closing = false);
     // Saves a settings file, saying why when it fails; true when it was saved.
     bool SaveSettings(vtx::LocationItemAdapter& item);
     // Asks about the modified settings files before the window closes and

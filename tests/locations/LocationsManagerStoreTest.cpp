@@ -30,10 +30,12 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vtx;
@@ -137,6 +139,20 @@ protected:
             paths.push_back(logger.uniqueId);
         }
         return paths;
+    }
+    // text with the first `from` after `anchor` replaced by `to`.
+    static std::string Changed(std::string text, const std::string& anchor, const std::string& from, const std::string& to)
+    {
+        const std::size_t at = text.find(from, text.find(anchor));
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    }
+    static Names NamesOf(const LocationList& list)
+    {
+        Names names;
+        for (const auto& location : list)
+            names.push_back(location->Location::Name());
+        return names;
     }
     static Names Describe(const LocationList& list)
     {
@@ -390,12 +406,8 @@ TEST_F(LocationsManagerStoreTest, ADamagedEntryCostsOnlyItselfAndEveryDamagedFil
     const Names withoutTwo{"card", "Logger cfg", "one", "Data", "Bridge \xc3\xbcnder test", "Tank"};
     const Names defaults{"Logger Settings", "Data"};
 
-    // The file with the first `from` after `anchor` replaced by `to`.
     const auto changed = [&](const std::string& anchor, const std::string& from, const std::string& to) {
-        std::string text = whole;
-        const std::size_t at = text.find(from, text.find(anchor));
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+        return Changed(whole, anchor, from, to);
     };
     // The fourth location's pointer and path rules, and the default destination that refers to it.
     const std::string two = "<px class_id_reference=\"1\" object_id=\"_9\">";
@@ -427,20 +439,20 @@ TEST_F(LocationsManagerStoreTest, ADamagedEntryCostsOnlyItselfAndEveryDamagedFil
         {"a byte that is no UTF-8", changed(two, "two</path>", "t\xffwo</path>"), withoutTwo, {"two"}},
         // Class ids and object references that the archive would follow blindly.
         {"a class id beyond the table", changed(two, two, "<px class_id_reference=\"99\" object_id=\"_9\">"),
-            withoutTwo, {"location 4"}},
+            withoutTwo, {"two"}},
         {"a negative class id", changed(two, two, "<px class_id_reference=\"-2\" object_id=\"_9\">"), withoutTwo,
-            {"location 4"}},
+            {"two"}},
         {"the class of the path rules for a folder", changed(two, two, "<px class_id_reference=\"7\" object_id=\"_9\">"),
-            withoutTwo, {"location 4"}},
+            withoutTwo, {"two"}},
         {"the registry's own class for a folder", changed(two, two, "<px class_id_reference=\"0\" object_id=\"_9\">"),
-            withoutTwo, {"location 4"}},
+            withoutTwo, {"two"}},
         {"a folder that refers to an earlier one",
-            changed(two, two, "<px class_id_reference=\"1\" object_id_reference=\"_6\">"), withoutTwo, {"location 4"}},
+            changed(two, two, "<px class_id_reference=\"1\" object_id_reference=\"_6\">"), withoutTwo, {"two"}},
         {"path rules that refer to a folder",
             changed(twoRules, twoRules, "<px class_id_reference=\"7\" object_id_reference=\"_6\">"), withoutTwo, {"two"}},
         // The first entry carries the class information the later ones rely on.
         {"the first entry's class numbered out of turn", changed("<locations", "<px class_id=\"2\"", "<px class_id=\"12\""),
-            Names(all.begin() + 1, all.end()), {"location 1"}},
+            Names(all.begin() + 1, all.end()), {"card"}},
         {"the first entry cut in its name", changed("<locations", "card</name>", "ca"),
             Names(all.begin() + 1, all.end()), {"location 1"}},
         // Damage outside the locations costs none of them.
@@ -557,6 +569,217 @@ TEST_F(LocationsManagerStoreTest, TheWholeEntriesAreGivenToTheArchiveAsItWritesT
         ASSERT_TRUE(registry().Save("locations.xml"));
         EXPECT_TRUE(check.sound == m_home.Read(".local/share/Veltrix/Tallix/locations.xml"));
         std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << whole;
+    }
+}
+
+// The framing around the entries is the archive's own and always the same:
+// no byte of it, changed to anything, costs an entry. Before the entries the
+// archive is given exactly what the undamaged file gives it; after them,
+// each default destination is kept or named with its logger and location.
+TEST_F(LocationsManagerStoreTest, NoOneByteChangeOfTheFramingCostsAnEntry)
+{
+    const std::string whole = SevenLocations();
+    const std::size_t firstEntry = whole.find("<item ");
+    const std::size_t listEnd = whole.find("</locations>");
+    ASSERT_GT(firstEntry, 300u);
+    // The default destinations as a sound text holds them: serial number and object id.
+    const auto destinations = [](const std::string& text) {
+        std::map<std::string, std::string> found;
+        for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
+            const std::size_t key = at + 7;
+            const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
+            found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
+        }
+        return found;
+    };
+    const std::map<std::string, std::string> defaults = destinations(whole);
+    ASSERT_EQ(defaults.size(), 2u);
+    const std::map<std::string, std::string> locationOf{{"000000000007", "two"}, {"123456789012", "Tank"}};
+    // Serial numbers and references are the destinations' own data, not framing.
+    std::vector<bool> data(whole.size(), false);
+    for (const std::string& open : {std::string("<first>"), std::string("object_id_reference=\"")}) {
+        for (std::size_t at = whole.find(open, listEnd); at != std::string::npos; at = whole.find(open, at + 1)) {
+            for (std::size_t k = at + open.size(); whole[k] != '<' && whole[k] != '"'; ++k)
+                data[k] = true;
+        }
+    }
+
+    // Each byte becomes a letter and two of the characters that make and
+    // break markup, blanks, digits and NUL, in turn.
+    const std::string others{'<', '>', '"', '/', ' ', '\n', '5', '\0'};
+    std::size_t changes = 0;
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        if ((at >= firstEntry && at < listEnd) || data[at])
+            continue;
+        for (const char byte : {'X', others[at % others.size()], others[(at + 3) % others.size()]}) {
+            if (byte == whole[at])
+                continue;
+            ++changes;
+            std::string text = whole;
+            text[at] = byte;
+            const LocationsFileCheck::Result check = LocationsFileCheck::Check(text);
+            const std::string trace = "byte " + std::to_string(at) + " set to " + std::to_string(byte);
+            ASSERT_TRUE(check.lost.empty()) << trace;
+            if (at < firstEntry) {
+                ASSERT_TRUE(check.sound == whole) << trace;
+                ASSERT_TRUE(check.lostDestinations.empty() && check.mendedDestinations.empty()) << trace;
+                continue;
+            }
+            ASSERT_EQ(check.sound.substr(0, listEnd), whole.substr(0, listEnd)) << trace;
+            const std::map<std::string, std::string> kept = destinations(check.sound);
+            for (const auto& [key, reference] : defaults) {
+                if (kept.count(key) != 0 && kept.at(key) == reference)
+                    continue;
+                const bool named = std::any_of(check.lostDestinations.begin(), check.lostDestinations.end(),
+                    [&, key = key](const LocationsFileCheck::Destination& lost) {
+                        return (lost.key == key || lost.key.empty()) &&
+                            (lost.location == locationOf.at(key) || lost.location.empty()) &&
+                            !(lost.key.empty() && lost.location.empty());
+                    });
+                ASSERT_TRUE(named) << trace << ": " << key;
+            }
+        }
+    }
+    EXPECT_GT(changes, 2000u);
+
+    // End to end (each start writes the file again, so a few of them): a
+    // byte changed in each line of the framing before the entries costs the
+    // registry none of them and names nothing as lost.
+    const Names all{"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+    std::vector<std::size_t> changed{whole.find("tracking_level") + 11};
+    for (std::size_t line = 0; line < firstEntry; line = whole.find('\n', line) + 1)
+        changed.push_back(std::min((line + whole.find('\n', line)) / 2, firstEntry - 1));
+    for (const std::size_t at : changed) {
+        SCOPED_TRACE("byte " + std::to_string(at));
+        std::string text = whole;
+        text[at] = whole[at] == 'X' ? 'Y' : 'X';
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+        std::filesystem::remove(StoreFile() + ".bad");
+        LocationsManager& restored = Reopened();
+        restored.Restore("locations.xml");
+        EXPECT_EQ(NamesOf(restored.GetLocations(0)), all);
+        EXPECT_TRUE(restored.LostLocations().empty());
+        EXPECT_TRUE(restored.Damage().destinations.empty());
+        EXPECT_EQ(restored.DefaultDataLogDestination("123456789012"), restored.GetLocations(0)[6]);
+    }
+}
+
+// A default destination whose location cannot be read goes with it, and one
+// that cannot be read itself is dropped; one whose location can still be
+// told (its id damaged, or the markup around it) is kept. The message names
+// each of them: the logger, where its data went, and where they go now.
+TEST_F(LocationsManagerStoreTest, TheMessageNamesEveryDefaultDestinationTheDamageTouched)
+{
+    const std::string whole = SevenLocations();
+    const Names all{"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"};
+    const auto without = [&](const std::string& name) {
+        Names names = all;
+        std::erase(names, name);
+        return names;
+    };
+    const auto changed = [&](const std::string& anchor, const std::string& from, const std::string& to) {
+        return Changed(whole, anchor, from, to);
+    };
+    const std::string tankDefault = "<first>123456789012</first>";
+    const std::string tankStill = "Data of logger 123456789012 still go to \"Tank\".";
+    // Tank's entry follows the one of this name.
+    const std::string bridge = "Bridge \xc3\xbcnder test</name>";
+
+    struct Damage {
+        const char* what;
+        std::string text;
+        Names kept;
+        // Where the data of the two loggers go after the start.
+        std::string tank, two;
+        Names lines;
+    };
+    const Damage damages[] = {
+        // The archive numbers objects in order: the ids around it tell it.
+        {"Tank's id set to Data's", changed(bridge, "object_id=\"_18\"", "object_id=\"_12\""), all, "Tank", "two",
+            {tankStill}},
+        {"Tank's id set to one no object has", changed(bridge, "object_id=\"_18\"", "object_id=\"_30\""), all,
+            "Tank", "two", {tankStill}},
+        {"the markup of Tank's default", changed(tankDefault, "<second>", "<secXnd>"), all, "Tank", "two", {tankStill}},
+        {"Tank's default stored as a drive's", changed(tankDefault, "class_id_reference=\"1\"", "class_id_reference=\"2\""),
+            all, "two", "two",
+            {"Data of logger 123456789012 went to a location that cannot be told and now go to \"two\"."}},
+        {"Tank left out", changed("Tank</name>", "<locType>4<", "<locType>8<"), without("Tank"), "two", "two",
+            {"Data of logger 123456789012 went to \"Tank\" and now go to \"two\"."}},
+        {"two left out, its name unreadable", changed("two</name>", "two</name>", "t&wo;</name>"), without("two"), "Tank",
+            "Tank", {"Data of logger 000000000007 went to \"location 4\" and now go to \"Tank\"."}},
+        {"Tank's default referring to its path rules",
+            changed(tankDefault, "object_id_reference=\"_18\"", "object_id_reference=\"_20\""), all, "two", "two",
+            {"Data of logger 123456789012 went to a location that cannot be told and now go to \"two\"."}},
+        {"Tank's serial number unreadable", changed(tankDefault, tankDefault, "<first>1234&5678</first>"), all, "two",
+            "two", {"Data of a logger whose serial number cannot be read went to \"Tank\"."}},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << damage.text;
+        LocationsManager& restored = Reopened();
+        EXPECT_FALSE(restored.Restore("locations.xml"));
+        EXPECT_EQ(NamesOf(restored.GetLocations(0)), damage.kept);
+        const auto goesTo = [&](const std::string& key) {
+            const auto location = restored.DefaultDataLogDestination(key);
+            return location ? location->Location::Name() : std::string();
+        };
+        EXPECT_EQ(goesTo("123456789012"), damage.tank);
+        EXPECT_EQ(goesTo("000000000007"), damage.two);
+
+        const std::string report = restored.DamageReport();
+        const std::string heading = "\n\nThese default destinations were damaged:\n";
+        const std::size_t start = report.find(heading);
+        ASSERT_NE(start, std::string::npos) << report;
+        const std::size_t end = report.find("\n\n", start + heading.size());
+        Names lines;
+        std::istringstream section(report.substr(start + heading.size(), end - start - heading.size()));
+        for (std::string line; std::getline(section, line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines, damage.lines);
+    }
+}
+
+// The registry holds a location once; a file that lists one twice, written
+// again or under another name, starts with it once, says so, and sends the
+// second one's default destination to the first.
+TEST_F(LocationsManagerStoreTest, ALocationListedTwiceIsKeptOnceAndSaidSo)
+{
+    const std::string whole = SevenLocations();
+    const std::size_t dataEntry = whole.rfind("<item>", whole.find("<name>Data</name>"));
+    const std::size_t dataEnd = whole.find("</item>", dataEntry) + 7;
+    std::string writtenTwice = whole;
+    writtenTwice.insert(dataEnd, "\n\t\t" + whole.substr(dataEntry, dataEnd - dataEntry));
+    std::string samePath = whole;
+    const std::string twoPath = "<path>" + m_home.Path("two") + "</path>";
+    samePath.replace(samePath.find(twoPath), twoPath.size(), "<path>" + m_home.Path("one") + "/</path>");
+
+    const std::tuple<const char*, std::string, Names, std::string> cases[] = {
+        {"an entry written twice", writtenTwice, {"card", "Logger cfg", "one", "two", "Data", "Bridge \xc3\xbcnder test", "Tank"},
+            "Data"},
+        {"two on the path of one", samePath, {"card", "Logger cfg", "one", "Data", "Bridge \xc3\xbcnder test", "Tank"},
+            "one"},
+    };
+    for (const auto& [what, text, kept, duplicate] : cases) {
+        SCOPED_TRACE(what);
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << text;
+        LocationsManager& restored = Reopened();
+        EXPECT_FALSE(restored.Restore("locations.xml"));
+        EXPECT_EQ(NamesOf(restored.GetLocations(0)), kept);
+        EXPECT_TRUE(restored.LostLocations().empty());
+        EXPECT_EQ(restored.Damage().duplicates, Names{duplicate});
+        EXPECT_NE(restored.DamageReport().find(
+                      "\n\nThese locations were listed more than once and are kept once:\n" + duplicate + "\n\n"),
+            std::string::npos)
+            << restored.DamageReport();
+        const auto two = restored.DefaultDataLogDestination("000000000007");
+        ASSERT_TRUE(two);
+        EXPECT_EQ(two->Path(), m_home.Path(duplicate == "one" ? "one" : "two"));
+        EXPECT_TRUE(std::find(restored.GetLocations(0).begin(), restored.GetLocations(0).end(), two) !=
+            restored.GetLocations(0).end());
+
+        // Written again at once with each location once.
+        EXPECT_TRUE(Reopened().Restore("locations.xml"));
+        EXPECT_EQ(registry().GetLocations(0).size(), kept.size());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -214,9 +215,9 @@ TEST_F(DataStoreViewTest, TypingTrimsOnlyTheEditedBaseName)
 
 // The rules belong to the folder: what the view wrote comes back from the
 // registry file, and a view opened on the restored folder shows it.
-// Each edit is in the registry file at once: the next start finds it without
-// a save at the close.
-TEST_F(DataStoreViewTest, EditsAreWrittenToTheRegistryFileAtOnce)
+// Each edit is in the registry file when it ends (a click at once, a base
+// name at Enter): the next start finds it without a save at the close.
+TEST_F(DataStoreViewTest, EditsReachTheRegistryFileWhenTheyEnd)
 {
     const std::string file = m_store.Path("locations.xml");
     vtx::LocationsManager::destroy();
@@ -234,11 +235,22 @@ TEST_F(DataStoreViewTest, EditsAreWrittenToTheRegistryFileAtOnce)
         ASSERT_TRUE(location);
         DataStoreView view(location);
         view.show();
+        const auto stored = [&file] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
         Find<QCheckBox>(view, "chkIncludeDeviceName")->click();
+        EXPECT_NE(stored().find("<_insertDeviceName>1<"), std::string::npos);
         Find<QCheckBox>(view, "chkIncludeSerialNo")->click();
         Find<QRadioButton>(view, "radioSplitDateDir")->click();
-        Type(Find<QLineEdit>(view, "txtDataBase"), QStringLiteral(" run "));
-        Type(Find<QLineEdit>(view, "txtEventBase"), QStringLiteral("marks"));
+        EXPECT_NE(stored().find("<_splitDirDate>1<"), std::string::npos);
+        for (const auto& [box, text] : {std::pair{"txtDataBase", " run "}, std::pair{"txtEventBase", "marks"}}) {
+            const std::string before = stored();
+            Type(Find<QLineEdit>(view, box), QString::fromLatin1(text));
+            EXPECT_EQ(stored(), before);
+            QTest::keyClick(Find<QLineEdit>(view, box), Qt::Key_Return);
+            EXPECT_NE(stored(), before);
+        }
     }
     vtx::LocationsManager::destroy();
 
@@ -259,6 +271,27 @@ TEST_F(DataStoreViewTest, EditsAreWrittenToTheRegistryFileAtOnce)
     EXPECT_EQ(DataLine(view), QStringLiteral("./ZT-QRT-7729/2010/05/07/run12345.csv"));
     EXPECT_EQ(EventLine(view), QStringLiteral("./ZT-QRT-7729/2010/05/07/marks12345.csv"));
     vtx::LocationsManager::destroy();
+}
+
+// A base name holds only what the registry file can: a control character,
+// typed or pasted, is refused in the box itself.
+TEST_F(DataStoreViewTest, ABaseNameTakesNoCharacterTheFileCannotHold)
+{
+    const auto view = Open();
+    const vtx::PathBuilder& rules = *m_folder->PathBuilder();
+    for (const char* name : {"txtDataBase", "txtEventBase"}) {
+        SCOPED_TRACE(name);
+        auto* box = Find<QLineEdit>(*view, name);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        box->insert(QStringLiteral("\x01"));
+        box->insert(QStringLiteral("c\x1b" "d"));
+        box->insert(QString(QChar(0xD800)));
+        box->insert(QStringLiteral("\u00e9"));
+        EXPECT_EQ(box->text(), QStringLiteral("ab\u00e9"));
+    }
+    EXPECT_EQ(rules.DataLogBaseName(), "ab\xc3\xa9");
+    EXPECT_EQ(rules.EventBaseName(), "ab\xc3\xa9");
 }
 
 TEST_F(DataStoreViewTest, RendersToAPngFile)

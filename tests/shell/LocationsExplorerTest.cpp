@@ -44,6 +44,7 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -640,6 +641,43 @@ TEST_F(LocationsExplorerTest, AnAddedFolderIsListedAndSelectedOnceAndWatched)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Entry(QStringLiteral("field data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal; },
         2000));
+}
+
+// A folder whose name or path the list of locations cannot store is refused
+// with the reason, by the command that chose it; nothing is added.
+TEST_F(LocationsExplorerTest, AFolderTheRegistryCannotHoldIsRefusedWithTheReason)
+{
+    const std::size_t before = vtx::LocationsManager::instance().GetLocations(0).size();
+    const std::string file = vtx::LocationsManager::instance().StoreFolder() + "/locations.xml";
+    const auto read = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string stored = read();
+    ASSERT_FALSE(stored.empty());
+    const std::pair<std::string, bool (LocationsExplorer::*)()> cases[] = {
+        {"bell\x07" "folder", &LocationsExplorer::AddDataStore},
+        {"esc\x1b" "parent/plain", &LocationsExplorer::AddConfigStore},
+    };
+    QStringList expectedTitles;
+    TallixTest::ModalScript script;
+    for (const auto& [relative, add] : cases) {
+        SCOPED_TRACE(relative);
+        const QString folder = QString::fromStdString(m_tree.Folder(relative));
+        Tallix::ExplorerDialogs::Install(std::make_shared<ChosenFolder>(folder));
+        script.Then(TallixTest::ModalScript::Press(QMessageBox::Ok));
+        EXPECT_FALSE((m_explorer->*add)());
+        expectedTitles << (add == &LocationsExplorer::AddDataStore ? "Add Data Folder" : "Add Settings Folder");
+        ASSERT_EQ(script.texts.size(), expectedTitles.size());
+        EXPECT_EQ(script.texts.back(), QStringLiteral("The folder\n%1\ncannot be added: its name or path holds a "
+                                                      "character that the list of locations cannot store (a control "
+                                                      "character, or text that is not UTF-8).")
+                                           .arg(folder));
+    }
+    Tallix::ExplorerDialogs::Install(nullptr);
+    EXPECT_EQ(script.titles, expectedTitles);
+    EXPECT_EQ(vtx::LocationsManager::instance().GetLocations(0).size(), before);
+    EXPECT_EQ(read(), stored);
 }
 
 // A details pane that keeps what it was asked to show.

@@ -13,6 +13,7 @@
 #include "../logger/SimulatedLoggers.h"
 #include "../support/FileSizeLimit.h"
 #include "../support/ScriptedPrompter.h"
+#include "ExplorerLists.h"
 #include "ModalScript.h"
 #include "TempHome.h"
 #include "WizardInstalled.h"
@@ -20,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +34,7 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -452,6 +456,94 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveToALoggerNamesTheLoggerEveryWay)
     EXPECT_EQ(boxes.texts[1], "Cannot save " + name + ".\n\nThe logger did not take the settings.");
     Change(alpha, "fail", "");
     EXPECT_TRUE(form->close());
+}
+
+// A data folder's path rules typed into its view reach the registry file when
+// the edit ends, by every way out, and not at each key. A write that fails is
+// said once for the change, in the same words whichever way was taken.
+TEST_F(TallixViewFormSaveTest, PathRulesReachTheFileWhenTheEditEndsAndAFailureIsSaidOnce)
+{
+    const std::string registryFile = m_home.Path(".local/share/Veltrix/Tallix/locations.xml");
+    const auto stored = [&] {
+        std::ifstream in(registryFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto select = [](TallixViewForm& form, const char* location) {
+        const TallixTest::WatchedLists lists(*form.Explorer());
+        const QModelIndex entry = TallixTest::LocationEntry(*lists.locations, QString::fromLatin1(location));
+        ASSERT_TRUE(entry.isValid()) << location;
+        lists.locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+    };
+    struct WayOut {
+        const char* what;
+        std::function<void(TallixViewForm&, QLineEdit* box)> take;
+    };
+    const std::vector<WayOut> waysOut{
+        {"Enter", [](TallixViewForm&, QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }},
+        {"Tab to the next box", [](TallixViewForm&, QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"a pause in typing", [](TallixViewForm&, QLineEdit*) {}},
+        {"another location", [&](TallixViewForm& form, QLineEdit*) { select(form, "Logger Settings"); }},
+        {"close box", [](TallixViewForm& form, QLineEdit*) { form.close(); }},
+        {"Exit", [](TallixViewForm& form, QLineEdit*) { TriggerExit(form); }},
+    };
+    const std::string failure = "The locations could not be saved to\n" + registryFile + ".";
+    for (const bool fails : {false, true}) {
+        for (const WayOut& way : waysOut) {
+            SCOPED_TRACE(std::string(way.what) + (fails ? ", write fails" : ""));
+            std::filesystem::remove_all(registryFile);
+            auto form = Start();
+            select(*form, "Data");
+            auto* box = form->findChild<QLineEdit*>(QStringLiteral("txtDataBase"));
+            ASSERT_TRUE(box);
+            box->setFocus();
+            box->selectAll();
+            const std::string before = stored();
+            ASSERT_NE(before.find("<_logBase>log</_logBase>"), std::string::npos);
+            if (fails) {
+                // A folder in the file's way makes every write fail, as a full disk would.
+                std::filesystem::remove(registryFile);
+                std::filesystem::create_directory(registryFile);
+            }
+            vtx::test::ScopedPrompter prompter;
+            QTest::keyClicks(box, QStringLiteral(" run "));
+            if (!fails)
+                EXPECT_EQ(stored(), before) << "written before the edit ended";
+
+            way.take(*form, box);
+            if (fails) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter->shown().empty(); }, 5000));
+                // Leaving again, or closing, says nothing new about the same change.
+                if (form->isVisible())
+                    EXPECT_TRUE(form->close());
+                QCoreApplication::processEvents();
+                ASSERT_EQ(prompter->shown().size(), 1u);
+                EXPECT_EQ(prompter->shown()[0].text, failure);
+                EXPECT_EQ(prompter->shown()[0].caption, "Cannot Save Locations");
+                std::filesystem::remove(registryFile);
+                continue;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stored().find("<_logBase>run</_logBase>") != std::string::npos; },
+                                        5000));
+            EXPECT_TRUE(prompter->shown().empty());
+            if (form->isVisible())
+                EXPECT_TRUE(form->close());
+        }
+    }
+
+    // An option is written at its click; a failure is said once for each
+    // choice, though a date option changes two buttons.
+    std::filesystem::remove_all(registryFile);
+    auto form = Start();
+    select(*form, "Data");
+    std::filesystem::remove(registryFile);
+    std::filesystem::create_directory(registryFile);
+    vtx::test::ScopedPrompter prompter;
+    for (const char* option : {"radioSplitDateDir", "radioDoNothing"})
+        form->findChild<QRadioButton*>(QLatin1String(option))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter->shown().size(), 2u);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(prompter->shown().size(), 2u);
 }
 
 } // namespace

@@ -123,13 +123,21 @@ TEST_F(TallixViewFormStartTest, LoggersAttachedAtStartAndLaterAreListedAndDetach
 
 TEST_F(TallixViewFormStartTest, ADamagedRegistryIsToldOnceWithTheLocationsLostAndWhereTheCopyIs)
 {
-    // Three data folders as the program writes them, the second one's type then damaged.
+    // Three data folders as the program writes them, the data of a logger
+    // going to the second; then a byte of the framing before them damaged,
+    // the second one's type damaged, and the third written twice.
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
     for (const char* name : {"one", "two", "three"})
-        vtx::LocationsManager::instance().Add(name, m_home.Path(name), vtx::DATA_FOLDER);
-    ASSERT_TRUE(vtx::LocationsManager::instance().Save("locations.xml"));
+        registry.Add(name, m_home.Path(name), vtx::DATA_FOLDER);
+    registry.DefaultDataLogDestination("987654321098", registry.GetLocations(vtx::DATA_FOLDER)[1]);
+    ASSERT_TRUE(registry.Save("locations.xml"));
     vtx::LocationsManager::destroy();
     std::string damaged = Text(RegistryFile());
+    damaged.replace(damaged.find("tracking_level"), 14, "tracking_leXel");
     damaged.replace(damaged.find("<locType>4<", damaged.find("two</name>")), 11, "<locType>8<");
+    const std::size_t three = damaged.rfind("<item>", damaged.find("three</name>"));
+    const std::size_t threeEnd = damaged.find("</item>", three) + 7;
+    damaged.insert(threeEnd, damaged.substr(three, threeEnd - three));
     std::ofstream(RegistryFile(), std::ios::binary | std::ios::trunc) << damaged;
 
     TallixTest::ModalScript script;
@@ -139,7 +147,10 @@ TEST_F(TallixViewFormStartTest, ADamagedRegistryIsToldOnceWithTheLocationsLostAn
     EXPECT_EQ(script.titles, QStringList{"Locations Damaged"});
     const std::string file = RegistryFile();
     EXPECT_EQ(script.texts, QStringList{QString::fromStdString("The list of locations in\n" + file +
-        "\nwas damaged.\n\nThese locations could not be read:\ntwo\n\nThe damaged file is kept as\n" + file + ".bad")});
+        "\nwas damaged.\n\nThese locations could not be read:\ntwo"
+        "\n\nThese locations were listed more than once and are kept once:\nthree"
+        "\n\nThese default destinations were damaged:\nData of logger 987654321098 went to \"two\" and now go to \"one\"."
+        "\n\nThe damaged file is kept as\n" + file + ".bad")});
     EXPECT_EQ(Entries(*form), (QStringList{"Data File Folders/one", "Data File Folders/three"}));
     EXPECT_EQ(Text(file + ".bad"), damaged);
     EXPECT_TRUE(form->close());

@@ -17,6 +17,7 @@
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/NewCardPolicy.h"
+#include "locations/XmlText.h"
 #include "platform/PathText.h"
 #include "platform/SimulatedDeviceMonitor.h"
 #include "platform/Volumes.h"
@@ -767,6 +768,17 @@ bool LocationsExplorer::AddFolderLocation(int locationType, const QString& title
     if (path.isEmpty())
         return false;
     const std::string folder = vtx::PathText::TrimTrailingSeparators(vtx::StlString(path));
+    // The registry would refuse it without a word; the user has to know why.
+    if (!vtx::XmlText::Storable(folder)) {
+        QMessageBox box(QMessageBox::Warning, title,
+                        QStringLiteral("The folder\n%1\ncannot be added: its name or path holds a character that the "
+                                       "list of locations cannot store (a control character, or text that is not "
+                                       "UTF-8).")
+                            .arg(path),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
     const vtx::LocationAdapterPtr location =
         vtx::LocationAdapter::Create(vtx::NetString(vtx::PathText::Leaf(folder)), vtx::NetString(folder), locationType);
     if (!location)

@@ -3,17 +3,21 @@
 #include "locations/Location.h"
 #include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
+#include "locations/Prompter.h"
 #include "shell/views/LocationIdentityBox.h"
+#include "ui/StorableTextValidator.h"
 #include "ui/StringConversion.h"
 #include "ui/ValueLabel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Tallix {
@@ -40,8 +44,12 @@ DataStoreView::DataStoreView(std::shared_ptr<vtx::Location> location, QWidget* p
     : QWidget(parent)
     , m_location(std::move(location))
     , m_rules(m_location ? m_location->PathBuilder() : nullptr)
+    , m_writeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("DataStoreView"));
+    m_writeTimer->setSingleShot(true);
+    m_writeTimer->setInterval(WriteDelayMs);
+    connect(m_writeTimer, &QTimer::timeout, this, [this] { CommitRules(Say::Later); });
     BuildLayout();
 }
 
@@ -56,6 +64,8 @@ void DataStoreView::BuildLayout()
     auto* baseName = Named(new QGroupBox(QStringLiteral("Base Name:"), options), "baseNameGroupBox");
     m_txtDataBase = BaseNameBox("txtDataBase", baseName);
     m_txtEventBase = BaseNameBox("txtEventBase", baseName);
+    for (QLineEdit* box : {m_txtDataBase, m_txtEventBase})
+        box->setValidator(new StorableTextValidator(box));
     auto* baseRows = new QFormLayout(baseName);
     baseRows->addRow(QStringLiteral("Data:"), m_txtDataBase);
     baseRows->addRow(QStringLiteral("Event:"), m_txtEventBase);
@@ -163,6 +173,9 @@ void DataStoreView::AttachHandlers()
 {
     connect(m_txtDataBase, &QLineEdit::textChanged, this, &DataStoreView::DataBaseChanged);
     connect(m_txtEventBase, &QLineEdit::textChanged, this, &DataStoreView::EventBaseChanged);
+    // Enter, or the focus leaving the box, ends the edit of a base name.
+    for (QLineEdit* box : {m_txtDataBase, m_txtEventBase})
+        connect(box, &QLineEdit::editingFinished, this, [this] { CommitRules(Say::Later); });
     for (QRadioButton* radio : {m_radioDoNothing, m_radioSplitDateDir, m_radioHyphenate})
         connect(radio, &QRadioButton::toggled, this, &DataStoreView::DateDirectoryChanged);
     connect(m_chkIncludeDeviceName, &QCheckBox::toggled, this, &DataStoreView::IncludeDeviceNameChanged);
@@ -173,12 +186,15 @@ void DataStoreView::DataBaseChanged(const QString& text)
 {
     m_rules->DataLogBaseName(vtx::StlString(text.trimmed()));
     RulesChanged();
+    // A base name is typed a key at a time: it is written after a pause.
+    m_writeTimer->start();
 }
 
 void DataStoreView::EventBaseChanged(const QString& text)
 {
     m_rules->EventBaseName(vtx::StlString(text.trimmed()));
     RulesChanged();
+    m_writeTimer->start();
 }
 
 // Runs for each button whose state changes; only the button now selected counts.
@@ -193,25 +209,50 @@ void DataStoreView::DateDirectoryChanged()
         m_rules->HyphenateDirectoryDate(false);
     }
     RulesChanged();
+    CommitRules(Say::Later);
 }
 
 void DataStoreView::IncludeDeviceNameChanged(bool checked)
 {
     m_rules->InsertDeviceName(checked);
     RulesChanged();
+    CommitRules(Say::Later);
 }
 
 void DataStoreView::IncludeSerialNoChanged(bool checked)
 {
     m_rules->InsertDeviceSerialNo(checked);
     RulesChanged();
+    CommitRules(Say::Later);
 }
 
 void DataStoreView::RulesChanged()
 {
-    vtx::LocationsManager::instance().Store();
+    m_unwritten = true;
     ShowDataExample();
     ShowEventExample();
+}
+
+void DataStoreView::CommitRules(Say say)
+{
+    m_writeTimer->stop();
+    if (!m_unwritten)
+        return;
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+    if (registry.StoreUntold()) {
+        m_unwritten = false;
+        return;
+    }
+    if (m_failureSaidFor == *m_rules)
+        return;
+    m_failureSaidFor = *m_rules;
+    const auto tell = [text = registry.StoreFailure()] {
+        vtx::Prompter::Current()->Message(text, vtx::LocationsManager::StoreFailureCaption, vtx::Prompter::Icon::Error);
+    };
+    if (say == Say::Now)
+        tell();
+    else
+        QTimer::singleShot(0, QCoreApplication::instance(), tell);
 }
 
 void DataStoreView::ShowDataExample()

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "locations/PathBuilder.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QTimer;
 
 namespace vtx {
 class Location;
-class PathBuilder;
 }
 
 namespace Tallix {
@@ -21,10 +24,18 @@ class LocationIdentityBox;
 // Details of a data folder, where the user edits the folder's rules for
 // naming converted files. Every change goes into the folder's rules at once
 // (there is no Apply) and a fixed sample recording shows where its converted
-// files would go.
+// files would go. The registry file takes the rules when an edit ends: a
+// click on an option, Enter or leaving a base name box, a short pause in
+// typing, or the window's way out of the view (CommitRules).
 class DataStoreView : public QWidget {
     Q_OBJECT
 public:
+    // How a failed write is said: at once, or from the event loop, so that
+    // the handler that ended the edit does not wait on the message.
+    enum class Say { Now, Later };
+    // The pause in typing after which a base name is written.
+    static constexpr int WriteDelayMs = 1000;
+
     // The sample recording of the example.
     static constexpr QStringView SampleDeviceName = u"ZT-QRT-7729";
     static constexpr QStringView SampleSerialNo = u"123456789012";
@@ -33,6 +44,12 @@ public:
 
     explicit DataStoreView(std::shared_ptr<vtx::Location> location, QWidget* parent = nullptr);
     ~DataStoreView() override;
+
+    // Writes the rules changed since the last write to the registry file.
+    // A failure is said once for each set of rules, with the message of every
+    // registry write; the rules stay changed in the folder, and the next
+    // write of the registry takes them.
+    void CommitRules(Say say);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,7 +67,7 @@ private:
     void IncludeDeviceNameChanged(bool checked);
     void IncludeSerialNoChanged(bool checked);
 
-    // Writes the changed rules to the registry file at once, and shows them.
+    // Shows the changed rules; they are written when the edit ends.
     void RulesChanged();
     void ShowDataExample();
     void ShowEventExample();
@@ -59,6 +76,12 @@ private:
     std::shared_ptr<vtx::Location> m_location;
     std::shared_ptr<vtx::PathBuilder> m_rules;
     bool m_loaded = false;
+    // The rules changed since they were last written.
+    bool m_unwritten = false;
+    // The rules a failed write was last said for: the same rules are not
+    // said again.
+    std::optional<vtx::PathBuilder> m_failureSaidFor;
+    QTimer* m_writeTimer = nullptr;
 
     LocationIdentityBox* m_identity = nullptr;
     QLineEdit* m_txtDataBase = nullptr;
