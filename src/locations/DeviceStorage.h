@@ -62,6 +62,10 @@ public:
     // True when a card is in the drive whose settings file or data files
     // were not read yet.
     bool NeedsRead();
+    // Whether the card's settings file, or its data files, were read since
+    // the card was mounted, as far as the last readiness test knows.
+    bool SettingsRead() const { return m_settingsRead; }
+    bool DataRead() const { return m_dataRead; }
     // A read of the card in the drive, to be run anywhere (CardRead::Run)
     // and handed back to EndRead; empty without a card. Items of files found
     // again unchanged stay the same objects; settings decides how the
