@@ -66,8 +66,9 @@ void SortScanned(ItemList& items, std::size_t folderLength)
 }
 
 // Every item of a listed tree by its path; a later entry wins, as it did
-// when a re-read searched the list from its end.
-void IndexByPath(const ItemList& items, std::unordered_map<std::string, LocationItemPtr>& byPath)
+// when a re-read searched the list from its end. The keys are the items' own
+// paths, good while the list stands.
+void IndexByPath(const ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& byPath)
 {
     for (const LocationItemPtr& item : items) {
         byPath[item->FilePath()] = item;
@@ -85,11 +86,11 @@ FolderScan::FolderScan(std::string folder, std::int32_t mask, int level, std::we
     , m_level(level)
     , m_owner(std::move(owner))
 {
-    std::unordered_map<std::string, LocationItemPtr> byPath;
+    std::unordered_map<std::string_view, LocationItemPtr> byPath;
     IndexByPath(known, byPath);
     m_known.reserve(byPath.size());
     for (const auto& [path, item] : byPath)
-        m_known.emplace(path, Known{item->IsNode(), item->FileType(), item->Mark()});
+        m_known.emplace(std::string(path), Known{item->IsNode(), item->FileType(), item->Mark()});
 }
 
 void FolderScan::Run(const std::function<void(int)>& found, const std::atomic<bool>* cancel)
@@ -174,7 +175,7 @@ void FolderScan::Scan(ItemList& found, const std::string& folder, int level)
 
 int FolderScan::Take(ItemList& items, const ItemList& known)
 {
-    std::unordered_map<std::string, LocationItemPtr> byPath;
+    std::unordered_map<std::string_view, LocationItemPtr> byPath;
     IndexByPath(known, byPath);
     Keep(m_items, byPath);
     items.insert(items.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
@@ -183,7 +184,7 @@ int FolderScan::Take(ItemList& items, const ItemList& known)
     return m_count;
 }
 
-void FolderScan::Keep(ItemList& items, std::unordered_map<std::string, LocationItemPtr>& known) const
+void FolderScan::Keep(ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& known) const
 {
     for (LocationItemPtr& item : items) {
         const auto listed = known.find(item->FilePath());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,7 +56,7 @@ private:
     };
 
     void Scan(ItemList& found, const std::string& folder, int level);
-    void Keep(ItemList& items, std::unordered_map<std::string, LocationItemPtr>& known) const;
+    void Keep(ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& known) const;
 
     std::string m_folder;
     std::int32_t m_mask;
