@@ -278,3 +278,24 @@ TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
         ClickEntry(QStringLiteral("Data"));
     }
 }
+
+// Refresh pressed while the card is read waits for that read and reads the
+// card once more: a recording deleted after the first read passed it is gone
+// from the rows.
+TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
+{
+    WriteCard(20, "First", "One");
+    m_gate.HoldAt(20);
+    InsertCard();
+    ClickEntry(DriveName());
+    ASSERT_TRUE(HeldWhileTheWindowAnswers(20));
+    fs::remove(m_card + "/LOG00001.DAT");
+    Command("refreshLocationButton")->trigger();
+    EXPECT_TRUE(m_notice->isVisible());
+    m_gate.Open();
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    const QStringList rows = Rows();
+    EXPECT_EQ(rows.size(), 20);
+    EXPECT_FALSE(rows.contains(QStringLiteral("LOG00001.DAT (First)")));
+    EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+}
