@@ -191,8 +191,9 @@ std::shared_ptr<CardRead> DeviceStorage::BeginRead(CardRead::Settings settings)
     if (!Ready())
         return {};
     // Made by the drive alone: its lists' state goes in as plain values.
+    const ItemList& listed = m_dataRead ? m_dataList : Location::DataLogList();
     std::shared_ptr<CardRead> read(new CardRead(Path(), m_deviceType, settings,
-        FolderScan(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), m_dataRead ? m_dataList : ItemList())));
+        FolderScan(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), listed)));
     if (m_settingsRead && m_settings) {
         read->m_recordPath = m_settings->FilePath();
         read->m_recordMark = m_settings->Mark();
