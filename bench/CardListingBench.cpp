@@ -90,6 +90,9 @@ void RunFor(qint64 milliseconds)
     RunUntil([] { return false; }, milliseconds);
 }
 
+// The entry of the location list that shows text. The benchmark keeps its
+// own look-up rather than the tests' helpers, so that it builds against the
+// window of earlier commits as well, for figures from before a change.
 QModelIndex Entry(const QTreeView& locations, const QString& text)
 {
     const QAbstractItemModel* model = locations.model();
