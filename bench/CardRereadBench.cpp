@@ -3,7 +3,8 @@
 // recording's header (as the rows the window shows do), then times Refresh of
 // the listed card, once with the folder's own file system and once told that
 // it is one whose stamps are coarse (FAT, exFAT, FUSE), where a re-read also
-// compares each shown file's first bytes. Prints the medians.
+// compares each shown file's first bytes; then the same re-read in the parts
+// the window runs on its own thread and on a worker. Prints the medians.
 // Usage: tallix-bench-cardreread [--files N] [--runs N]
 
 #include "ChildRun.h"
@@ -109,6 +110,24 @@ int main(int argc, char** argv)
             seconds.push_back(Seconds([&] { drive->Refresh(); }));
         std::printf("re-read, %s stamps: %.4f s, %zu listed\n", coarse ? "coarse" : "fine",
                     bench::Median(seconds), drive->DataLogList().size());
+    }
+    vtx::FileSystemTypes::Install(nullptr);
+
+    // The same re-read as the window makes it: begun and taken in on the
+    // window's thread, run on a worker's (here in turn, to time each part).
+    for (const bool coarse : {false, true}) {
+        if (coarse)
+            vtx::FileSystemTypes::Install(std::make_shared<FatEverywhere>());
+        std::vector<double> window;
+        std::vector<double> worker;
+        for (int run = 0; run < runs; ++run) {
+            std::shared_ptr<vtx::CardRead> read;
+            const double begun = Seconds([&] { read = drive->BeginRead(vtx::CardRead::Settings::Kept); });
+            worker.push_back(Seconds([&] { read->Run(); }));
+            window.push_back(begun + Seconds([&] { drive->EndRead(*read); }));
+        }
+        std::printf("re-read in parts, %s stamps: window's thread %.4f s, worker %.4f s\n", coarse ? "coarse" : "fine",
+                    bench::Median(window), bench::Median(worker));
     }
     vtx::FileSystemTypes::Install(nullptr);
     fs::remove_all(card);

@@ -81,8 +81,6 @@ bool DeviceStorage::Ready()
     m_uniqueMountId = volume.uniqueMountId;
     Location::Name(volume.volumeLabel.size() > 1 ? volume.volumeLabel : Path());
     Location::Ready(true);
-    if (otherCard)
-        Refresh();
     return true;
 }
 
@@ -105,6 +103,63 @@ void DeviceStorage::Forget()
         m_newRecord.reset();
     m_dataList.clear();
     m_driveInfo.valid = false;
+    m_settingsRead = false;
+    m_dataRead = false;
+    ++m_settingsEpoch;
+    ++m_dataEpoch;
+}
+
+bool DeviceStorage::SettingsIn()
+{
+    if (!Ready())
+        return false;
+    if (!m_settingsRead)
+        ReadSettings();
+    return true;
+}
+
+bool DeviceStorage::DataIn()
+{
+    if (!Ready())
+        return false;
+    if (!m_dataRead) {
+        ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+        m_dataRead = true;
+        ++m_dataEpoch;
+    }
+    return true;
+}
+
+void DeviceStorage::ReadSettings()
+{
+    // The logger reads "log_cfg.set"; any other settings file of the root is
+    // shown only when that one is missing.
+    const std::string deployed = PathText::Join(Path(), Config::DeployFileName(m_deviceType));
+    TakeCardSettings(Config::Open(Exists(deployed) ? deployed : Path()));
+}
+
+void DeviceStorage::TakeCardSettings(std::shared_ptr<Config> settings)
+{
+    if (const std::shared_ptr<Config> unwritten = UnwrittenNewRecord()) {
+        if (unwritten == m_settings) {
+            // The same card read again: it goes as any record does.
+            m_newRecord.reset();
+        } else if (SameCard(m_newRecordCard, m_driveInfo)) {
+            // Its card is back: the record being made is the card's again.
+            m_beforeNew = std::move(settings);
+            settings = unwritten;
+        }
+    }
+    SetSettings(std::move(settings));
+}
+
+void DeviceStorage::SetSettings(std::shared_ptr<Config> settings)
+{
+    if (settings)
+        settings->Loc(weak_from_this());
+    m_settings = std::move(settings);
+    m_settingsRead = true;
+    ++m_settingsEpoch;
 }
 
 std::shared_ptr<Config> DeviceStorage::UnwrittenNewRecord() const
@@ -141,7 +196,7 @@ std::string DeviceStorage::Name()
 
 const ItemList& DeviceStorage::DataLogList()
 {
-    return Ready() ? m_dataList : Location::DataLogList();
+    return DataIn() ? m_dataList : Location::DataLogList();
 }
 
 void DeviceStorage::Refresh()
@@ -151,30 +206,79 @@ void DeviceStorage::Refresh()
         return;
     }
     Location::Ready(true);
-    // The logger reads "log_cfg.set"; any other settings file of the root is
-    // shown only when that one is missing.
-    const std::string deployed = PathText::Join(Path(), Config::DeployFileName(m_deviceType));
-    std::shared_ptr<Config> settings = Config::Open(Exists(deployed) ? deployed : Path());
-    if (settings)
-        settings->Loc(weak_from_this());
-    if (const std::shared_ptr<Config> unwritten = UnwrittenNewRecord()) {
-        if (unwritten == m_settings) {
-            // The same card read again: it goes as any record does.
-            m_newRecord.reset();
-        } else if (SameCard(m_newRecordCard, m_driveInfo)) {
-            // Its card is back: the record being made is the card's again.
-            m_beforeNew = std::move(settings);
-            settings = unwritten;
-        }
-    }
-    m_settings = std::move(settings);
+    ReadSettings();
     ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+    m_dataRead = true;
+    ++m_dataEpoch;
+}
+
+bool DeviceStorage::NeedsRead()
+{
+    return Ready() && (!m_settingsRead || !m_dataRead);
+}
+
+std::shared_ptr<CardRead> DeviceStorage::BeginRead(CardRead::Settings settings)
+{
+    if (!Ready())
+        return {};
+    // Made by the drive alone: its lists' state goes in as plain values.
+    const ItemList& listed = m_dataRead ? m_dataList : Location::DataLogList();
+    std::shared_ptr<CardRead> read(new CardRead(Path(), m_deviceType, settings,
+        FolderScan(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), listed)));
+    if (m_settingsRead && m_settings) {
+        read->m_recordPath = m_settings->FilePath();
+        read->m_recordMark = m_settings->Mark();
+    }
+    read->m_mountId = m_mountId;
+    read->m_uniqueMountId = m_uniqueMountId;
+    read->m_settingsEpoch = m_settingsEpoch;
+    read->m_dataEpoch = m_dataEpoch;
+    return read;
+}
+
+bool DeviceStorage::EndRead(CardRead& read)
+{
+    // The readiness test forgets a card mounted since; the ids say so as well.
+    if (read.m_cancelled || !Ready() || read.m_mountId != m_mountId || read.m_uniqueMountId != m_uniqueMountId)
+        return false;
+    bool taken = false;
+    if (read.m_settingsEpoch == m_settingsEpoch) {
+        if (!KeepsRecord(read))
+            TakeCardSettings(std::move(read.m_settings));
+        taken = true;
+    }
+    if (read.m_dataEpoch == m_dataEpoch) {
+        // A card whose root could not be read keeps what was listed, as Refresh does.
+        if (read.m_scan.Complete()) {
+            ItemList found;
+            read.m_scan.Take(found, m_dataList);
+            m_dataList = std::move(found);
+        }
+        m_dataRead = true;
+        ++m_dataEpoch;
+        taken = true;
+    }
+    return taken;
+}
+
+bool DeviceStorage::KeepsRecord(const CardRead& read) const
+{
+    if (read.m_settingsMode != CardRead::Settings::Kept || !m_settingsRead || !m_settings)
+        return false;
+    // Edits are never dropped by a recheck, and a record saved meanwhile is
+    // newer than what the read saw.
+    return read.m_recordUnchanged || m_settings->IsDirty() || !read.m_recordMark
+        || m_settings->Mark() != *read.m_recordMark;
 }
 
 std::string DeviceStorage::WriteRefusal(const LocationItem& item)
 {
     if (!Ready())
         return "There is no card in the drive " + Path();
+    // A card put back under the record being made for it takes that record
+    // back when the card's settings are read: they are read now if not yet.
+    if (m_newRecord.lock().get() == &item)
+        SettingsIn();
     if (m_settings.get() != &item) {
         const bool made = m_newRecord.lock().get() == &item;
         return "The card in the drive " + Path() + " is not the card these settings were "
@@ -187,8 +291,10 @@ bool DeviceStorage::Lists(const LocationItemPtr& item)
 {
     if (!item || !Ready())
         return false;
-    const bool listed =
-        item->FileType() == SETTINGS_FILE ? item == m_settings : GetItem(m_dataList, item->FilePath()) == item;
+    // A list not read since the card was mounted holds nothing the caller had.
+    const bool listed = item->FileType() == SETTINGS_FILE
+        ? m_settingsRead && item == m_settings
+        : m_dataRead && GetItem(m_dataList, item->FilePath()) == item;
     return listed && StillThere(*item);
 }
 
@@ -196,9 +302,14 @@ bool DeviceStorage::Recheck(bool readChanged)
 {
     if (!Ready())
         return false;
-    bool changed = !m_dataList.empty() && RecheckItems(m_dataList, readChanged);
+    bool changed = false;
+    if (m_dataRead && !m_dataList.empty() && RecheckItems(m_dataList, readChanged)) {
+        ++m_dataEpoch;
+        changed = true;
+    }
     if (std::shared_ptr<Config> now = Config::Reread(m_settings, readChanged); now != m_settings) {
         m_settings = std::move(now);
+        ++m_settingsEpoch;
         changed = true;
     }
     return changed;
@@ -211,13 +322,14 @@ bool DeviceStorage::DeleteConfig(const LocationItemPtr& item)
     // A file that could not be deleted is still on the card, so it stays shown.
     if (!item->DeleteFiles())
         return false;
-    m_settings.reset();
+    SetSettings(nullptr);
     return true;
 }
 
 std::shared_ptr<Config> DeviceStorage::NewConfig(const std::string& name, eDeviceType deviceType)
 {
-    if (!Ready() || !IsSupportedDevice(deviceType))
+    // The record replaced is the card's own, read first where it was not.
+    if (!SettingsIn() || !IsSupportedDevice(deviceType))
         return {};
     auto settings = std::make_shared<qrt7700::USB2440QRTConfig>(USB2440QRT);
     settings->Loc(weak_from_this());
@@ -229,7 +341,7 @@ std::shared_ptr<Config> DeviceStorage::NewConfig(const std::string& name, eDevic
     m_beforeNew = m_settings;
     m_newRecord = settings;
     m_newRecordCard = m_driveInfo;
-    m_settings = settings;
+    SetSettings(settings);
     return settings;
 }
 
@@ -239,7 +351,7 @@ bool DeviceStorage::DiscardNewConfig(const std::shared_ptr<Config>& record)
         return false;
     // Without its card, or with another card in, it is no longer shown.
     if (record == m_settings)
-        m_settings = std::move(m_beforeNew);
+        SetSettings(std::move(m_beforeNew));
     m_beforeNew.reset();
     m_newRecord.reset();
     return true;
@@ -255,10 +367,9 @@ std::shared_ptr<Config> DeviceStorage::AddConfig(const std::string& path)
     std::shared_ptr<Config> settings = Config::Open(target);
     if (!settings)
         return {};
-    settings->Loc(weak_from_this());
     // The file keeps the source's GUID until the record is saved.
     settings->GUID(NewGuid());
-    m_settings = settings;
+    SetSettings(settings);
     return settings;
 }
 
@@ -282,12 +393,13 @@ std::shared_ptr<Config> DeviceStorage::SetConfig(const LocationItemPtr& item)
             m_settings = std::move(earlier);
         return {};
     }
+    SetSettings(copy);
     return copy;
 }
 
 std::shared_ptr<Config> DeviceStorage::GetConfig()
 {
-    return Ready() ? m_settings : nullptr;
+    return SettingsIn() ? m_settings : nullptr;
 }
 
 LocationItemPtr DeviceStorage::AddDataLog(const LocationItemPtr&)
@@ -297,7 +409,10 @@ LocationItemPtr DeviceStorage::AddDataLog(const LocationItemPtr&)
 
 bool DeviceStorage::DeleteDataLog(const LocationItemPtr& item)
 {
-    return Ready() && DeleteItem(m_dataList, item);
+    if (!Ready() || !m_dataRead || !DeleteItem(m_dataList, item))
+        return false;
+    ++m_dataEpoch;
+    return true;
 }
 
 std::vector<std::shared_ptr<Config>> DeviceStorage::TakeLostSettings()

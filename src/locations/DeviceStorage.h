@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locations/CardRead.h"
 #include "locations/DriveInfo.h"
 #include "locations/Location.h"
 #include "locations/eDeviceType.h"
@@ -22,7 +23,10 @@ class Config;
 // logger reads its settings from "log_cfg.set" in the card's root.
 //
 // Every card operation first runs the readiness test, so it acts on the card
-// mounted now. A location must be held by a shared pointer.
+// mounted now. The card's settings file and its data files are read when
+// first asked for after the card was mounted, or by a read begun with
+// BeginRead, which may run on another thread. A location must be held by a
+// shared pointer.
 class DeviceStorage : public Location {
 public:
     // As restored from the registry file: made for the ZT-QRT-7729.
@@ -33,11 +37,12 @@ public:
     using Location::Name;
 
     // True when a card is mounted at the path and its volume can be read.
-    // Records the card's volume. A card mounted since the last test is read
-    // (Refresh), whatever its serial number: even the same card, put back,
-    // may have been recorded on meanwhile. A mount is known by the kernel's
-    // unique id where it offers one, else by its mount-table id, which the
-    // kernel may give again. Without a card, the drive forgets the card it had.
+    // Records the card's volume. Of a card mounted since the last test
+    // nothing read before is kept, whatever its serial number: even the same
+    // card, put back, may have been recorded on meanwhile; it is read when
+    // its lists are next asked for. A mount is known by the kernel's unique
+    // id where it offers one, else by its mount-table id, which the kernel
+    // may give again. Without a card, the drive forgets the card it had.
     bool Ready() override;
     // Told that its card went (false: a volume removal, however late it is
     // reported), the drive forgets the card, so the next test reads the card
@@ -54,6 +59,24 @@ public:
     // Reads the card again: its settings file and its data files. Without a
     // card, forgets both.
     void Refresh() override;
+    // True when a card is in the drive whose settings file or data files
+    // were not read yet.
+    bool NeedsRead();
+    // Whether the card's settings file, or its data files, were read since
+    // the card was mounted, as far as the last readiness test knows.
+    bool SettingsRead() const { return m_settingsRead; }
+    bool DataRead() const { return m_dataRead; }
+    // A read of the card in the drive, to be run anywhere (CardRead::Run)
+    // and handed back to EndRead; empty without a card. Items of files found
+    // again unchanged stay the same objects; settings decides how the
+    // settings record is read again.
+    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings);
+    // Takes in what read found, each of the two lists unless the drive
+    // changed it since the read was begun. Nothing is taken of a cancelled
+    // read, nor when the card read is no longer the card in the drive (the
+    // mount's id tells); false then, and NeedsRead tells whether the card
+    // in the drive now is to be read.
+    bool EndRead(CardRead& read);
     // The card's settings record is written only while it is the record of
     // the card in the drive now; nothing else of the card is written.
     std::string WriteRefusal(const LocationItem& item) override;
@@ -112,6 +135,17 @@ private:
     void Forget();
     // The record NewConfig made, while it was never written.
     std::shared_ptr<Config> UnwrittenNewRecord() const;
+    // Ready, with the card's settings file, or data files, read when not yet.
+    bool SettingsIn();
+    bool DataIn();
+    void ReadSettings();
+    // Settings read from the card become its record, unless the record being
+    // made for this card is the one to show.
+    void TakeCardSettings(std::shared_ptr<Config> settings);
+    // The card's record from now on, read or not; a list change.
+    void SetSettings(std::shared_ptr<Config> settings);
+    // Whether a read that kept the record (CardRead::Settings::Kept) leaves it as it is.
+    bool KeepsRecord(const CardRead& read) const;
 
     std::shared_ptr<Config> m_settings;
     // The record NewConfig replaced, and the new record it made.
@@ -127,6 +161,13 @@ private:
     std::uint64_t m_uniqueMountId = 0;
     std::vector<std::shared_ptr<Config>> m_lostSettings;
     std::string m_displayName;
+    // Whether the card's settings file and its data files were read since it was mounted.
+    bool m_settingsRead = false;
+    bool m_dataRead = false;
+    // Count the changes to each list, so that a read begun before one is not
+    // taken in over it.
+    std::uint64_t m_settingsEpoch = 0;
+    std::uint64_t m_dataEpoch = 0;
 };
 
 } // namespace vtx

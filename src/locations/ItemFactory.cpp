@@ -2,6 +2,7 @@
 
 #include "datalog/USB2440QRTCSVLog.h"
 #include "datalog/USB2440QRTDataLog.h"
+#include "locations/LocationItemNode.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/PathText.h"
 
@@ -39,6 +40,20 @@ LocationItemPtr ItemFactory::Make(std::int32_t fileType, const std::string& path
     item->Loc(owner);
     item->ListedStamp(stamp);
     return item;
+}
+
+std::shared_ptr<LocationItemNode> ItemFactory::MakeNode(const std::string& folder, std::int32_t type, int level,
+    const std::weak_ptr<Location>& owner)
+{
+    auto node = std::make_shared<LocationItemNode>();
+    node->FileNameSafeSet({});
+    node->FileDirectorySafeSet(folder);
+    node->FileExtensionSafeSet({});
+    node->FilePathSafeSet(folder);
+    node->FileType(type);
+    node->Level(level);
+    node->Loc(owner);
+    return node;
 }
 
 LocationItemPtr ItemFactory::Again(const LocationItem& item)

@@ -9,6 +9,8 @@
 
 namespace vtx {
 
+class LocationItemNode;
+
 // Makes the item object for each kind of file a location lists. Every kind is
 // named here explicitly rather than registered at static initialisation,
 // which the static model library would drop unseen.
@@ -21,6 +23,10 @@ public:
     // listed with the file's stamp; empty for a kind Make does not make.
     static LocationItemPtr Make(std::int32_t fileType, const std::string& path, int level,
         const std::weak_ptr<Location>& owner, const std::optional<FileStamp>& stamp);
+    // A folder node of type for folder at that level of owner; its full path
+    // is the folder's.
+    static std::shared_ptr<LocationItemNode> MakeNode(const std::string& folder, std::int32_t type, int level,
+        const std::weak_ptr<Location>& owner);
     // A new item for the file that item stands for, as the file is now:
     // nothing of the earlier file is carried over. Empty when the file cannot
     // be examined any more.

@@ -1,12 +1,11 @@
 #include "locations/Location.h"
 
+#include "locations/FolderScan.h"
 #include "locations/ItemFactory.h"
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
-#include "locations/NoCase.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
-#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystemTypes.h"
 #include "platform/PathText.h"
@@ -22,8 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-
 namespace fs = std::filesystem;
 
 namespace vtx {
@@ -33,17 +30,6 @@ namespace {
 std::shared_ptr<LocationItemNode> AsNode(const LocationItemPtr& item)
 {
     return item && item->IsNode() ? std::dynamic_pointer_cast<LocationItemNode>(item) : nullptr;
-}
-
-// The kind of file a folder scan lists: any letter case of the extension.
-std::int32_t ScannedKind(const std::string& leaf, std::int32_t mask)
-{
-    const std::string extension = PathText::Extension(leaf);
-    if ((mask & DATA_LOG) && nocase_compare(extension, ".dat"))
-        return DATA_LOG;
-    if ((mask & CSV_LOG) && nocase_compare(extension, ".csv"))
-        return CSV_LOG;
-    return 0;
 }
 
 // The kind of file added by path, as the extension names it (case-sensitive;
@@ -86,17 +72,6 @@ bool IsRegularFile(const std::string& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
-}
-
-// The folder a scan of path reads: the path itself, or a file's folder;
-// nothing when the path does not exist.
-std::optional<std::string> ScannedFolder(const std::string& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status))
-        return std::nullopt;
-    return fs::is_regular_file(status) ? PathText::Parent(path) : path;
 }
 
 // Position of the first entry that does not go before item in list order.
@@ -182,25 +157,6 @@ void RemoveMadeFolders(const std::string& path, const std::string& made)
     }
 }
 
-// Sorts the entries of one folder scan by ItemPtrGreaterThan. Their paths
-// are the folder's path and their leaves, and none is a settings file, so the
-// leaves alone decide the order: comparing them spares the long shared folder
-// path, and keys side by side spare following two pointers per comparison.
-void SortScanned(ItemList& items, std::size_t folderLength)
-{
-    struct Keyed {
-        std::string_view leaf;
-        LocationItemPtr item;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(items.size());
-    for (LocationItemPtr& item : items)
-        keyed.push_back({std::string_view(item->FilePath()).substr(folderLength), std::move(item)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return ItemPathLess(b.leaf, a.leaf); });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        items[i] = std::move(keyed[i].item);
-}
-
 } // namespace
 
 std::string Location::defaultsDirPath;
@@ -237,97 +193,13 @@ std::string Location::Identity() const
 
 std::shared_ptr<LocationItemNode> Location::MakeNode(const std::string& folder, std::int32_t type, int level)
 {
-    auto node = std::make_shared<LocationItemNode>();
-    node->FileNameSafeSet({});
-    node->FileDirectorySafeSet(folder);
-    node->FileExtensionSafeSet({});
-    node->FilePathSafeSet(folder);
-    node->FileType(type);
-    node->Level(level);
-    node->Loc(weak_from_this());
-    return node;
+    return ItemFactory::MakeNode(folder, type, level, weak_from_this());
 }
 
 LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& path, int level,
     const std::optional<FileStamp>& stamp)
 {
     return ItemFactory::Make(fileType, path, level, weak_from_this(), stamp);
-}
-
-int Location::Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level)
-{
-    // Items of the previous scan by path; a later entry wins, as the search
-    // for a known item runs from the end of the list.
-    std::unordered_map<std::string, LocationItemPtr> reusable;
-    if (known) {
-        for (const LocationItemPtr& item : *known)
-            reusable[item->FilePath()] = item;
-    }
-    const auto reuse = [&](const std::string& path, bool node, std::int32_t kind) -> LocationItemPtr {
-        const auto it = reusable.find(path);
-        if (it == reusable.end() || it->second->IsNode() != node || (!node && it->second->FileType() != kind))
-            return {};
-        LocationItemPtr item = std::move(it->second);
-        reusable.erase(it);
-        return item;
-    };
-
-    // A re-read of a file system whose stamps can miss a rewrite compares
-    // the first bytes of the files that were read, too.
-    const bool coarseStamps = known && !known->empty() && FileSystemTypes::CoarseStamps(folder);
-    int count = 0;
-    std::error_code error;
-    // Held open while its entries are examined, so that each file is looked
-    // up by its leaf alone.
-    const FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        const std::string leaf = entry.path().filename().string();
-        const std::string path = PathText::Join(folder, leaf);
-        // The entry's own type comes with the listing; only a link costs a
-        // stat, to learn what it points to.
-        std::error_code typeError;
-        const bool link = entry.is_symlink(typeError);
-        const bool directory = !typeError && entry.is_directory(typeError);
-        const bool regular = !typeError && !directory && entry.is_regular_file(typeError);
-        if (typeError)
-            continue;
-        if (directory) {
-            if (link)
-                continue;
-            auto node = AsNode(reuse(path, true, 0));
-            ItemList children;
-            count += Scan(children, node ? &node->Children() : nullptr, path, mask, level + 1);
-            if (children.empty())
-                continue;
-            if (!node)
-                node = MakeNode(path, DATA_FOLDER_NODE, level);
-            node->Children() = std::move(children);
-            found.push_back(std::move(node));
-        } else if (regular) {
-            const std::int32_t kind = ScannedKind(leaf, mask);
-            // A name that is all extension cannot be rebuilt from stem and extension.
-            if (!kind || PathText::Stem(leaf).empty())
-                continue;
-            // An item keeps what it read from its file only while the file
-            // is the same one, unchanged; otherwise the file gets a new item.
-            const std::optional<FileStamp> stamp =
-                open.get() >= 0 ? FileStamp::Of(open.get(), leaf.c_str()) : FileStamp::Of(path);
-            if (!stamp)
-                continue;
-            LocationItemPtr item = reuse(path, false, kind);
-            if (!item || !item->SameFile(*stamp, coarseStamps))
-                item = MakeItem(kind, path, level, stamp);
-            if (!item)
-                continue;
-            ++count;
-            found.push_back(std::move(item));
-        }
-    }
-    // Every entry's path is PathText::Join(folder, leaf).
-    SortScanned(found, PathText::Join(folder, "-").size() - 1);
-    return count;
 }
 
 namespace {
@@ -404,17 +276,19 @@ bool Location::Lists(const LocationItemPtr& item)
 
 int Location::Enumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level)
 {
-    const std::optional<std::string> scanned = ScannedFolder(folder);
-    return scanned ? Scan(items, nullptr, *scanned, mask, level) : 0;
+    FolderScan scan(folder, mask, level, weak_from_this(), {});
+    scan.Run();
+    return scan.Take(items, {});
 }
 
 int Location::ReEnumerate(ItemList& items, const std::string& folder, std::int32_t mask, int level)
 {
-    const std::optional<std::string> scanned = ScannedFolder(folder);
-    if (!scanned)
+    FolderScan scan(folder, mask, level, weak_from_this(), items);
+    scan.Run();
+    if (!scan.Complete())
         return 0;
     ItemList found;
-    const int count = Scan(found, &items, *scanned, mask, level);
+    const int count = scan.Take(found, items);
     items = std::move(found);
     return count;
 }

@@ -178,7 +178,6 @@ private:
     // The list of the node of folder holder, making the nodes of missing
     // folders on the way down.
     ItemList& ListOf(ItemList& items, const std::string& holder);
-    int Scan(ItemList& found, ItemList* known, const std::string& folder, std::int32_t mask, int level);
 
     std::string m_name;
     std::string m_path;

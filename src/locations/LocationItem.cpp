@@ -1,7 +1,6 @@
 #include "locations/LocationItem.h"
 
 #include "locations/Location.h"
-#include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
 
 #include <boost/archive/xml_iarchive.hpp>
@@ -9,15 +8,11 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vtx {
 
@@ -77,19 +72,9 @@ void LocationItem::RemoveDirtyObserver(int id)
     std::erase_if(m_dirtyObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
-namespace {
-
-// Compared within one run of the program only, never stored.
-std::uint64_t Fingerprint(std::string_view bytes)
-{
-    return std::hash<std::string_view>{}(bytes);
-}
-
-} // namespace
-
 bool LocationItem::Unchanged() const
 {
-    if (!m_listedStamp)
+    if (!m_mark.stamp)
         return true;
     const std::optional<FileStamp> now = FileStamp::Of(FilePath());
     if (now)
@@ -100,34 +85,7 @@ bool LocationItem::Unchanged() const
 
 bool LocationItem::SameFile(const FileStamp& now, bool coarseStamps) const
 {
-    return m_listedStamp == now && (!coarseStamps || HeaderUnchanged());
-}
-
-void LocationItem::HeaderPrint(std::string_view bytes)
-{
-    m_headerBytes = static_cast<std::uint32_t>(bytes.size());
-    m_headerPrint = Fingerprint(bytes);
-}
-
-bool LocationItem::HeaderUnchanged() const
-{
-    if (m_headerBytes == 0)
-        return true;
-    const FileDescriptor file(::open(FilePath().c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return false;
-    std::string bytes(m_headerBytes, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t count = ::pread(file.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (count < 0 && errno == EINTR)
-            continue;
-        // Shorter than before, or unreadable: not the bytes the item was shown by.
-        if (count <= 0)
-            return false;
-        got += static_cast<std::size_t>(count);
-    }
-    return Fingerprint(bytes) == m_headerPrint;
+    return m_mark.Matches(FilePath(), now, coarseStamps);
 }
 
 const ItemList& LocationItem::Children() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/eDeviceType.h"
+#include "locations/FileMark.h"
 #include "locations/eFileType.h"
 #include "platform/FileStamp.h"
 
@@ -116,14 +117,17 @@ public:
     int AddDirtyObserver(std::function<void(bool dirty)> observer);
     void RemoveDirtyObserver(int id);
     // The state of the item's file when the item was listed for it.
-    const std::optional<FileStamp>& ListedStamp() const { return m_listedStamp; }
-    void ListedStamp(const std::optional<FileStamp>& stamp) { m_listedStamp = stamp; }
+    const std::optional<FileStamp>& ListedStamp() const { return m_mark.stamp; }
+    void ListedStamp(const std::optional<FileStamp>& stamp) { m_mark.stamp = stamp; }
     // A fingerprint of the first bytes of the item's file, taken where they
     // were read to show the item (a data file's header, a whole settings
     // file), so that a rewrite that keeps the stamp is still told. Only the
     // fingerprint and the byte count are kept.
-    void HeaderPrint(std::string_view bytes);
-    bool HasHeaderPrint() const { return m_headerBytes > 0; }
+    void HeaderPrint(std::string_view bytes) { m_mark.Print(bytes); }
+    bool HasHeaderPrint() const { return m_mark.headerBytes > 0; }
+    // The listed stamp and the fingerprint together, for a comparison made
+    // without the item.
+    const FileMark& Mark() const { return m_mark; }
 
     // Directory joined with name, then "." and the extension when there is one.
     const std::string& FilePath() const;
@@ -151,8 +155,6 @@ private:
     template <class Archiver>
     void ArchiveHeader(Archiver& archive);
     void ClearPathCaches();
-    // True when the file's first bytes still give the fingerprint, or none was taken.
-    bool HeaderUnchanged() const;
 
     int m_level = 0;
     std::string _fileName;
@@ -164,8 +166,6 @@ private:
     std::int32_t _fileType = SETTINGS_FILE;
     std::uint32_t _fileSize = 0;
     std::uint32_t _fileChecksum = 0;
-    std::uint32_t m_headerBytes = 0;
-    std::uint64_t m_headerPrint = 0;
     std::string _name;
     eDeviceType _devType = ANY_DEVICE;
     std::string _description;
@@ -175,7 +175,7 @@ private:
     std::string m_saveError;
     std::vector<std::pair<int, std::function<void(bool)>>> m_dirtyObservers;
     int m_nextObserverId = 1;
-    std::optional<FileStamp> m_listedStamp;
+    FileMark m_mark;
 };
 
 } // namespace vtx

@@ -353,9 +353,12 @@ ItemList LocationAdapter::ModelRows()
     }
     case SD_DRIVE:
         if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc); drive && drive->Ready()) {
-            if (auto settings = drive->GetConfig())
+            // A card being read elsewhere is not read here as well: what it
+            // holds shows once read.
+            if (auto settings = !m_reading || drive->SettingsRead() ? drive->GetConfig() : nullptr)
                 rows.push_back(std::move(settings));
-            AppendVisible(rows, drive->DataLogList());
+            if (!m_reading || drive->DataRead())
+                AppendVisible(rows, drive->DataLogList());
         }
         break;
     case SETTINGS_FOLDER:
@@ -415,6 +418,31 @@ void LocationAdapter::Refresh()
     if (m_hasFolder)
         LookAtFolder();
     InitItems();
+}
+
+std::shared_ptr<CardRead> LocationAdapter::BeginRead(CardRead::Settings settings)
+{
+    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
+    std::shared_ptr<CardRead> read = drive ? drive->BeginRead(settings) : nullptr;
+    m_reading = read != nullptr;
+    return read;
+}
+
+bool LocationAdapter::EndRead(CardRead& read)
+{
+    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
+    const bool taken = drive && drive->EndRead(read);
+    // A card mounted while the read ran waits for a read of its own.
+    m_reading = drive && drive->NeedsRead();
+    if (_loc)
+        SyncRows();
+    return taken;
+}
+
+bool LocationAdapter::NeedsRead() const
+{
+    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
+    return drive && drive->NeedsRead();
 }
 
 void LocationAdapter::FollowLocation()

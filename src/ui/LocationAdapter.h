@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locations/CardRead.h"
 #include "locations/Location.h"
 #include "locations/eFileType.h"
 #include "ui/LocationItemAdapter.h"
@@ -97,6 +98,18 @@ public:
 
     // Re-reads the location and builds the rows anew.
     void Refresh();
+    // A drive's card read off the window's thread, in two halves: BeginRead
+    // gives the read to run (CardRead::Run), none when the location is no
+    // drive with a card; until EndRead takes it in, the rows show what was
+    // listed before it, none while the card was never read, and the card's
+    // lists are not asked for. EndRead is true when the read was taken in;
+    // the rows follow it either way. A card mounted while the read ran keeps
+    // the adapter reading (Reading), for a read of its own.
+    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings);
+    bool EndRead(CardRead& read);
+    bool Reading() const { return m_reading; }
+    // True for a drive whose card in it now was not read yet.
+    bool NeedsRead() const;
     // After the location's lists changed without this adapter (a conversion
     // wrote new files): the rows follow them. Rows of items still there keep
     // their adapters; rows not built yet stay so.
@@ -174,6 +187,7 @@ private:
     // Whether the location's folder existed at the last look; none for a logger.
     bool m_hasFolder = false;
     bool m_folderExisted = false;
+    bool m_reading = false;
 };
 
 } // namespace vtx

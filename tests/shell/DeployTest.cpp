@@ -380,6 +380,7 @@ protected:
         const QModelIndex entry = TallixTest::LocationEntry(*m_locations, text);
         ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
         m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
     }
 
     // Clicks the text of the row showing text, as the user selects it.
@@ -435,6 +436,7 @@ protected:
     {
         if (m_explorer->CurrentLocation()->Path() != QString::fromStdString(m_card))
             Select(DriveName());
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
         ASSERT_TRUE(ItemRowsInStep(*m_explorer));
         ASSERT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat/.evt", "log00001.dat/.evt"}));
         Click(QStringLiteral("log00001.dat/.evt"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationReader.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
@@ -9,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStringList>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -38,6 +40,14 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_locationTester;
     std::unique_ptr<QAbstractItemModelTester> m_itemTester;
 };
+
+// Waits until the explorer has taken in every card read it began: cards are
+// read on workers. False when one is still out after the timeout.
+inline bool CardsRead(const QWidget& explorer, int timeout = 5000)
+{
+    const auto* reader = explorer.findChild<Tallix::LocationReader*>();
+    return reader && QTest::qWaitFor([reader] { return reader->Idle(); }, timeout);
+}
 
 // The entry of the explorer's location list that shows text; invalid when none does.
 inline QModelIndex LocationEntry(const QTreeView& locations, const QString& text)

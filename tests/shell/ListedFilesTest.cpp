@@ -133,6 +133,7 @@ protected:
         const QModelIndex entry = TallixTest::LocationEntry(*m_lists->locations, text);
         ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
         m_lists->locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
     }
 
     void Click(const QString& text)
@@ -169,6 +170,7 @@ TEST_F(ListedFilesTest, ACardPutBackWithTheSameSerialShowsWhatItHoldsNow)
     Record("CARD/log00002.dat", {"Second"});
     m_volumes->SetReady(m_card, true);
     monitor->Rescan();
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
     EXPECT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat (Second)", "log00001.dat (Second)"}));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 

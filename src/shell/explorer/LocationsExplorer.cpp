@@ -9,7 +9,9 @@
 #include "shell/explorer/ItemListModel.h"
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/LocationListModel.h"
+#include "shell/explorer/LocationReader.h"
 #include "shell/explorer/LoggerMonitor.h"
+#include "shell/explorer/ReadingNotice.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "ui/WaitCursor.h"
 
@@ -93,7 +95,8 @@ LocationsExplorer::LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices
 
 LocationsExplorer::~LocationsExplorer()
 {
-    // The notifications go first, then the lists, then every location adapter.
+    // Card reads and notifications go first, then the lists, then every location adapter.
+    delete m_reader;
     delete m_loggerMonitor;
     delete m_volumeMonitor;
     delete m_folderMonitor;
@@ -164,6 +167,11 @@ void LocationsExplorer::BuildLayout()
     m_itemsView->installEventFilter(this);
     m_itemsView->viewport()->installEventFilter(this);
 
+    m_reader = new LocationReader(this);
+    new ReadingNotice(m_itemsView, m_itemModel, m_reader);
+    connect(m_reader, &LocationReader::Ran, this,
+            [this](vtx::LocationAdapter* location) { ApplyOrHold([this, location] { OnCardRead(location); }); });
+
     m_split->addWidget(m_locationsView);
     m_split->addWidget(m_itemsView);
     m_split->setSizes({151, 166});
@@ -181,8 +189,11 @@ void LocationsExplorer::BuildLayout()
 
 void LocationsExplorer::Load()
 {
-    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations())
+    for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
         AddEntry(location);
+        // Cards in their drives are read from the start, chosen or not.
+        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+    }
     const QList<QModelIndex> entries = m_locationModel->Entries();
     if (entries.isEmpty()) {
         if (m_parent)
@@ -325,10 +336,12 @@ void LocationsExplorer::OnLocationSelectionChanged()
     vtx::WaitCursor wait(this);
     m_currentLocation = selected->location.get();
     // Files gone since the location was last shown lose their rows, and
-    // changed ones are read anew.
-    m_currentLocation->Recheck(true);
+    // changed ones are read anew; a card's on a worker, and its rows follow.
+    if (!m_reader->IsReading(m_currentLocation) && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept))
+        m_currentLocation->Recheck(true);
     connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
+    m_firstRowWaits = m_itemModel->Count() == 0 && m_reader->IsReading(m_currentLocation) ? m_currentLocation : nullptr;
     ShowReadiness(entry, *m_currentLocation);
     if (m_itemModel->Count() > 0)
         SelectRow(0);
@@ -952,8 +965,11 @@ void LocationsExplorer::RefreshCurrentLocation()
         return;
     {
         vtx::WaitCursor wait(this);
-        m_currentLocation->Refresh();
-        ReloadRows();
+        // A card is read anew on a worker, and its rows follow.
+        if (!ReadCard(m_currentLocation, vtx::CardRead::Settings::Anew)) {
+            m_currentLocation->Refresh();
+            ReloadRows();
+        }
         ShowReadiness(EntryOf(m_currentLocation), *m_currentLocation);
     }
     TellLostSettings(*m_currentLocation);
@@ -1004,6 +1020,9 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
     // (the change was held): that card is read anew.
     location->IsReady(ready);
     const bool isReady = ShowReadiness(entry, *location);
+    // A card put in is read at once, shown or not.
+    if (isReady && location->NeedsRead())
+        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
     if (SelectedEntry() != entry) {
         TellLostSettings(*location);
         return;
@@ -1041,6 +1060,27 @@ void LocationsExplorer::AddNewCard(const QString& rootPath)
         return;
     // Shown where it belongs, but the selection stays where the user left it.
     AddEntry(location, false);
+    ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+}
+
+bool LocationsExplorer::ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings)
+{
+    const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(location));
+    return entry && entry->location && entry->location->Type() == vtx::SD_DRIVE
+        && m_reader->Read(entry->location, settings);
+}
+
+void LocationsExplorer::OnCardRead(vtx::LocationAdapter* location)
+{
+    m_reader->Finish(location);
+    if (location != m_currentLocation)
+        return;
+    ReloadRows();
+    if (m_firstRowWaits == location && m_itemModel->Count() > 0) {
+        m_firstRowWaits = nullptr;
+        if (!m_currentItem)
+            SelectRow(0);
+    }
 }
 
 void LocationsExplorer::OnDeviceArrival(const QString& devicePath)

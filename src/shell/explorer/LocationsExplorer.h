@@ -21,6 +21,7 @@ class DetailsPane;
 class FolderMonitor;
 class ItemListModel;
 class LocationListModel;
+class LocationReader;
 class LoggerMonitor;
 class VolumeMonitor;
 
@@ -115,6 +116,11 @@ private:
     bool AddFolderLocation(int locationType, const QString& title, const QString& description);
     // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
+    // A card is read off the window's thread (LocationReader): false for any
+    // other location, and for a drive without its card.
+    bool ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings);
+    // The read of location's card ran: it is taken in, and the rows follow.
+    void OnCardRead(vtx::LocationAdapter* location);
     // Registers the drive picked in "SD Drive Selection" and selects it; a
     // drive registered while the dialog was open is selected as it is. Null
     // when none was picked.
@@ -148,6 +154,10 @@ private:
     VolumeMonitor* m_volumeMonitor = nullptr;
     FolderMonitor* m_folderMonitor = nullptr;
     LoggerMonitor* m_loggerMonitor = nullptr;
+    LocationReader* m_reader = nullptr;
+    // A location chosen while its card was read for the first time: its first
+    // row is selected once the rows are in, as when a listed card is chosen.
+    const vtx::LocationAdapter* m_firstRowWaits = nullptr;
     bool m_holdChanges = false;
     std::vector<std::function<void()>> m_heldChanges;
     // Set while the explorer changes selections itself, so the handlers keep out.

@@ -1,0 +1,258 @@
+// The window while a card of many recordings goes in and is listed. Writes N
+// small recordings and a settings file onto a temporary folder presented as
+// a removable card (the tests' fake volumes), starts the main window
+// (offscreen) with a data folder chosen and the card's drive registered,
+// then, driven from the window's event loop as the user would: the card goes
+// in and its drive is chosen at once; once listed, the data folder is chosen
+// and the drive again. Prints the time until the card's rows show and the
+// longest the window's event loop stood still in each part (a 1 ms timer
+// that stops ticking). With --slow MICROSECONDS the program runs again with
+// the slow-card library preloaded: every look-up of a path on the card
+// waits that long, as on a FUSE card of thousands of files.
+// Usage: tallix-bench-cardlisting [--slow MICROSECONDS] [COUNT...]   (default 1000 4000)
+
+#include "shell/TallixViewForm.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "shell/explorer/VolumeMonitor.h"
+
+#include "../tests/support/FakeDeviceMonitor.h"
+#include "../tests/support/FakeVolumes.h"
+#include "locations/DeviceStorage.h"
+#include "locations/LocationsManager.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "mkdat/DatFileWriter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The longest time between two ticks of a 1 ms timer of the window's thread.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+        m_timer.start();
+        Reset();
+    }
+    void Reset()
+    {
+        m_clock.restart();
+        m_longest = 0;
+    }
+    // Milliseconds.
+    qint64 Longest() const { return std::max(m_longest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until done or the time (ms) is out; false when out.
+bool RunUntil(const std::function<bool()>& done, qint64 limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void RunFor(qint64 milliseconds)
+{
+    RunUntil([] { return false; }, milliseconds);
+}
+
+// The entry of the location list that shows text. The benchmark keeps its
+// own look-up rather than the tests' helpers, so that it builds against the
+// window of earlier commits as well, for figures from before a change.
+QModelIndex Entry(const QTreeView& locations, const QString& text)
+{
+    const QAbstractItemModel* model = locations.model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
+            if (entry.data().toString() == text)
+                return entry;
+        }
+    }
+    return {};
+}
+
+struct Figures {
+    double listed = 0;
+    qint64 stallListing = 0;
+    qint64 stallAgain = 0;
+};
+
+bool WriteCard(const std::string& card, int files)
+{
+    mkdat::DatDescription description;
+    description.name = "Tank";
+    description.scans = 1;
+    const std::string first = card + "/LOG00001.DAT";
+    std::string error;
+    if (!mkdat::DatFileWriter(description).Write(first, error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", first.c_str(), error.c_str());
+        return false;
+    }
+    for (int i = 2; i <= files; ++i) {
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
+        fs::copy_file(first, card + leaf);
+    }
+    vtx::qrt7700::USB2440QRTConfig settings(vtx::QRT_7729);
+    settings.Name("Daily");
+    return settings.Save(card + "/log_cfg.set");
+}
+
+bool Measure(int files, Figures& figures)
+{
+    // A home of its own: the registry and its file land there.
+    char pattern[] = "/tmp/tallix-bench-cardlisting-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return false;
+    }
+    const std::string root = pattern;
+    ::setenv("HOME", root.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
+    const std::string card = root + "/CARD";
+    const std::string data = root + "/data";
+    fs::create_directories(card);
+    fs::create_directories(data);
+    if (!WriteCard(card, files))
+        return false;
+    ::setenv("TALLIX_SLOW_FOLDER", card.c_str(), 1);
+
+    const auto volumes = std::make_shared<vtx::FakeVolumes>();
+    volumes->AddCard(card, "LOGGER", 0x1A2B3C);
+    volumes->SetReady(card, false);
+    const std::shared_ptr<vtx::Volumes> previous = vtx::Volumes::Install(volumes);
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+    registry.Add(std::make_shared<vtx::Repository>("Data", data, vtx::DATA_FOLDER));
+    registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", card, vtx::QRT_7729));
+    registry.Save("locations.xml");
+    vtx::LocationsManager::destroy();
+
+    bool measured = false;
+    {
+        Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
+        form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+        form.show();
+        Tallix::LocationsExplorer* explorer = form.Explorer();
+        auto* locations = explorer->findChild<QTreeView*>(QStringLiteral("locationsView"));
+        auto* items = explorer->findChild<QTreeView*>(QStringLiteral("itemsView"));
+        auto* monitor = explorer->findChild<Tallix::VolumeMonitor*>();
+        const QString drive = QString::fromStdString("LOGGER[" + card + "]");
+        const auto choose = [&](const QString& text) {
+            locations->selectionModel()->select(Entry(*locations, text), QItemSelectionModel::ClearAndSelect);
+        };
+        const auto listed = [&] { return items->model()->rowCount() == files + 1; };
+        RunFor(200);
+
+        // In, and chosen at once.
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, [&] {
+            volumes->SetReady(card, true);
+            monitor->Rescan();
+        });
+        QTimer::singleShot(20, [&] { choose(drive); });
+        measured = RunUntil(listed, 1200000);
+        figures.listed = clock.elapsed() / 1000.0;
+        figures.stallListing = meter.Longest();
+
+        // Chosen again after another location: long enough for a read again
+        // to end where it runs on a worker.
+        choose(QStringLiteral("Data"));
+        RunFor(200);
+        meter.Reset();
+        QTimer::singleShot(0, [&] { choose(drive); });
+        RunFor(std::max<qint64>(1000, static_cast<qint64>(1500 * figures.listed)));
+        figures.stallAgain = meter.Longest();
+        measured = measured && listed();
+    }
+    vtx::LocationsManager::destroy();
+    vtx::Volumes::Install(previous);
+    ::unsetenv("TALLIX_SLOW_FOLDER");
+    fs::remove_all(root);
+    return measured;
+}
+
+// Runs this program again with the slow-card library preloaded.
+[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
+    ::setenv("LD_PRELOAD", library.c_str(), 1);
+    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
+    ::execv(self.c_str(), argv);
+    std::perror("execv");
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    std::string slow;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--slow" && i + 1 < argc)
+            slow = argv[++i];
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (!slow.empty() && !std::getenv("TALLIX_SLOW_MICROSECONDS"))
+        AgainSlowed(argv, slow);
+    if (counts.empty())
+        counts = {1000, 4000};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    std::printf("card look-ups %s\n", slow.empty() ? "as the disk answers" : ("wait " + slow + " us each").c_str());
+    for (const int files : counts) {
+        Figures figures;
+        if (!Measure(files, figures)) {
+            std::fprintf(stderr, "%d recordings: the card was not listed\n", files);
+            return 1;
+        }
+        std::printf("%5d recordings: listed after %.3f s; longest stall while put in and listed %lld ms, "
+                    "when chosen again %lld ms\n",
+                    files, figures.listed, static_cast<long long>(figures.stallListing),
+                    static_cast<long long>(figures.stallAgain));
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "locations/CardRead.h"
+
+#include "logger/Config.h"
+#include "logger/USB2440QRTConfig.h"
+#include "platform/FileStamp.h"
+#include "platform/PathText.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace vtx {
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+CardRead::CardRead(std::string root, eDeviceType deviceType, Settings settings, FolderScan scan)
+    : m_root(std::move(root))
+    , m_deviceType(deviceType)
+    , m_settingsMode(settings)
+    , m_scan(std::move(scan))
+{
+}
+
+void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool>* cancel)
+{
+    m_scan.Run(found, cancel);
+    m_cancelled = cancel && cancel->load();
+    if (m_cancelled)
+        return;
+    if (m_settingsMode == Settings::Kept && m_recordMark) {
+        // The record stands while its file is the one it was read from (its
+        // bytes compared: a settings file is small) or cannot be examined.
+        if (!m_recordMark->stamp) {
+            m_recordUnchanged = true;
+            return;
+        }
+        const std::optional<FileStamp> now = FileStamp::Of(m_recordPath);
+        if (!now) {
+            std::error_code error;
+            m_recordUnchanged = std::filesystem::exists(m_recordPath, error) || error;
+            return;
+        }
+        m_recordUnchanged = m_recordMark->Matches(m_recordPath, *now, true);
+        if (!m_recordUnchanged)
+            m_settings = Config::Open(m_recordPath);
+        return;
+    }
+    // The logger reads "log_cfg.set"; any other settings file of the root is
+    // shown only when that one is missing.
+    const std::string deployed = PathText::Join(m_root, Config::DeployFileName(m_deviceType));
+    m_settings = Config::Open(Exists(deployed) ? deployed : m_root);
+}
+
+} // namespace vtx

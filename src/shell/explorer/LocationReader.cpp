@@ -1,0 +1,123 @@
+#include "shell/explorer/LocationReader.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <utility>
+
+namespace Tallix {
+
+namespace {
+
+// How often the counts of running reads are reported.
+constexpr int ProgressInterval = 100;
+
+} // namespace
+
+LocationReader::LocationReader(QObject* parent)
+    : QObject(parent)
+    , m_progress(new QTimer(this))
+{
+    m_progress->setInterval(ProgressInterval);
+    connect(m_progress, &QTimer::timeout, this, &LocationReader::ReportProgress);
+}
+
+LocationReader::~LocationReader()
+{
+    for (auto& [key, run] : m_runs)
+        run.cancel->store(true);
+    for (auto& [key, run] : m_runs) {
+        if (run.thread) {
+            run.thread->wait();
+            delete run.thread;
+        }
+    }
+}
+
+bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+{
+    if (!location)
+        return false;
+    const auto running = m_runs.find(location.get());
+    if (running == m_runs.end())
+        return Start(location, settings);
+    Run& run = running->second;
+    if (run.again && run.againSettings == vtx::CardRead::Settings::Anew)
+        settings = vtx::CardRead::Settings::Anew;
+    run.again = true;
+    run.againSettings = settings;
+    return true;
+}
+
+bool LocationReader::Start(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+{
+    std::shared_ptr<vtx::CardRead> read = location->BeginRead(settings);
+    if (!read)
+        return false;
+    Run& run = m_runs[location.get()];
+    run = Run{};
+    run.location = location;
+    run.read = read;
+    run.found = std::make_shared<std::atomic<int>>(0);
+    run.cancel = std::make_shared<std::atomic<bool>>(false);
+    // The worker gets the read, its counter, its cancel flag and the pace:
+    // nothing the window's thread reads meanwhile.
+    run.thread = QThread::create([read, found = run.found, cancel = run.cancel, pace = m_pace] {
+        read->Run(
+            [&](int count) {
+                found->store(count);
+                if (pace)
+                    pace(count);
+            },
+            cancel.get());
+    });
+    vtx::LocationAdapter* key = location.get();
+    connect(run.thread, &QThread::finished, this, [this, key] {
+        const auto ran = m_runs.find(key);
+        if (ran == m_runs.end())
+            return;
+        ran->second.ran = true;
+        emit Ran(key);
+    });
+    run.thread->start();
+    m_progress->start();
+    return true;
+}
+
+bool LocationReader::IsReading(const vtx::LocationAdapter* location) const
+{
+    return m_runs.count(location) > 0;
+}
+
+int LocationReader::Found(const vtx::LocationAdapter* location) const
+{
+    const auto run = m_runs.find(location);
+    return run != m_runs.end() ? run->second.found->load() : 0;
+}
+
+bool LocationReader::Finish(vtx::LocationAdapter* location)
+{
+    const auto found = m_runs.find(location);
+    if (found == m_runs.end() || !found->second.ran)
+        return false;
+    Run run = std::move(found->second);
+    m_runs.erase(found);
+    run.thread->wait();
+    delete run.thread;
+    if (m_runs.empty())
+        m_progress->stop();
+    const bool taken = run.location->EndRead(*run.read);
+    if (run.again || run.location->Reading())
+        Start(run.location, run.again ? run.againSettings : vtx::CardRead::Settings::Anew);
+    return taken;
+}
+
+void LocationReader::ReportProgress()
+{
+    for (const auto& [key, run] : m_runs) {
+        if (!run.ran)
+            emit Progress(run.location.get(), run.found->load());
+    }
+}
+
+} // namespace Tallix

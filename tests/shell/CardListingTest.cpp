@@ -1,0 +1,301 @@
+#include "shell/TallixViewForm.h"
+#include "shell/explorer/LocationReader.h"
+#include "shell/explorer/LocationsExplorer.h"
+#include "shell/explorer/VolumeMonitor.h"
+
+#include "locations/DeviceStorage.h"
+#include "locations/LocationsManager.h"
+#include "locations/Repository.h"
+#include "logger/USB2440QRTConfig.h"
+#include "mkdat/DatFileWriter.h"
+
+#include "../support/FakeDeviceMonitor.h"
+#include "../support/FakeVolumes.h"
+#include "../support/TempTree.h"
+#include "ExplorerLists.h"
+#include "ItemRowsInStep.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QTreeView>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// A card of thousands of recordings is read on a worker: the window keeps
+// drawing and taking input, shows that the card is being read and how far,
+// and lists the card once it is read; a card swapped or pulled meanwhile
+// leaves no rows of the card that went.
+namespace {
+
+namespace fs = std::filesystem;
+
+// Holds a card read on its worker once it has found a given number of files,
+// until opened (or ten seconds passed, so that a read run on the window's own
+// thread fails the test instead of hanging it).
+class ReadGate {
+public:
+    void HoldAt(int found)
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdAt = found;
+        m_held = false;
+        m_open = false;
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool Held()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+    // On the worker.
+    void Pass(int found)
+    {
+        std::unique_lock lock(m_mutex);
+        if (found != m_holdAt)
+            return;
+        m_held = true;
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_holdAt = -1;
+    bool m_held = false;
+    bool m_open = true;
+};
+
+class CardListingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_card = m_tree.Folder("CARD");
+        m_tree.Folder("data");
+        m_previous = vtx::Volumes::Install(m_volumes);
+        m_volumes->AddCard(m_card, "LOGGER", 0x1A2B3C);
+        m_volumes->SetReady(m_card, false);
+        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
+        registry.Save("locations.xml");
+        vtx::LocationsManager::destroy();
+        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
+        m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+        m_form->show();
+        m_explorer = m_form->Explorer();
+        ASSERT_TRUE(m_explorer);
+        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        m_monitor = m_explorer->findChild<Tallix::VolumeMonitor*>();
+        auto* reader = m_explorer->findChild<Tallix::LocationReader*>();
+        m_notice = m_explorer->findChild<QLabel*>(QStringLiteral("readingNotice"));
+        ASSERT_TRUE(m_lists->locations && m_lists->items && m_monitor && reader && m_notice);
+        reader->SetPace([this](int found) { m_gate.Pass(found); });
+    }
+
+    void TearDown() override
+    {
+        m_gate.Open();
+        m_lists.reset();
+        m_form.reset();
+        vtx::Volumes::Install(m_previous);
+    }
+
+    // count recordings LOG00001.DAT and on, named name in their headers, and
+    // a settings file named settings.
+    void WriteCard(int count, const std::string& name, const std::string& settings)
+    {
+        mkdat::DatDescription description;
+        description.name = name;
+        description.scans = 1;
+        const std::string first = m_card + "/LOG00001.DAT";
+        std::string error;
+        ASSERT_TRUE(mkdat::DatFileWriter(description).Write(first, error)) << error;
+        for (int i = 2; i <= count; ++i) {
+            char leaf[32];
+            std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
+            fs::copy_file(first, m_card + leaf);
+        }
+        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
+        record.Name(settings);
+        ASSERT_TRUE(record.Save(m_card + "/log_cfg.set"));
+    }
+
+    QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
+    QStringList Rows() const { return TallixTest::ItemRows(*m_lists->items); }
+
+    void ClickEntry(const QString& text)
+    {
+        const QModelIndex entry = TallixTest::LocationEntry(*m_lists->locations, text);
+        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
+        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
+                          m_lists->locations->visualRect(entry).center());
+    }
+
+    void InsertCard()
+    {
+        m_volumes->SetReady(m_card, true);
+        m_monitor->Rescan();
+    }
+
+    // The read is held on its worker while the window answers: the notice
+    // tells how far it got.
+    ::testing::AssertionResult HeldWhileTheWindowAnswers(int found)
+    {
+        const QString told = QStringLiteral("Reading %1...\n%2 files found").arg(DriveName(), QLocale().toString(found));
+        if (!QTest::qWaitFor([&] { return m_gate.Held() && m_notice->isVisible() && m_notice->text() == told; }))
+            return ::testing::AssertionFailure() << "notice " << m_notice->isVisible() << " \""
+                                                 << m_notice->text().toStdString() << "\"";
+        return ::testing::AssertionSuccess();
+    }
+
+    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    TallixTest::TempHome m_home;
+    vtx::test::TempTree m_tree;
+    std::string m_card;
+    std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
+    std::shared_ptr<vtx::Volumes> m_previous;
+    ReadGate m_gate;
+    std::unique_ptr<Tallix::TallixViewForm> m_form;
+    Tallix::LocationsExplorer* m_explorer = nullptr;
+    Tallix::VolumeMonitor* m_monitor = nullptr;
+    QLabel* m_notice = nullptr;
+    std::unique_ptr<TallixTest::WatchedLists> m_lists;
+};
+
+} // namespace
+
+TEST_F(CardListingTest, ACardOfThousandsIsListedWhileTheWindowKeepsDrawing)
+{
+    constexpr int Recordings = 4000;
+    WriteCard(Recordings, "Tank", "Daily");
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+
+    // Put in, the card is read at once; chosen meanwhile, it shows that it is
+    // being read, its details and nothing to act on.
+    m_gate.HoldAt(Recordings / 2);
+    InsertCard();
+    ClickEntry(DriveName());
+    ASSERT_TRUE(HeldWhileTheWindowAnswers(Recordings / 2));
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), DriveName());
+    EXPECT_TRUE(Rows().isEmpty());
+    auto* details = m_form->findChild<QLabel*>(QStringLiteral("lblLocationName"));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->text(), DriveName());
+    EXPECT_FALSE(Command("deleteItemToolStripButton")->isEnabled());
+    EXPECT_FALSE(Command("convertToolStripButton")->isEnabled());
+    EXPECT_FALSE(m_form->grab().isNull());
+
+    // Read, it is listed and its first row chosen, as a card chosen is.
+    m_gate.Open();
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    const QStringList rows = Rows();
+    ASSERT_EQ(rows.size(), Recordings + 1);
+    EXPECT_EQ(rows.first(), QStringLiteral("Daily (log_cfg.set)"));
+    EXPECT_EQ(rows.last(), QStringLiteral("LOG00001.DAT (Tank)"));
+    EXPECT_FALSE(m_notice->isVisible());
+    ASSERT_TRUE(m_explorer->CurrentItem());
+    EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("Daily (log_cfg.set)"));
+    EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+
+    // Chosen again after a recording went, the card is read again on the
+    // worker: its rows stay as listed until the read is in, then follow it.
+    ClickEntry(QStringLiteral("Data"));
+    fs::remove(m_card + "/LOG00002.DAT");
+    m_gate.HoldAt(1);
+    ClickEntry(DriveName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_gate.Held(); }));
+    EXPECT_EQ(Rows().size(), Recordings + 1);
+    EXPECT_FALSE(m_notice->isVisible());
+    m_gate.Open();
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    EXPECT_EQ(Rows().size(), Recordings);
+    EXPECT_FALSE(Rows().contains(QStringLiteral("LOG00002.DAT (Tank)")));
+    EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+}
+
+// Whatever the read of a card found, a card that replaced it or left the
+// drive while it ran decides the rows, even before the window hears of it.
+TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
+{
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "swapped" : "pulled");
+        fs::remove_all(m_card);
+        fs::create_directory(m_card);
+        WriteCard(20, "First", "One");
+        m_gate.HoldAt(10);
+        InsertCard();
+        ClickEntry(DriveName());
+        ASSERT_TRUE(HeldWhileTheWindowAnswers(10));
+
+        if (swapped) {
+            fs::remove_all(m_card);
+            fs::create_directory(m_card);
+            WriteCard(2, "Second", "Two");
+            m_volumes->Remount(m_card);
+        } else {
+            m_volumes->SetReady(m_card, false);
+        }
+        m_gate.Open();
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        const QStringList second{"Two (log_cfg.set)", "LOG00002.DAT (Second)", "LOG00001.DAT (Second)"};
+        EXPECT_EQ(Rows(), swapped ? second : QStringList());
+        EXPECT_FALSE(m_notice->isVisible());
+        EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+
+        // Told, the window shows the same.
+        m_monitor->Rescan();
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        const vtx::LocationAdapterPtr drive = m_explorer->FindLocations(vtx::SD_DRIVE).at(0);
+        if (swapped) {
+            EXPECT_EQ(Rows(), second);
+            EXPECT_EQ(m_explorer->CurrentLocation(), drive.get());
+        } else {
+            EXPECT_NE(m_explorer->CurrentLocation(), drive.get());
+            EXPECT_TRUE(drive->Items().empty());
+        }
+        EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+        m_volumes->SetReady(m_card, false);
+        m_monitor->Rescan();
+        ClickEntry(QStringLiteral("Data"));
+    }
+}
+
+// Refresh pressed while the card is read waits for that read and reads the
+// card once more: a recording deleted after the first read passed it is gone
+// from the rows.
+TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
+{
+    WriteCard(20, "First", "One");
+    m_gate.HoldAt(20);
+    InsertCard();
+    ClickEntry(DriveName());
+    ASSERT_TRUE(HeldWhileTheWindowAnswers(20));
+    fs::remove(m_card + "/LOG00001.DAT");
+    Command("refreshLocationButton")->trigger();
+    EXPECT_TRUE(m_notice->isVisible());
+    m_gate.Open();
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    const QStringList rows = Rows();
+    EXPECT_EQ(rows.size(), 20);
+    EXPECT_FALSE(rows.contains(QStringLiteral("LOG00001.DAT (First)")));
+    EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+}
