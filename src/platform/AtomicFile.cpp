@@ -3,6 +3,7 @@
 #include "platform/PathText.h"
 #include "platform/TemporarySweep.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -204,9 +205,35 @@ bool AtomicFile::WriteFrom(int source, const std::atomic<bool>* cancel)
 {
     if (m_fd < 0 || m_failed)
         return false;
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // The kernel copies between the two files itself where their file
+    // systems allow it (no pass through this process, a clone on some), in
+    // slices, so a cancel is heard between two. A file whose size the system
+    // does not tell (as /proc gives 0) and a file system that refuses are
+    // read and written instead, from where the kernel's copy stopped.
+    struct stat info {};
+    std::uint64_t left =
+        ::fstat(source, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    constexpr std::size_t Slice = 8 << 20;
+    while (left > 0) {
+        if (cancelled())
+            return Fail("the copy was cancelled");
+        const ssize_t copied = ::copy_file_range(source, nullptr, m_fd, nullptr, std::min<std::uint64_t>(left, Slice), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == EBADF
+                           || errno == EPERM || errno == ETXTBSY))
+            break;
+        if (copied < 0)
+            return Fail(errno);
+        // Shorter than its size told: what is left, if anything, is read.
+        if (copied == 0)
+            break;
+        left -= std::min<std::uint64_t>(left, static_cast<std::uint64_t>(copied));
+    }
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        if (cancel && cancel->load())
+        if (cancelled())
             return Fail("the copy was cancelled");
         const ssize_t got = ::read(source, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
