@@ -4,6 +4,7 @@
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
 #include "locations/NoCase.h"
+#include "platform/DiskSync.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
@@ -19,10 +20,12 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -112,6 +115,40 @@ bool Taken(const std::string& path)
     return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
+// Opens the folder of a copy's target on its file system, unless the batch
+// has a folder open there already, before the first copy to it: the sync of
+// the batch then hears of every write error since. False, saying why, when
+// the folder cannot be opened.
+bool OpenDisk(CopyBatch& batch, const std::string& folder, std::string& why)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        why = std::generic_category().message(errno);
+        return false;
+    }
+    for (const auto& [device, open] : batch.disks) {
+        if (device == info.st_dev)
+            return true;
+    }
+    FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (open.get() < 0) {
+        why = std::generic_category().message(errno);
+        return false;
+    }
+    batch.disks.emplace_back(info.st_dev, std::move(open));
+    return true;
+}
+
+// Copies one file of the batch, noting it as written.
+bool CopyInto(const std::string& source, const std::string& target, std::string& why, CopyBatch& batch)
+{
+    if (!OpenDisk(batch, PathText::Parent(target), why)
+        || !FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
+        return false;
+    batch.written.push_back({source, target});
+    return true;
+}
+
 // Copies a file added to the location. A data file travels with its event
 // file; neither copy may replace a file, and a half-done pair is undone. A
 // pair cut off between its two copies (its data file there with the same
@@ -145,13 +182,14 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
     };
     std::string why;
     if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
-        return FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel) || failEvents(why);
+        return CopyInto(events, eventTarget, why, batch) || failEvents(why);
     if (withEvents && Taken(eventTarget))
         return failEvents(eventTarget + " already exists");
-    if (!FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
+    if (!CopyInto(source, target, why, batch))
         return fail(why);
-    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel)) {
+    if (withEvents && !CopyInto(events, eventTarget, why, batch)) {
         fs::remove(target, error);
+        batch.written.pop_back();
         return failEvents(why);
     }
     return true;
@@ -492,6 +530,40 @@ LocationItemPtr Location::Place(ItemList& items, CopyBatch& batch)
     return first != listed.end() ? *first : LocationItemPtr();
 }
 
+void Location::Flush(CopyBatch& batch)
+{
+    bool synced = true;
+    std::string why;
+    for (const auto& [device, folder] : batch.disks) {
+        std::string reason;
+        if (!DiskSync::Current()->Sync(folder.get(), reason) && synced) {
+            synced = false;
+            why = reason;
+        }
+    }
+    batch.disks.clear();
+    std::vector<CopyBatch::Copied> written;
+    written.swap(batch.written);
+    if (synced)
+        return;
+    // Copies not known to be whole on disk are taken back and named, and
+    // their items are not listed; files listed where they are stay.
+    std::unordered_set<std::string> taken;
+    std::error_code error;
+    for (const CopyBatch::Copied& file : written) {
+        fs::remove(file.target, error);
+        taken.insert(file.target);
+        batch.failures.push_back({file.source, "it could not be put on the disk: " + why});
+        const std::string root = PathText::TrimTrailingSeparators(m_path);
+        for (std::string folder = PathText::Parent(file.target); folder != root && PathText::IsInside(folder, root);
+             folder = PathText::Parent(folder)) {
+            if (!fs::remove(folder, error))
+                break;
+        }
+    }
+    std::erase_if(batch.copies, [&](const LocationItemPtr& item) { return taken.contains(item->FilePath()); });
+}
+
 void Location::Collect(CopyBatch& batch, const std::string& path)
 {
     if (path.empty())
@@ -523,6 +595,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, Copy
 {
     CopyBatch batch;
     Collect(batch, path);
+    Flush(batch);
     failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
     return Place(items, batch);
 }
@@ -617,6 +690,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
 {
     CopyBatch batch;
     Collect(batch, source);
+    Flush(batch);
     failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
     LocationItemPtr first = Place(items, batch);
     if (first && source->IsNode()) {

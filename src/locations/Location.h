@@ -86,13 +86,16 @@ public:
     // has its data and CSV files copied as those of a folder node are. Empty
     // when nothing was added; every file not copied joins failures.
     virtual LocationItemPtr AddItem(ItemList& items, const std::string& path, CopyFailures& failures);
-    // The two halves of the AddItem calls, for a command that copies many
-    // files: Collect copies as AddItem does and keeps the copies' items in
-    // batch; it touches no list. Place lists the batch's items in one pass,
-    // each in the node of its folder; a file listed already keeps its item.
-    // Returns the first item of the batch as listed; empty when none.
+    // The steps of the AddItem calls, for a command that copies many files:
+    // Collect copies as AddItem does and keeps the copies' items in batch;
+    // it touches no list. Flush puts the copies on disk, all at once; copies
+    // the disk did not take whole are removed, not listed, and join the
+    // failures. Place lists the batch's items in one pass, each in the node
+    // of its folder; a file listed already keeps its item. Returns the first
+    // item of the batch as listed; empty when none.
     void Collect(CopyBatch& batch, const LocationItemPtr& source);
     void Collect(CopyBatch& batch, const std::string& path);
+    void Flush(CopyBatch& batch);
     LocationItemPtr Place(ItemList& items, CopyBatch& batch);
     // Deletes the item's files and drops it from the list. Only this very item
     // is deleted: another one of the same path, from an earlier or later
