@@ -209,8 +209,12 @@ std::string USB2440QRTDataLog::Name() const
 {
     // Decoding on first display is a cache fill: items are always held by
     // non-const shared pointers, so the cast changes no const object.
-    if (LocationItem::Name().empty() && !m_configExtracted) {
+    if (LocationItem::Name().empty() && !m_configExtracted && !m_nameDecoded) {
         auto* self = const_cast<USB2440QRTDataLog*>(this);
+        // Once, whether the header decodes or not: a damaged header (a card
+        // pulled while recording) is not read again on every look at a row.
+        // A file rewritten since gets a new item when its location reads it.
+        self->m_nameDecoded = true;
         auto settings = self->ExtractConfig();
         // Kept, so the device name, which names the folder a collected copy
         // goes to, is known once the header was read, as after GetConfig.

@@ -613,56 +613,63 @@ void Location::CopyFolder(CopyBatch& batch, const std::string& folder)
     const auto holder = std::make_shared<Location>(std::string(), PathText::Parent(folder), m_locType);
     ItemList found;
     holder->Enumerate(found, folder, DATA_LOG | CSV_LOG, 1);
+    CopySources sources;
     for (const LocationItemPtr& item : found)
-        Collect(batch, item);
+        CopySource::Append(sources, *item);
+    Collect(batch, sources);
 }
 
 void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
 {
     if (!source)
         return;
-    const std::int32_t kind = source->FileType();
-    const bool node = source->IsNode();
-    if (!node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
-        return;
-    const std::string& from = source->FilePath();
-    if (!node && batch.proceed && !batch.proceed(from))
-        return;
-    std::string relative = source->RelativePath();
+    CopySources sources;
+    CopySource::Append(sources, *source);
+    Collect(batch, sources);
+}
+
+void Location::Collect(CopyBatch& batch, const CopySources& sources)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!CollectSource(batch, sources[i]))
+            i += sources[i].below;
+    }
+}
+
+bool Location::CollectSource(CopyBatch& batch, const CopySource& source)
+{
+    const std::int32_t kind = source.kind;
+    if (!source.node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
+        return true;
+    const std::string& from = source.path;
+    if (!source.node && batch.proceed && !batch.proceed(from))
+        return true;
+    std::error_code error;
+    if (!fs::exists(from, error)) {
+        batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
+        return false;
+    }
+    std::string relative = source.relativePath;
     if (kind == DATA_LOG || kind == CSV_LOG) {
-        // A data file learns its logger's serial number and model from its
-        // header, which it reads when first asked for its name: the header of
-        // the file as it is now, another file's when it was replaced since
-        // the source was listed.
-        const LocationItemPtr header = ItemFactory::AsItIsNow(source);
-        if (!header) {
-            batch.failures.push_back({from, std::generic_category().message(ENOENT)});
-            return;
-        }
+        // Named by the logger's serial number and model in the header of the
+        // file as it is now, read through an item of its own: a file replaced
+        // since it was listed goes where its own header sends it.
+        const LocationItemPtr header = ItemFactory::Make(kind, from, 0, {}, std::nullopt);
         header->Name();
         relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
-                                 source->FileExtension());
+                                 header->FileExtension());
     }
     const std::string target = Normal(PathText::Join(m_path, relative));
     if (target == Normal(m_path) || !PathText::IsInside(target, m_path)) {
         batch.failures.push_back({from, "the folder's path rules give it no name"});
-        return;
+        return false;
     }
-    std::error_code error;
-    if (!fs::exists(from, error)) {
-        batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
-        return;
-    }
-
-    if (node) {
-        // Each child goes where its own rule sends it and is listed in the
-        // node of that folder, as a scan would list it. No folder is made for
-        // the node itself: one that received none of its files would stay
-        // empty.
-        for (const LocationItemPtr& child : source->Children())
-            Collect(batch, child);
-        return;
-    }
+    // A node's files follow it, each going where its own rule sends it and
+    // listed in the node of that folder, as a scan would list it. No folder
+    // is made for the node itself: one that received none of its files would
+    // stay empty.
+    if (source.node)
+        return true;
 
     if (target != from) {
         // Folders made for a file that is then not copied go again.
@@ -672,11 +679,11 @@ void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
         if (error) {
             batch.failures.push_back({from, error.message()});
             RemoveMadeFolders(target, made);
-            return;
+            return true;
         }
         if (!CopyRecording(from, target, kind, batch)) {
             RemoveMadeFolders(target, made);
-            return;
+            return true;
         }
     }
     // The level of an item is the depth of its folder below this location's.
@@ -684,6 +691,7 @@ void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
     const int level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
     if (LocationItemPtr item = MakeItem(kind, target, level, FileStamp::Of(target)))
         batch.copies.push_back(std::move(item));
+    return true;
 }
 
 LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures)

@@ -2,6 +2,7 @@
 
 #include "locations/CopyBatch.h"
 #include "locations/CopyFailure.h"
+#include "locations/CopySource.h"
 #include "locations/LocationItem.h"
 #include "locations/LocationType.h"
 #include "locations/PathBuilder.h"
@@ -93,7 +94,10 @@ public:
     // failures. Place lists the batch's items in one pass, each in the node
     // of its folder; a file listed already keeps its item. Returns the first
     // item of the batch as listed; empty when none.
+    // Collect of sources reads no item: it may run on another thread than the
+    // one that owns the items they were taken from.
     void Collect(CopyBatch& batch, const LocationItemPtr& source);
+    void Collect(CopyBatch& batch, const CopySources& sources);
     void Collect(CopyBatch& batch, const std::string& path);
     void Flush(CopyBatch& batch);
     LocationItemPtr Place(ItemList& items, CopyBatch& batch);
@@ -176,6 +180,9 @@ private:
         const std::optional<FileStamp>& stamp);
     // Copies the data and CSV files below folder, which lies outside.
     void CopyFolder(CopyBatch& batch, const std::string& folder);
+    // Collects one entry; false when the entries below a node are passed
+    // over with it.
+    bool CollectSource(CopyBatch& batch, const CopySource& source);
     // The list of the node of folder holder, making the nodes of missing
     // folders on the way down.
     ItemList& ListOf(ItemList& items, const std::string& holder);
