@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBrush>
 #include <QDeadlineTimer>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -409,6 +411,51 @@ TEST_F(FolderCopyTest, ALongCollectShowsProgressAndACancelledOneListsWhatWasCopi
     EXPECT_EQ(onDisk.filter(QStringLiteral("/.evt")).size(), onDisk.size());
     EXPECT_EQ(listed, onDisk);
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// The box of a drop that left a thousand files out, each named by a long
+// path, fits the screen with its buttons on it (this test runs on a 1024x600
+// screen as well): it names the first files and how many more there are, and
+// its details name them all.
+TEST_F(FolderCopyTest, ABoxOfAThousandFailuresFitsTheScreenWithItsButtons)
+{
+    StartWindow();
+    vtx::CopyFailures failures;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string leaf = "log" + std::to_string(10000 + i) + ".evt";
+        failures.push_back({m_tree.Path("CARD/20100508/" + leaf), m_tree.Path(Collected(leaf)) + " already exists"});
+    }
+    QRect screen, frame;
+    QList<QRect> buttons;
+    QString text, details;
+    ModalScript script;
+    script.Then([&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_TRUE(box);
+        screen = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible())
+                buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        }
+        text = box->text();
+        details = box->detailedText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Drops()->ReportNotCopied(QStringLiteral("Data"), failures);
+    ASSERT_TRUE(Answered(script));
+
+    EXPECT_TRUE(screen.contains(frame)) << frame.height() << " high on " << screen.height();
+    EXPECT_EQ(buttons.size(), 2);
+    for (const QRect& button : buttons)
+        EXPECT_TRUE(screen.contains(button)) << button.y();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.first(), QStringLiteral("These files were not copied to Data:"));
+    const qsizetype named = text.count(QStringLiteral(" already exists"));
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(lines.last(), QStringLiteral("... and %1 more.").arg(1000 - named));
+    EXPECT_EQ(details.count(QStringLiteral(" already exists")), 1000);
 }
 
 } // namespace

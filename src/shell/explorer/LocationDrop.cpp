@@ -6,6 +6,7 @@
 #include "locations/CopySource.h"
 #include "locations/LocationType.h"
 #include "platform/PathText.h"
+#include "ui/FittedMessageBox.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
 
@@ -224,22 +225,11 @@ void LocationDrop::ReportDeployment(const vtx::LocationAdapter& target, bool dep
 
 void LocationDrop::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
 {
-    // The box names the first files; its details hold them all.
-    constexpr std::size_t Shown = 20;
+    // A box of many files names those that fit the screen; its details hold them all.
     QString text = QStringLiteral("These files were not copied to %1:\n").arg(locationName);
-    QString details;
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        const QString line =
-            QStringLiteral("%1: %2").arg(vtx::NetString(failures[i].path), vtx::NetString(failures[i].reason));
-        details += line + QLatin1Char('\n');
-        if (i < Shown)
-            text += QLatin1Char('\n') + line;
-    }
-    if (failures.size() > Shown)
-        text += QStringLiteral("\n... and %1 more.").arg(failures.size() - Shown);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, m_owner);
-    if (failures.size() > Shown)
-        box.setDetailedText(details);
+    for (const vtx::CopyFailure& failure : failures)
+        text += QStringLiteral("\n%1: %2").arg(vtx::NetString(failure.path), vtx::NetString(failure.reason));
+    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, m_owner);
     box.exec();
 }
 

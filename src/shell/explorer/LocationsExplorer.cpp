@@ -10,6 +10,7 @@
 #include "shell/explorer/LocationListModel.h"
 #include "shell/explorer/LoggerMonitor.h"
 #include "shell/explorer/VolumeMonitor.h"
+#include "ui/FittedMessageBox.h"
 #include "ui/WaitCursor.h"
 
 #include "locations/DeviceStorage.h"
@@ -578,7 +579,7 @@ void LocationsExplorer::DeleteSelectedItems()
     }
     m_currentLocation->Refresh();
     m_itemModel->Reload();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
+    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
                     QStringLiteral("These items changed since they were listed and were not deleted:\n\n") +
                         changed.join(QLatin1Char('\n')) +
                         QStringLiteral("\n\nThe list now shows what is there."),
