@@ -38,6 +38,8 @@ struct CopyBatch {
     // its first copy there: a sync through it tells of every write error the
     // file system met since.
     std::vector<std::pair<dev_t, FileDescriptor>> disks;
+    // The folder of the last copy, whose file system is among the disks.
+    std::string lastFolder;
     // When set, asked before each file (a data file with its event file) is
     // copied: false stops the command there, so no file is cut short; the
     // files copied before stay and are listed.

@@ -121,21 +121,25 @@ bool Taken(const std::string& path)
 // the folder cannot be opened.
 bool OpenDisk(CopyBatch& batch, const std::string& folder, std::string& why)
 {
+    // Most copies go into the folder of the one before.
+    if (folder == batch.lastFolder)
+        return true;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
         why = std::generic_category().message(errno);
         return false;
     }
-    for (const auto& [device, open] : batch.disks) {
-        if (device == info.st_dev)
-            return true;
+    const auto known = std::find_if(batch.disks.begin(), batch.disks.end(),
+                                    [&info](const auto& disk) { return disk.first == info.st_dev; });
+    if (known == batch.disks.end()) {
+        FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (open.get() < 0) {
+            why = std::generic_category().message(errno);
+            return false;
+        }
+        batch.disks.emplace_back(info.st_dev, std::move(open));
     }
-    FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (open.get() < 0) {
-        why = std::generic_category().message(errno);
-        return false;
-    }
-    batch.disks.emplace_back(info.st_dev, std::move(open));
+    batch.lastFolder = folder;
     return true;
 }
 
@@ -181,9 +185,10 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
         return false;
     };
     std::string why;
-    if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
+    const bool eventsTaken = withEvents && Taken(eventTarget);
+    if (withEvents && !eventsTaken && Taken(target) && FileCopy::SameBytes(source, target))
         return CopyInto(events, eventTarget, why, batch) || failEvents(why);
-    if (withEvents && Taken(eventTarget))
+    if (eventsTaken)
         return failEvents(eventTarget + " already exists");
     if (!CopyInto(source, target, why, batch))
         return fail(why);
@@ -644,8 +649,9 @@ bool Location::CollectSource(CopyBatch& batch, const CopySource& source)
     const std::string& from = source.path;
     if (!source.node && batch.proceed && !batch.proceed(from))
         return true;
+    // A file that is gone is named when its copy is tried.
     std::error_code error;
-    if (!fs::exists(from, error)) {
+    if (source.node && !fs::exists(from, error)) {
         batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
         return false;
     }

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <memory>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -231,18 +231,20 @@ bool AtomicFile::WriteFrom(int source, const std::atomic<bool>* cancel)
             break;
         left -= std::min<std::uint64_t>(left, static_cast<std::uint64_t>(copied));
     }
-    std::vector<char> buffer(1 << 20);
+    // Not cleared: a small file copied by the kernel reads nothing into it.
+    constexpr std::size_t BufferSize = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
     for (;;) {
         if (cancelled())
             return Fail("the copy was cancelled");
-        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        const ssize_t got = ::read(source, buffer.get(), BufferSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Fail(errno);
         if (got == 0)
             return true;
-        if (!Write(buffer.data(), static_cast<std::size_t>(got)))
+        if (!Write(buffer.get(), static_cast<std::size_t>(got)))
             return false;
     }
 }
