@@ -547,6 +547,7 @@ void Location::Flush(CopyBatch& batch)
         }
     }
     batch.disks.clear();
+    batch.lastFolder.clear();
     std::vector<CopyBatch::Copied> written;
     written.swap(batch.written);
     if (synced)

@@ -477,8 +477,8 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QModelIndex entry = m_locationsView->indexAt(drop->position().toPoint());
-            // Taken and carried out after the drop returns: the program the
-            // drag came from waits until then.
+            // Only taken here, and carried out once the drop has returned,
+            // so that the program the drag came from is not held up.
             const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
             if (target && target->location && m_drop->Drop(target->location, *drop->mimeData())) {
                 drop->setDropAction(Qt::CopyAction);
