@@ -10,18 +10,23 @@
 #include "logger/USB2440QRTEncoder.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileCreationTime.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PathComponent.h"
 #include "platform/PathText.h"
 #include "platform/TemporarySweep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,12 +90,23 @@ std::int64_t Add(std::int64_t a, std::int64_t b)
 
 // Reads the first bytes of the file into bytes and gives them as an image of
 // little-endian words; an odd last byte is dropped.
-std::shared_ptr<Config::_Image_> ReadHeader(std::ifstream& file, std::uintmax_t fileBytes, std::string& bytes)
+// Reads the first bytes of the open file fd, as many as the header may take,
+// and gives them as words; empty when they cannot be read.
+std::shared_ptr<Config::_Image_> ReadHeader(int fd, std::uintmax_t fileBytes, std::string& bytes)
 {
     const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(fileBytes, USB2440QRTDataLog::MaxHeaderBytes));
     bytes.resize(wanted);
-    file.read(bytes.data(), static_cast<std::streamsize>(wanted));
-    const auto got = static_cast<std::size_t>(file.gcount());
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t count = ::pread(fd, bytes.data() + got, wanted - got, static_cast<off_t>(got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {};
+        if (count == 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
     bytes.resize(got);
     const std::size_t words = got / 2;
     auto buffer = std::make_shared<std::uint16_t[]>(words);
@@ -209,8 +225,12 @@ std::string USB2440QRTDataLog::Name() const
 {
     // Decoding on first display is a cache fill: items are always held by
     // non-const shared pointers, so the cast changes no const object.
-    if (LocationItem::Name().empty() && !m_configExtracted) {
+    if (LocationItem::Name().empty() && !m_configExtracted && !m_nameDecoded) {
         auto* self = const_cast<USB2440QRTDataLog*>(this);
+        // Once, whether the header decodes or not: a damaged header (a card
+        // pulled while recording) is not read again on every look at a row.
+        // A file rewritten since gets a new item when its location reads it.
+        self->m_nameDecoded = true;
         auto settings = self->ExtractConfig();
         // Kept, so the device name, which names the folder a collected copy
         // goes to, is known once the header was read, as after GetConfig.
@@ -231,21 +251,23 @@ std::shared_ptr<vtx::Config> USB2440QRTDataLog::ExtractConfig()
 {
     const std::string path = FilePath();
     Image(nullptr, 0);
-    std::error_code error;
-    if (!fs::exists(path, error))
+    // Not blocking, so that a pipe under the name is refused below instead
+    // of waiting for a writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0 && (errno == ENOENT || errno == ENOTDIR))
         return {};
     auto config = std::make_shared<USB2440QRTConfig>(USB2440QRT);
     config->Loc(Loc());
     try {
-        const std::uintmax_t fileBytes = fs::file_size(path, error);
-        if (error)
+        struct stat info {};
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
             return config;
+        const auto fileBytes = static_cast<std::uintmax_t>(info.st_size);
         FileSize(static_cast<std::uint32_t>(std::min<std::uintmax_t>(fileBytes, std::numeric_limits<std::uint32_t>::max())));
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            return config;
         std::string bytes;
-        const auto image = ReadHeader(file, fileBytes, bytes);
+        const auto image = ReadHeader(file.get(), fileBytes, bytes);
+        if (!image)
+            return config;
         // The bytes the item was first shown by; a later read of a changed
         // file must not pass for them.
         if (!HasHeaderPrint())

@@ -45,7 +45,8 @@ public:
     USB2440QRTDataLog();
 
     // Decodes the header first while the item has no name, so lists show the
-    // settings name of a data file.
+    // settings name of a data file; a header that does not decode is tried
+    // once.
     std::string Name() const override;
     // Takes the settings from the item's own file; the path is not used.
     void Load(const std::string&) override;
@@ -142,6 +143,7 @@ private:
     std::uint32_t m_scanSize = 0;
     std::int64_t m_triggerOffset = 0;  // from the file's creation to the trigger, in 100 ns
     bool m_configExtracted = false;
+    bool m_nameDecoded = false;
     std::unique_ptr<Conversion> m_conversion;
 };
 

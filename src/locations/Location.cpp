@@ -4,8 +4,11 @@
 #include "locations/ItemFactory.h"
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
+#include "locations/NoCase.h"
+#include "platform/DiskSync.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystemTypes.h"
 #include "platform/PathText.h"
@@ -18,8 +21,12 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +94,44 @@ bool Taken(const std::string& path)
     return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
+// Opens the folder of a copy's target on its file system, unless the batch
+// has a folder open there already, before the first copy to it: the sync of
+// the batch then hears of every write error since. False, saying why, when
+// the folder cannot be opened.
+bool OpenDisk(CopyBatch& batch, const std::string& folder, std::string& why)
+{
+    // Most copies go into the folder of the one before.
+    if (folder == batch.lastFolder)
+        return true;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        why = std::generic_category().message(errno);
+        return false;
+    }
+    const auto known = std::find_if(batch.disks.begin(), batch.disks.end(),
+                                    [&info](const auto& disk) { return disk.first == info.st_dev; });
+    if (known == batch.disks.end()) {
+        FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (open.get() < 0) {
+            why = std::generic_category().message(errno);
+            return false;
+        }
+        batch.disks.emplace_back(info.st_dev, std::move(open));
+    }
+    batch.lastFolder = folder;
+    return true;
+}
+
+// Copies one file of the batch, noting it as written.
+bool CopyInto(const std::string& source, const std::string& target, std::string& why, CopyBatch& batch)
+{
+    if (!OpenDisk(batch, PathText::Parent(target), why)
+        || !FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
+        return false;
+    batch.written.push_back({source, target});
+    return true;
+}
+
 // Copies a file added to the location. A data file travels with its event
 // file; neither copy may replace a file, and a half-done pair is undone. A
 // pair cut off between its two copies (its data file there with the same
@@ -119,14 +164,16 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
         return false;
     };
     std::string why;
-    if (withEvents && !Taken(eventTarget) && Taken(target) && FileCopy::SameBytes(source, target))
-        return FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel) || failEvents(why);
-    if (withEvents && Taken(eventTarget))
+    const bool eventsTaken = withEvents && Taken(eventTarget);
+    if (withEvents && !eventsTaken && Taken(target) && FileCopy::SameBytes(source, target))
+        return CopyInto(events, eventTarget, why, batch) || failEvents(why);
+    if (eventsTaken)
         return failEvents(eventTarget + " already exists");
-    if (!FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
+    if (!CopyInto(source, target, why, batch))
         return fail(why);
-    if (withEvents && !FileCopy::CopyNew(events, eventTarget, why, &batch.sweep, batch.cancel)) {
+    if (withEvents && !CopyInto(events, eventTarget, why, batch)) {
         fs::remove(target, error);
+        batch.written.pop_back();
         return failEvents(why);
     }
     return true;
@@ -371,6 +418,41 @@ LocationItemPtr Location::Place(ItemList& items, CopyBatch& batch)
     return first != listed.end() ? *first : LocationItemPtr();
 }
 
+void Location::Flush(CopyBatch& batch)
+{
+    bool synced = true;
+    std::string why;
+    for (const auto& [device, folder] : batch.disks) {
+        std::string reason;
+        if (!DiskSync::Current()->Sync(folder.get(), reason) && synced) {
+            synced = false;
+            why = reason;
+        }
+    }
+    batch.disks.clear();
+    batch.lastFolder.clear();
+    std::vector<CopyBatch::Copied> written;
+    written.swap(batch.written);
+    if (synced)
+        return;
+    // Copies not known to be whole on disk are taken back and named, and
+    // their items are not listed; files listed where they are stay.
+    std::unordered_set<std::string> taken;
+    std::error_code error;
+    for (const CopyBatch::Copied& file : written) {
+        fs::remove(file.target, error);
+        taken.insert(file.target);
+        batch.failures.push_back({file.source, "it could not be put on the disk: " + why});
+        const std::string root = PathText::TrimTrailingSeparators(m_path);
+        for (std::string folder = PathText::Parent(file.target); folder != root && PathText::IsInside(folder, root);
+             folder = PathText::Parent(folder)) {
+            if (!fs::remove(folder, error))
+                break;
+        }
+    }
+    std::erase_if(batch.copies, [&](const LocationItemPtr& item) { return taken.contains(item->FilePath()); });
+}
+
 void Location::Collect(CopyBatch& batch, const std::string& path)
 {
     if (path.empty())
@@ -402,6 +484,7 @@ LocationItemPtr Location::AddItem(ItemList& items, const std::string& path, Copy
 {
     CopyBatch batch;
     Collect(batch, path);
+    Flush(batch);
     failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
     return Place(items, batch);
 }
@@ -419,56 +502,64 @@ void Location::CopyFolder(CopyBatch& batch, const std::string& folder)
     const auto holder = std::make_shared<Location>(std::string(), PathText::Parent(folder), m_locType);
     ItemList found;
     holder->Enumerate(found, folder, DATA_LOG | CSV_LOG, 1);
+    CopySources sources;
     for (const LocationItemPtr& item : found)
-        Collect(batch, item);
+        CopySource::Append(sources, *item);
+    Collect(batch, sources);
 }
 
 void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
 {
     if (!source)
         return;
-    const std::int32_t kind = source->FileType();
-    const bool node = source->IsNode();
-    if (!node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
-        return;
-    const std::string& from = source->FilePath();
-    if (!node && batch.proceed && !batch.proceed(from))
-        return;
-    std::string relative = source->RelativePath();
+    CopySources sources;
+    CopySource::Append(sources, *source);
+    Collect(batch, sources);
+}
+
+void Location::Collect(CopyBatch& batch, const CopySources& sources)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!CollectSource(batch, sources[i]))
+            i += sources[i].below;
+    }
+}
+
+bool Location::CollectSource(CopyBatch& batch, const CopySource& source)
+{
+    const std::int32_t kind = source.kind;
+    if (!source.node && kind != SETTINGS_FILE && kind != DATA_LOG && kind != CSV_LOG)
+        return true;
+    const std::string& from = source.path;
+    if (!source.node && batch.proceed && !batch.proceed(from))
+        return true;
+    // A file that is gone is named when its copy is tried.
+    std::error_code error;
+    if (source.node && !fs::exists(from, error)) {
+        batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
+        return false;
+    }
+    std::string relative = source.relativePath;
     if (kind == DATA_LOG || kind == CSV_LOG) {
-        // A data file learns its logger's serial number and model from its
-        // header, which it reads when first asked for its name: the header of
-        // the file as it is now, another file's when it was replaced since
-        // the source was listed.
-        const LocationItemPtr header = ItemFactory::AsItIsNow(source);
-        if (!header) {
-            batch.failures.push_back({from, std::generic_category().message(ENOENT)});
-            return;
-        }
+        // Named by the logger's serial number and model in the header of the
+        // file as it is now, read through an item of its own: a file replaced
+        // since it was listed goes where its own header sends it.
+        const LocationItemPtr header = ItemFactory::Make(kind, from, 0, {}, std::nullopt);
         header->Name();
         relative = WithExtension(m_pather->GetDestPath(relative, header->DeviceName(), header->SerialNo()),
-                                 source->FileExtension());
+                                 header->FileExtension());
     }
     const std::string target = Normal(PathText::Join(m_path, relative));
     if (target == Normal(m_path) || !PathText::IsInside(target, m_path)) {
         batch.failures.push_back({from, "the folder's path rules give it no name"});
-        return;
+        return false;
     }
-    std::error_code error;
-    if (!fs::exists(from, error)) {
-        batch.failures.push_back({from, error ? error.message() : std::generic_category().message(ENOENT)});
-        return;
-    }
-
-    if (node) {
-        // Each child goes where its own rule sends it and is listed in the
-        // node of that folder, as a scan would list it. No folder is made for
-        // the node itself: one that received none of its files would stay
-        // empty.
-        for (const LocationItemPtr& child : source->Children())
-            Collect(batch, child);
-        return;
-    }
+    // A node's files follow it, each going where its own rule sends it and
+    // listed in the node of that folder, as a scan would list it. No folder
+    // is made for the node itself: one that received none of its files would
+    // stay empty.
+    if (source.node)
+        return true;
 
     if (target != from) {
         // Folders made for a file that is then not copied go again.
@@ -478,11 +569,11 @@ void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
         if (error) {
             batch.failures.push_back({from, error.message()});
             RemoveMadeFolders(target, made);
-            return;
+            return true;
         }
         if (!CopyRecording(from, target, kind, batch)) {
             RemoveMadeFolders(target, made);
-            return;
+            return true;
         }
     }
     // The level of an item is the depth of its folder below this location's.
@@ -490,12 +581,14 @@ void Location::Collect(CopyBatch& batch, const LocationItemPtr& source)
     const int level = static_cast<int>(std::count(below.begin(), below.end(), PathText::Separator));
     if (LocationItemPtr item = MakeItem(kind, target, level, FileStamp::Of(target)))
         batch.copies.push_back(std::move(item));
+    return true;
 }
 
 LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source, CopyFailures& failures)
 {
     CopyBatch batch;
     Collect(batch, source);
+    Flush(batch);
     failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
     LocationItemPtr first = Place(items, batch);
     if (first && source->IsNode()) {

@@ -2,6 +2,7 @@
 
 #include "locations/CopyBatch.h"
 #include "locations/CopyFailure.h"
+#include "locations/CopySource.h"
 #include "locations/LocationItem.h"
 #include "locations/LocationType.h"
 #include "locations/PathBuilder.h"
@@ -86,13 +87,19 @@ public:
     // has its data and CSV files copied as those of a folder node are. Empty
     // when nothing was added; every file not copied joins failures.
     virtual LocationItemPtr AddItem(ItemList& items, const std::string& path, CopyFailures& failures);
-    // The two halves of the AddItem calls, for a command that copies many
-    // files: Collect copies as AddItem does and keeps the copies' items in
-    // batch; it touches no list. Place lists the batch's items in one pass,
-    // each in the node of its folder; a file listed already keeps its item.
-    // Returns the first item of the batch as listed; empty when none.
+    // The steps of the AddItem calls, for a command that copies many files:
+    // Collect copies as AddItem does and keeps the copies' items in batch;
+    // it touches no list. Flush puts the copies on disk, all at once; copies
+    // the disk did not take whole are removed, not listed, and join the
+    // failures. Place lists the batch's items in one pass, each in the node
+    // of its folder; a file listed already keeps its item. Returns the first
+    // item of the batch as listed; empty when none.
+    // Collect of sources reads no item: it may run on another thread than the
+    // one that owns the items they were taken from.
     void Collect(CopyBatch& batch, const LocationItemPtr& source);
+    void Collect(CopyBatch& batch, const CopySources& sources);
     void Collect(CopyBatch& batch, const std::string& path);
+    void Flush(CopyBatch& batch);
     LocationItemPtr Place(ItemList& items, CopyBatch& batch);
     // Deletes the item's files and drops it from the list. Only this very item
     // is deleted: another one of the same path, from an earlier or later
@@ -175,6 +182,9 @@ private:
         const std::optional<FileStamp>& stamp);
     // Copies the data and CSV files below folder, which lies outside.
     void CopyFolder(CopyBatch& batch, const std::string& folder);
+    // Collects one entry; false when the entries below a node are passed
+    // over with it.
+    bool CollectSource(CopyBatch& batch, const CopySource& source);
     // The list of the node of folder holder, making the nodes of missing
     // folders on the way down.
     ItemList& ListOf(ItemList& items, const std::string& holder);

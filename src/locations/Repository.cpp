@@ -269,6 +269,34 @@ LocationItemPtr Repository::AddDataLog(const std::string& path, CopyFailures& fa
     return AddItem(m_dataList, path, failures);
 }
 
+std::optional<std::string> Repository::DataLogPath(std::string path)
+{
+    const auto extensionHolds = [&path](const char* part) {
+        return PathText::Extension(path).find(part) != std::string::npos;
+    };
+    if (extensionHolds("evt"))
+        path = PathText::ReplaceExtension(path, "dat");
+    std::error_code error;
+    if (extensionHolds("set") || !fs::exists(path, error))
+        return std::nullopt;
+    return path;
+}
+
+void Repository::CollectDataLogs(CopyBatch& batch, const CopySources& sources, const std::vector<std::string>& paths)
+{
+    CopySources files;
+    for (const CopySource& source : sources) {
+        if (source.kind != SETTINGS_FILE)
+            files.push_back(source);
+    }
+    Collect(batch, files);
+    for (const std::string& path : paths) {
+        if (const std::optional<std::string> file = DataLogPath(path))
+            Collect(batch, *file);
+    }
+    Flush(batch);
+}
+
 LocationItemPtr Repository::PlaceDataLogs(CopyBatch& batch)
 {
     LoadDataList();

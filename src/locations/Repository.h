@@ -7,6 +7,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,18 @@ public:
     // Adds a data or CSV file by path, copying it in when it lies outside (a
     // folder outside: its data and CSV files); files not copied join failures.
     virtual LocationItemPtr AddDataLog(const std::string& path, CopyFailures& failures);
-    // Lists the copies a command made into this folder by Collect, in one
-    // pass (see Location::Place); the first of them as listed, or empty.
+    // The file a data folder takes for a path dropped on it: an event file
+    // brings its data file; a settings file (by its extension, as the
+    // windows tell the kinds apart) and a path where nothing is give none.
+    static std::optional<std::string> DataLogPath(std::string path);
+    // The copies of one command that drops rows (as sources) and files and
+    // folders (by path) on this folder: copies them in and puts them on disk
+    // (Collect, Flush), reading no item and touching no list, so that it may
+    // run on another thread while nothing else changes the folder. Settings
+    // files are not taken.
+    void CollectDataLogs(CopyBatch& batch, const CopySources& sources, const std::vector<std::string>& paths);
+    // Lists the copies a command made into this folder, in one pass (see
+    // Location::Place); the first of them as listed, or empty.
     LocationItemPtr PlaceDataLogs(CopyBatch& batch);
     virtual bool DeleteDataLog(const LocationItemPtr& item);
 

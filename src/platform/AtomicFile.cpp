@@ -3,14 +3,15 @@
 #include "platform/PathText.h"
 #include "platform/TemporarySweep.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <memory>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -209,18 +210,46 @@ bool AtomicFile::WriteFrom(int source, const std::atomic<bool>* cancel)
 {
     if (m_fd < 0 || m_failed)
         return false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        if (cancel && cancel->load())
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // The kernel copies between the two files itself where their file
+    // systems allow it (no pass through this process, a clone on some), in
+    // slices, so a cancel is heard between two. A file whose size the system
+    // does not tell (as /proc gives 0) and a file system that refuses are
+    // read and written instead, from where the kernel's copy stopped.
+    struct stat info {};
+    std::uint64_t left =
+        ::fstat(source, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    constexpr std::size_t Slice = 8 << 20;
+    while (left > 0) {
+        if (cancelled())
             return Fail("the copy was cancelled");
-        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        const ssize_t copied = ::copy_file_range(source, nullptr, m_fd, nullptr, std::min<std::uint64_t>(left, Slice), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == EBADF
+                           || errno == EPERM || errno == ETXTBSY))
+            break;
+        if (copied < 0)
+            return Fail(errno);
+        // Shorter than its size told: what is left, if anything, is read.
+        if (copied == 0)
+            break;
+        left -= std::min<std::uint64_t>(left, static_cast<std::uint64_t>(copied));
+    }
+    // Not cleared: a small file copied by the kernel reads nothing into it.
+    constexpr std::size_t BufferSize = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
+    for (;;) {
+        if (cancelled())
+            return Fail("the copy was cancelled");
+        const ssize_t got = ::read(source, buffer.get(), BufferSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Fail(errno);
         if (got == 0)
             return true;
-        if (!Write(buffer.data(), static_cast<std::size_t>(got)))
+        if (!Write(buffer.get(), static_cast<std::size_t>(got)))
             return false;
     }
 }

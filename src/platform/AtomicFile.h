@@ -44,7 +44,8 @@ public:
     // Appends all of the bytes; false on any failure, and after an earlier one.
     bool Write(const char* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    // Appends everything still to be read from the descriptor source. When
+    // Appends everything still to be read from the descriptor source, through
+    // the kernel's copy between files where the file systems allow it. When
     // cancel is given and turns true, stops between two blocks and fails.
     bool WriteFrom(int source, const std::atomic<bool>* cancel = nullptr);
     // Gives the new file this modification time; call after the last Write.

@@ -12,6 +12,7 @@
 #include "shell/views/USB2440QRTDataLogView.h"
 #include "shell/views/USB2440QRTDeviceView.h"
 #include "ui/CompanyInfo.h"
+#include "ui/FittedMessageBox.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/LocationAdapter.h"
 #include "ui/SaveFailureBox.h"
@@ -267,7 +268,10 @@ void TallixViewForm::Load()
     (void)registry.Restore(RegistryFile);
     if (registry.Damaged()) {
         QTimer::singleShot(0, this, [this, report = vtx::NetString(registry.DamageReport())] {
-            QMessageBox::warning(this, QStringLiteral("Locations Damaged"), report);
+            // The report names every location lost: the box keeps to the screen.
+            FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Locations Damaged"), report, QMessageBox::Ok,
+                                 this);
+            box.exec();
         });
     }
 

@@ -49,12 +49,6 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-bool Exists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
 {
     for (const LocationItemPtr& item : items) {
@@ -522,11 +516,9 @@ bool LocationAdapter::Add(const QString& path, CopyFailures* failures)
     }
     case DATA_FOLDER: {
         const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
-        if (Contains(PathText::Extension(file), "evt"))
-            file = PathText::ReplaceExtension(file, "dat");
+        const std::optional<std::string> data = Repository::DataLogPath(file);
         CopyFailures unreported;
-        if (!folder || Contains(PathText::Extension(file), "set") || !Exists(file)
-            || !folder->AddDataLog(file, failures ? *failures : unreported))
+        if (!folder || !data || !folder->AddDataLog(*data, failures ? *failures : unreported))
             return false;
         SyncRows();
         return true;
@@ -573,22 +565,11 @@ bool LocationAdapter::Add(const LocationItemAdapter& item, CopyFailures* failure
     return added;
 }
 
-void LocationAdapter::CopyIn(CopyBatch& batch, const ItemList& items, const QStringList& paths) const
+std::shared_ptr<Repository> LocationAdapter::DataFolder() const
 {
-    const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
-    if (!folder || Type() != DATA_FOLDER || !IsReady())
-        return;
-    for (const LocationItemPtr& item : items) {
-        if (item && item->FileType() != SETTINGS_FILE)
-            folder->Collect(batch, item);
-    }
-    for (const QString& path : paths) {
-        std::string file = StlString(path);
-        if (Contains(PathText::Extension(file), "evt"))
-            file = PathText::ReplaceExtension(file, "dat");
-        if (!Contains(PathText::Extension(file), "set") && Exists(file))
-            folder->Collect(batch, file);
-    }
+    if (Type() != DATA_FOLDER || !IsReady())
+        return nullptr;
+    return std::dynamic_pointer_cast<Repository>(_loc);
 }
 
 bool LocationAdapter::Place(CopyBatch& batch)

@@ -2,6 +2,7 @@
 
 #include "locations/CardRead.h"
 #include "locations/Location.h"
+#include "locations/Repository.h"
 #include "locations/eFileType.h"
 #include "ui/LocationItemAdapter.h"
 
@@ -128,13 +129,12 @@ public:
     // Copies an item of another location into this one; true when something
     // was copied. The files a data folder did not copy join failures, when given.
     bool Add(const LocationItemAdapter& item, CopyFailures* failures = nullptr);
-    // A data folder's copies of many items and files (dragged or dropped) as
-    // one command, in two halves: CopyIn copies the files into the folder
-    // and touches neither the folder's list nor the rows, so it may run on
-    // another thread while nothing else changes the folder; Place then lists
-    // the copies in one pass and follows them with the rows. Paths are
-    // taken as Add takes them. Place is true when something was added.
-    void CopyIn(CopyBatch& batch, const ItemList& items, const QStringList& paths) const;
+    // A data folder's copies of many rows and files (dragged or dropped) as
+    // one command: its model copies them in on another thread
+    // (Repository::CollectDataLogs), then Place lists the copies in one pass
+    // and follows them with the rows; true when something was added.
+    // DataFolder is null but for a ready data folder.
+    std::shared_ptr<Repository> DataFolder() const;
     bool Place(CopyBatch& batch);
     // The New command: a settings file made by the new-settings wizard. The
     // new row's adapter, or null.

@@ -1,5 +1,6 @@
 #include "ui/MessageBoxPrompter.h"
 
+#include "ui/FittedMessageBox.h"
 #include "ui/StringConversion.h"
 #include "ui/WrappableText.h"
 
@@ -72,7 +73,7 @@ bool MessageBoxPrompter::Ask(const std::string& text, const std::string& caption
     const QString boxText = WrappableText::Of(vtx::NetString(text));
     const QString boxCaption = vtx::NetString(caption);
     return OnUiThread([&] {
-        QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
+        FittedMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Yes | QMessageBox::No, m_parent);
         box.setDefaultButton(defaultButton);
         return box.exec() == QMessageBox::Yes;
     });
@@ -83,7 +84,7 @@ void MessageBoxPrompter::Message(const std::string& text, const std::string& cap
     const QString boxText = WrappableText::Of(vtx::NetString(text));
     const QString boxCaption = vtx::NetString(caption);
     OnUiThread([&] {
-        QMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Ok, m_parent);
+        FittedMessageBox box(BoxIcon(icon), boxCaption, boxText, QMessageBox::Ok, m_parent);
         box.exec();
         return true;
     });

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <cstdio>
 #include <functional>
@@ -314,6 +316,11 @@ TEST_F(USB2440QRTDataLogTest, DamagedFilesGiveNoSettings)
         USB2440QRTDataLog& log = *recording.log;
         EXPECT_FALSE(log.GetConfig());
         EXPECT_EQ(log.Name(), "");
+        // The name tries the header once: the rows ask for it on every paint.
+        const std::uint32_t size = log.FileSize();
+        std::ofstream(log.FilePath(), std::ios::binary | std::ios::app) << "grown";
+        EXPECT_EQ(log.Name(), "");
+        EXPECT_EQ(log.FileSize(), size);
         EXPECT_EQ(log.DataStart(), 0u);
         EXPECT_EQ(log.ScanSize(), 0u);
         EXPECT_EQ(log.ScanItemsStart(), log.ScanItemsEnd());

@@ -1,4 +1,5 @@
 #include "locations/Location.h"
+#include "platform/DiskSync.h"
 #include "platform/TemporarySweep.h"
 
 #include "../support/EndedProcess.h"
@@ -8,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace vtx;
 using vtx::test::Describe;
@@ -110,6 +115,87 @@ TEST(LocationBatchCopyTest, ACancelDuringAFileLeavesNoPartOfIt)
     EXPECT_EQ(data->Place(items, batch), nullptr);
     EXPECT_TRUE(items.empty());
     EXPECT_TRUE(std::filesystem::is_empty(tree.Path("data")));
+}
+
+// Stands in for the disk: notes each sync, with the file system it was asked
+// for and what a check of the moment found, and answers as told.
+class NotedSync : public DiskSync {
+public:
+    bool Sync(int fd, std::string& why) override
+    {
+        struct stat info {};
+        devices.push_back(::fstat(fd, &info) == 0 ? info.st_dev : 0);
+        if (atSync)
+            atSync();
+        if (refusal.empty())
+            return true;
+        why = refusal;
+        return false;
+    }
+
+    std::vector<dev_t> devices;
+    std::function<void()> atSync;
+    std::string refusal;
+};
+
+class InstalledSync {
+public:
+    explicit InstalledSync(std::shared_ptr<NotedSync> sync) : m_previous(DiskSync::Install(std::move(sync))) {}
+    ~InstalledSync() { DiskSync::Install(m_previous); }
+
+private:
+    std::shared_ptr<DiskSync> m_previous;
+};
+
+// Copies are on disk before they are listed: one sync of the target's file
+// system for the whole command. Copies the disk did not take whole are taken
+// back, folders made for them too, and named; a file listed where it lies stays.
+TEST(LocationBatchCopyTest, CopiesAreSyncedOnceBeforeTheyAreListedAndTakenBackWhenTheDiskFails)
+{
+    TempTree tree;
+    const auto data = std::make_shared<Location>("Data", tree.Folder("data"), DATA_FOLDER);
+    tree.File("elsewhere/day/log00001.dat", "one");
+    tree.File("elsewhere/day/log00001.evt", "events");
+    tree.File("elsewhere/day/log00002.dat", "two");
+    tree.File("data/inside.dat", "listed where it is");
+    struct stat target {};
+    ASSERT_EQ(::stat(data->Path().c_str(), &target), 0);
+    const auto sync = std::make_shared<NotedSync>();
+    InstalledSync installed(sync);
+
+    ItemList items;
+    bool onDiskUnlisted = false;
+    sync->atSync = [&] {
+        onDiskUnlisted = items.empty() && tree.Read("data/day/log00002.dat") == "two";
+    };
+    CopyFailures failures;
+    ASSERT_NE(data->AddItem(items, tree.Path("elsewhere/day"), failures), nullptr);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(sync->devices, std::vector<dev_t>{target.st_dev});
+    EXPECT_TRUE(onDiskUnlisted);
+    EXPECT_EQ(Describe(items, data->Path()).size(), 3u);
+
+    sync->devices.clear();
+    sync->atSync = nullptr;
+    sync->refusal = "Input/output error";
+    tree.File("elsewhere/run/log00003.dat", "three");
+    tree.File("elsewhere/run/log00003.evt", "events");
+    ItemList fresh;
+    CopyBatch batch;
+    data->Collect(batch, tree.Path("elsewhere/run"));
+    data->Collect(batch, tree.Path("data/inside.dat"));
+    data->Flush(batch);
+    EXPECT_EQ(sync->devices.size(), 1u);
+    const std::string reason = "it could not be put on the disk: Input/output error";
+    std::vector<std::string> named;
+    for (const CopyFailure& failure : batch.failures)
+        named.push_back(failure.path + ": " + failure.reason);
+    EXPECT_EQ(named,
+              (std::vector<std::string>{tree.Path("elsewhere/run/log00003.dat") + ": " + reason,
+                                        tree.Path("elsewhere/run/log00003.evt") + ": " + reason}));
+    EXPECT_FALSE(tree.Exists("data/run"));
+    ASSERT_NE(data->Place(fresh, batch), nullptr);
+    EXPECT_EQ(Describe(fresh, data->Path()), std::vector<std::string>{"inside.dat"});
 }
 
 } // namespace

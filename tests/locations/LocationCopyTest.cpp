@@ -1,13 +1,19 @@
+#include "locations/ItemFactory.h"
 #include "locations/Location.h"
 #include "locations/LocationItemNode.h"
+#include "mkdat/DatDescription.h"
+#include "mkdat/HeaderBuilder.h"
 #include "platform/FileCreationTime.h"
+#include "platform/FileStamp.h"
 
 #include "../support/ItemTree.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,27 +25,19 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A recording that, like a data file, knows its logger only once its header
-// was read, which happens when it is first asked for its name.
-class Recording : public LocationItem {
-public:
-    Recording(const std::string& path, std::int32_t type, int level)
-    {
-        FileName(path);
-        FileType(type);
-        Level(level);
+// The bytes of a recording of the logger with the serial number
+// 123456789012: a data file's header, then scans, whose bytes the test picks.
+std::string Recorded(const std::string& scans)
+{
+    mkdat::DatDescription description;
+    description.serialNo = "123456789012";
+    std::string bytes;
+    for (const std::uint16_t word : mkdat::HeaderBuilder(description).Words()) {
+        bytes += static_cast<char>(word & 0xFF);
+        bytes += static_cast<char>(word >> 8);
     }
-    std::string Name() const override
-    {
-        m_headerRead = true;
-        return LocationItem::Name();
-    }
-    std::string SerialNo() const override { return m_headerRead ? "123456789012" : ""; }
-    std::string DeviceName() const override { return m_headerRead ? "ZT-QRT-7729" : ""; }
-
-private:
-    mutable bool m_headerRead = false;
-};
+    return bytes + scans;
+}
 
 class LocationCopyTest : public ::testing::Test {
 protected:
@@ -49,12 +47,30 @@ protected:
         m_data = std::make_shared<Location>("Data", m_tree.Folder("data"), DATA_FOLDER);
     }
 
+    // A listed file of the card: a data file holds a recording (see
+    // Recorded), a CSV file names the logger in its header.
     LocationItemPtr OnCard(const std::string& relative, std::int32_t type, int level, const std::string& bytes)
     {
-        auto item = std::make_shared<Recording>(m_tree.File("card/" + relative, bytes), type, level);
+        std::string contents = bytes;
+        if (type == DATA_LOG)
+            contents = Recorded(bytes);
+        else if (type == CSV_LOG)
+            contents = "Serial Number: 123456789012\r\n" + bytes;
+        return Listed(m_tree.File("card/" + relative, contents), type, level);
+    }
+
+    LocationItemPtr Listed(const std::string& path, std::int32_t type, int level)
+    {
+        if (LocationItemPtr item = ItemFactory::Make(type, path, level, m_card, FileStamp::Of(path)))
+            return item;
+        auto item = std::make_shared<LocationItem>();
+        item->FileName(path);
+        item->FileType(type);
+        item->Level(level);
         item->Loc(m_card);
         return item;
     }
+
     static void SetRecordingTime(const std::string& path)
     {
         const timespec times[2] = {{1273219200, 0}, {1273219200, 500000000}};
@@ -87,7 +103,7 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
               (Lines{"123456789012/", "  123456789012/2010-05-07/", "    123456789012/2010-05-07/log12345.dat"}));
     ASSERT_EQ(m_items.size(), 1u);
     EXPECT_EQ(m_items[0]->Children().at(0)->Children(), ItemList{copy});
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), Recorded("scans"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.evt"), "events");
     const auto created = FileCreationTime::FromFileSystem(copy->FilePath());
     ASSERT_TRUE(created);
@@ -95,13 +111,13 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     EXPECT_EQ(created->tv_nsec, 500000000);
 
     // A second copy would overwrite: refused, and the first stays as it is.
-    m_tree.File("card/20100507/log12345.dat", "changed");
+    m_tree.File("card/20100507/log12345.dat", Recorded("changed"));
     EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
     // The file that stopped the pair is named: the event file.
     EXPECT_EQ(m_failures[0].path, m_tree.Path("card/20100507/log12345.evt"));
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log12345.evt") + " already exists");
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), "scans");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), Recorded("scans"));
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
 }
 
@@ -112,7 +128,7 @@ TEST_F(LocationCopyTest, AnUpperCaseEventFileTravelsWithItsDataFile)
 
     const LocationItemPtr copy = m_data->AddItem(m_items, source, m_failures);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".DAT"), "scans");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".DAT"), Recorded("scans"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".EVT"), "events");
 }
 
@@ -137,7 +153,7 @@ TEST_F(LocationCopyTest, ALaterCopyCompletesAPairCutOffBeforeItsEventFileButNoOt
     m_tree.File("card/20100507/log00004.evt", "events");
     // A copy killed between its two files left the data file alone, and the
     // folder lists it.
-    m_tree.File("data/123456789012/2010-05-07/log00004.dat", "scans");
+    m_tree.File("data/123456789012/2010-05-07/log00004.dat", Recorded("scans"));
     m_data->Enumerate(m_items, m_tree.Path("data"), DATA_LOG | CSV_LOG, 0);
     const LocationItemPtr listed = m_data->GetItem(m_items, m_tree.Path("data/123456789012/2010-05-07/log00004.dat"));
     ASSERT_NE(listed, nullptr);
@@ -150,12 +166,12 @@ TEST_F(LocationCopyTest, ALaterCopyCompletesAPairCutOffBeforeItsEventFileButNoOt
     // A data file of other bytes under that name is another recording.
     const LocationItemPtr other = OnCard("20100507/log00005.dat", DATA_LOG, 1, "scans");
     m_tree.File("card/20100507/log00005.evt", "events");
-    m_tree.File("data/123456789012/2010-05-07/log00005.dat", "scanz");
+    m_tree.File("data/123456789012/2010-05-07/log00005.dat", Recorded("scanz"));
     EXPECT_EQ(m_data->AddItem(m_items, other, m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log00005.dat") + " already exists");
     EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-07/log00005.evt"));
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00005.dat"), "scanz");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00005.dat"), Recorded("scanz"));
 }
 
 TEST_F(LocationCopyTest, AFolderCopyNamesTheFilesNotCopiedAndLeavesNoEmptyFolder)
@@ -175,8 +191,7 @@ TEST_F(LocationCopyTest, AFolderCopyNamesTheFilesNotCopiedAndLeavesNoEmptyFolder
     const LocationItemPtr taken = OnCard("20100508/log00002.dat", DATA_LOG, 1, "2");
     m_tree.File("data/123456789012/2010-05-08/log00002.dat", "older");
     m_tree.Folder("card/20100509/log00003.dat");
-    const auto notAFile = std::make_shared<Recording>(m_tree.Path("card/20100509/log00003.dat"), DATA_LOG, 1);
-    notAFile->Loc(m_card);
+    const LocationItemPtr notAFile = Listed(m_tree.Path("card/20100509/log00003.dat"), DATA_LOG, 1);
 
     EXPECT_EQ(m_data->AddItem(m_items, node("20100509", {notAFile}), m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
@@ -190,7 +205,7 @@ TEST_F(LocationCopyTest, AFolderCopyNamesTheFilesNotCopiedAndLeavesNoEmptyFolder
     ASSERT_EQ(m_failures.size(), 1u);
     EXPECT_EQ(m_failures[0].path, taken->FilePath());
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-08/log00002.dat") + " already exists");
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), "1");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), Recorded("1"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00002.dat"), "older");
     EXPECT_FALSE(m_tree.Exists("data/20100508"));
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")),
@@ -230,9 +245,7 @@ TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
     EXPECT_EQ(m_tree.Read("data/cfg/log_cfg.set"), "set");
     EXPECT_EQ(m_data->AddItem(m_items, OnCard("info", DEVICE_INFO, 0, ""), m_failures), nullptr);
     EXPECT_TRUE(m_failures.empty());
-    EXPECT_EQ(
-        m_data->AddItem(m_items, std::make_shared<Recording>(m_tree.Path("card/gone.dat"), DATA_LOG, 0), m_failures),
-        nullptr);
+    EXPECT_EQ(m_data->AddItem(m_items, Listed(m_tree.Path("card/gone.dat"), DATA_LOG, 0), m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
     EXPECT_EQ(m_failures[0].path, m_tree.Path("card/gone.dat"));
     EXPECT_EQ(m_failures[0].reason, "No such file or directory");
@@ -256,7 +269,7 @@ TEST_F(LocationCopyTest, OtherKindsAndFoldersKeepTheirRelativePaths)
               (Lines{"cfg/", "  cfg/log_cfg.set", "123456789012/", "  123456789012/run.csv",
                      "  123456789012/2010-05-08/", "    123456789012/2010-05-08/log00002.dat",
                      "    123456789012/2010-05-08/log00001.dat"}));
-    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), "1");
+    EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-08/log00001.dat"), Recorded("1"));
 
     // A folder whose children stay inside it is listed with them.
     auto kept = std::make_shared<LocationItemNode>();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,44 @@ TEST(FileCopyTest, CopiesEveryByteAndKeepsTheRecordingTime)
     EXPECT_EQ(created->tv_sec, 1273219200);
     EXPECT_EQ(created->tv_nsec, 123456700);
     EXPECT_EQ(Leaves(tree.Root()), (std::vector<std::string>{"copy.dat", "log00001.dat"}));
+}
+
+// The kernel copies where it can; where it cannot, or where a file's size
+// says nothing of its bytes, the copy reads and writes them itself.
+TEST(FileCopyTest, EveryByteArrivesWhateverTheFileSystemsAllow)
+{
+    TempTree tree;
+    std::string bytes(9 * (1 << 20) + 5, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 253);
+    std::string procBytes;
+    {
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        procBytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(procBytes.empty());
+    const std::string otherFileSystem = "/dev/shm/tallix-copy-" + std::to_string(::getpid());
+    const struct {
+        const char* what;
+        std::string source;
+        std::string bytes;
+    } cases[] = {
+        {"the same file system, larger than one slice", tree.File("big.dat", bytes), bytes},
+        {"another file system", std::filesystem::is_directory("/dev/shm") ? otherFileSystem : std::string(), bytes},
+        {"a file that tells its size as 0", "/proc/self/cmdline", procBytes},
+    };
+    for (const auto& c : cases) {
+        if (c.source.empty())
+            continue;
+        SCOPED_TRACE(c.what);
+        if (c.source == otherFileSystem)
+            std::ofstream(c.source, std::ios::binary) << c.bytes;
+        const std::string target = tree.Path(std::string("copy-") + std::to_string(&c - cases) + ".dat");
+        std::string why;
+        EXPECT_TRUE(FileCopy::CopyNew(c.source, target, why)) << why;
+        EXPECT_EQ(tree.Read(std::filesystem::path(target).filename().string()), c.bytes);
+    }
+    std::filesystem::remove(otherFileSystem);
 }
 
 TEST(FileCopyTest, RefusesWithoutLeavingAnything)

@@ -13,7 +13,6 @@
 #include "platform/PathText.h"
 #include "shell/conversion/ConversionRunner.h"
 #include "shell/conversion/FileExporter.h"
-#include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/VolumeMonitor.h"
 #include "shell/views/DataStoreView.h"
 #include "ui/StringConversion.h"
@@ -22,9 +21,9 @@
 #include "../support/FakeVolumes.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
-#include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "StartedWindow.h"
 #include "TempHome.h"
 #include "WizardInstalled.h"
 
@@ -36,7 +35,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,7 +42,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -74,7 +71,7 @@ const QString Failed = QStringLiteral("Settings Deployment--Failed");
 // The main window over a settings folder with one settings file, and a card
 // reader whose card the test puts in or takes out; loggers are attached by
 // the test before the window starts.
-class DeployTest : public SimulatedLoggers {
+class DeployTest : public SimulatedLoggers, protected TallixTest::StartedWindow {
 protected:
     void SetUp() override
     {
@@ -91,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        m_form.reset();
+        CloseWindow();
         vtx::Volumes::Install(m_previous);
         SimulatedLoggers::TearDown();
     }
@@ -100,20 +97,12 @@ protected:
     // withDrive registers the card reader as an SD drive first.
     void Start(bool withDrive)
     {
-        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-        registry.Add(std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER));
-        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        std::vector<std::shared_ptr<vtx::Location>> locations{
+            std::make_shared<vtx::Repository>("Logger Settings", m_tree.Path("settings"), vtx::SETTINGS_FOLDER),
+            std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER)};
         if (withDrive)
-            registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
-        registry.Save("locations.xml");
-        vtx::LocationsManager::destroy();
-        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
-        auto devices = std::make_unique<vtx::FakeDeviceMonitor>();
-        m_devices = devices.get();
-        m_form->DeviceMonitor(std::move(devices));
-        m_form->show();
-        m_explorer = m_form->Explorer();
-        ASSERT_TRUE(m_explorer);
+            locations.push_back(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
+        Launch(locations);
     }
 
     vtx::LocationItemAdapterPtr SettingsFile() const
@@ -131,10 +120,6 @@ protected:
     std::string m_card;
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
-    std::unique_ptr<Tallix::TallixViewForm> m_form;
-    // Where the window learns of loggers coming and going; the window owns it.
-    vtx::FakeDeviceMonitor* m_devices = nullptr;
-    LocationsExplorer* m_explorer = nullptr;
 };
 
 TEST_F(DeployTest, WithoutTargetsTheDriveChosenIsRegisteredSelectedAndDeployedTo)
@@ -356,62 +341,12 @@ protected:
         WriteDataFile(m_tree.Path("data/a.dat"));
     }
 
-    void TearDown() override
-    {
-        m_lists.reset();
-        DeployTest::TearDown();
-    }
-
     void StartWindow(bool withDrive)
     {
         Start(withDrive);
-        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
         m_locations = m_lists->locations;
         m_items = m_lists->items;
-        ASSERT_TRUE(m_locations && m_items);
         ASSERT_TRUE(ItemRowsInStep(*m_explorer));
-    }
-
-    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
-    QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
-
-    void Select(const QString& text)
-    {
-        const QModelIndex entry = TallixTest::LocationEntry(*m_locations, text);
-        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
-        m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
-    }
-
-    // Clicks the text of the row showing text, as the user selects it.
-    void Click(const QString& text)
-    {
-        const int row = static_cast<int>(Rows().indexOf(text));
-        ASSERT_GE(row, 0) << text.toStdString() << " not in " << Rows().join('|').toStdString();
-        const QModelIndex index = m_items->model()->index(row, 0);
-        m_items->scrollTo(index);
-        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, QPoint(120, m_items->visualRect(index).center().y()));
-    }
-
-    // Drops data onto the entry showing text, as a drag that ends there does.
-    bool DropOn(const QString& text, const QMimeData& data)
-    {
-        return TallixTest::DropOnEntry(*m_locations, TallixTest::LocationEntry(*m_locations, text), data);
-    }
-
-    // Opens every folder node of the list with a double click, as the user does.
-    void ExpandAll()
-    {
-        for (int row = 0; row < m_items->model()->rowCount(); ++row) {
-            const QModelIndex index = m_items->model()->index(row, 0);
-            if (index.data(Tallix::ItemRowDelegate::TypeRole).toInt() < 0x100 ||
-                index.data(Tallix::ItemRowDelegate::ExpandedRole).toBool())
-                continue;
-            m_items->scrollTo(index);
-            QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {},
-                               QPoint(120, m_items->visualRect(index).center().y()));
-            ASSERT_TRUE(index.data(Tallix::ItemRowDelegate::ExpandedRole).toBool()) << row;
-        }
     }
 
     bool OnCard(const char* leaf) const { return std::filesystem::exists(m_card + "/" + leaf); }
@@ -469,7 +404,6 @@ protected:
 
     QTreeView* m_locations = nullptr;
     QTreeView* m_items = nullptr;
-    std::unique_ptr<TallixTest::WatchedLists> m_lists;
 };
 
 TEST_F(ExplorerRowsTest, DeployWithoutATargetThenDeleteOneFileOfTheNewDrive)
@@ -600,8 +534,7 @@ TEST_F(ExplorerRowsTest, NewSaysWhenTheDriveHasNoCardAndWritesTheUSBLoggersOwnMo
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 
     // Read back from the logger's memory by a fresh look at it.
-    m_lists.reset();
-    m_form.reset();
+    CloseWindow();
     const auto stored = Device::EnumerateDevices().at(0)->GetConfig();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->DeviceType(), vtx::USB2440QRT);
@@ -731,39 +664,6 @@ TEST_F(ExplorerRowsTest, DeploySendsOnlyTheSettingsFileDrawnSelected)
     EXPECT_EQ(stored->DeviceType(), vtx::QRT_7729);
 }
 
-TEST_F(ExplorerRowsTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshReadListsIt)
-{
-    m_tree.Folder("CARD/20100507");
-    WriteDataFile(m_tree.Path("CARD/20100507/log00003.dat"));
-    m_tree.File("CARD/20100507/log00003.evt", "events");
-    StartWindow(true);
-    Select(DriveName());
-    ExpandAll();
-    Click(QStringLiteral("  log00003.dat/.evt"));
-    const QModelIndexList dragged = m_items->selectionModel()->selectedRows();
-    ASSERT_EQ(dragged.size(), 1);
-    const std::unique_ptr<QMimeData> data(m_items->model()->mimeData(dragged));
-
-    // Dragged onto the data folder: copied there, which becomes current.
-    ASSERT_TRUE(DropOn(QStringLiteral("Data"), *data));
-    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-    EXPECT_TRUE(OnCard("20100507/log00003.dat"));
-    ExpandAll();
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-    const QStringList collected = Rows();
-    const auto copy = std::find_if(collected.begin(), collected.end(), [](const QString& row) {
-        return row.trimmed() == QStringLiteral("log00003.dat/.evt");
-    });
-    ASSERT_NE(copy, collected.end()) << collected.join('|').toStdString();
-    EXPECT_TRUE(copy->startsWith(QStringLiteral("  "))) << collected.join('|').toStdString();
-
-    // A fresh read of the folder lists it just so.
-    Command("refreshLocationButton")->trigger();
-    EXPECT_EQ(Rows(), collected);
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-}
-
 TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFoldersLeft)
 {
     m_tree.Folder("archive");
@@ -789,152 +689,6 @@ TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFold
     ASSERT_TRUE(m_explorer->CurrentItem());
     EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("b.dat"));
     EXPECT_EQ(offered(), QStringList{"Archive"});
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-}
-
-// A card folder of two recordings with their event files, collected by
-// dragging it onto the data folder or by dropping it from another program.
-class FolderCopyTest : public ExplorerRowsTest {
-protected:
-    void SetUp() override
-    {
-        ExplorerRowsTest::SetUp();
-        m_tree.Folder("CARD/20100508");
-        for (const char* name : {"CARD/20100508/log00003", "CARD/20100508/log00004"}) {
-            WriteDataFile(m_tree.Path(std::string(name) + ".dat"));
-            m_tree.File(std::string(name) + ".evt", "events");
-        }
-    }
-
-    // Where the data folder's rules put a recording of the card's 20100508 folder.
-    std::string Collected(const std::string& leaf) const { return "data/QRT-00012345/2010-05-08/" + leaf; }
-
-    // Waits until the script has answered every window it expected and none is open.
-    static bool Answered(const ModalScript& script)
-    {
-        return QTest::qWaitFor([&] { return script.Done() && !QApplication::activeModalWidget(); });
-    }
-};
-
-TEST_F(FolderCopyTest, AFolderDraggedFromTheCardNamesTheFilesNotCopiedAndMakesNoEmptyFolder)
-{
-    m_tree.File(Collected("log00004.dat"), "an older recording");
-    StartWindow(true);
-    Select(DriveName());
-    const int row = static_cast<int>(Rows().indexOf(QStringLiteral("20100508")));
-    ASSERT_GE(row, 0) << Rows().join('|').toStdString();
-    const std::unique_ptr<QMimeData> data(m_items->model()->mimeData({m_items->model()->index(row, 0)}));
-
-    ModalScript script;
-    script.Then(ModalScript::Press(QMessageBox::Ok));
-    ASSERT_TRUE(DropOn(QStringLiteral("Data"), *data));
-    ASSERT_TRUE(Answered(script));
-    EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
-    EXPECT_EQ(script.texts.value(0), QString::fromStdString("These files were not copied to Data:\n\n" +
-                                                            m_tree.Path("CARD/20100508/log00004.dat") + ": " +
-                                                            m_tree.Path(Collected("log00004.dat")) +
-                                                            " already exists"));
-
-    EXPECT_EQ(m_tree.Read(Collected("log00004.dat")), "an older recording");
-    EXPECT_FALSE(m_tree.Exists(Collected("log00004.evt")));
-    EXPECT_TRUE(m_tree.Exists(Collected("log00003.dat")));
-    EXPECT_EQ(m_tree.Read(Collected("log00003.evt")), "events");
-    EXPECT_FALSE(m_tree.Exists("data/20100508"));
-    // The data folder shows what is on its disk.
-    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
-    ExpandAll();
-    EXPECT_EQ(Rows(), QStringList({"QRT-00012345", "  2010-05-08", "    log00004.dat", "    log00003.dat/.evt",
-                                   "a.dat"}));
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-}
-
-TEST_F(FolderCopyTest, AFolderDroppedFromAnotherProgramIsCollectedAsADragFromTheCardIs)
-{
-    StartWindow(true);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/20100508")))});
-    ModalScript script;
-    ASSERT_TRUE(DropOn(QStringLiteral("Data"), data));
-    QTest::qWait(50);
-    EXPECT_TRUE(script.titles.isEmpty()) << script.texts.join('|').toStdString();
-    for (const char* leaf : {"log00003.dat", "log00003.evt", "log00004.dat", "log00004.evt"})
-        EXPECT_TRUE(m_tree.Exists(Collected(leaf))) << leaf;
-    EXPECT_FALSE(m_tree.Exists("data/20100508"));
-    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
-    ExpandAll();
-    EXPECT_EQ(Rows(), QStringList({"QRT-00012345", "  2010-05-08", "    log00004.dat/.evt", "    log00003.dat/.evt",
-                                   "a.dat"}));
-
-    // Dropped again, nothing is copied, and the box says so file by file.
-    script.Then(ModalScript::Press(QMessageBox::Ok));
-    EXPECT_TRUE(DropOn(QStringLiteral("Data"), data));
-    ASSERT_TRUE(Answered(script));
-    EXPECT_EQ(script.titles, QStringList{"Copy Incomplete"});
-    EXPECT_EQ(script.texts.value(0).count(QStringLiteral(" already exists")), 2) << script.texts.value(0).toStdString();
-    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-}
-
-TEST_F(FolderCopyTest, ALongCollectShowsProgressAndACancelledOneListsWhatWasCopiedAndLeavesNoPartialFile)
-{
-    constexpr int Count = 1000;
-    for (int i = 0; i < Count; ++i) {
-        const std::string name = "CARD/20100508/log" + std::to_string(10000 + i);
-        std::filesystem::copy_file(m_tree.Path("CARD/20100508/log00003.dat"), m_tree.Path(name + ".dat"));
-        m_tree.File(name + ".evt", "events");
-    }
-    StartWindow(true);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/20100508")))});
-
-    // Watches the progress window while the copy runs and presses its Cancel
-    // once it has counted twenty files.
-    QStringList labels;
-    bool windowDisabled = false;
-    QTimer watcher;
-    watcher.setInterval(1);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* progress = m_explorer->window()->findChild<QProgressDialog*>(QStringLiteral("copyProgress"));
-        if (!progress || !progress->isVisible() || progress->wasCanceled())
-            return;
-        labels.append(progress->labelText());
-        windowDisabled = windowDisabled || !m_explorer->window()->isEnabled();
-        if (labels.last().section(QLatin1Char(' '), 0, 0).toInt() >= 20)
-            progress->findChild<QPushButton*>()->click();
-    });
-    watcher.start();
-    ModalScript script;
-    ASSERT_TRUE(DropOn(QStringLiteral("Data"), data));
-    watcher.stop();
-    QTest::qWait(50);
-    EXPECT_TRUE(script.titles.isEmpty()) << script.texts.join('|').toStdString();
-    ASSERT_FALSE(labels.isEmpty());
-    EXPECT_TRUE(labels.last().contains(QStringLiteral(" files copied. Copying "))) << labels.last().toStdString();
-    EXPECT_TRUE(windowDisabled);
-    EXPECT_TRUE(m_explorer->window()->isEnabled());
-
-    // On disk: whole pairs only, some but not all, and no temporary file.
-    QStringList onDisk;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tree.Path("data"))) {
-        const std::string leaf = entry.path().filename().string();
-        EXPECT_FALSE(leaf.ends_with(".tmp")) << leaf;
-        if (entry.path().extension() == ".dat" && leaf.starts_with("log1")) {
-            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".evt"))) << leaf;
-            onDisk.append(QStringLiteral("    %1/.evt").arg(QString::fromStdString(leaf)));
-        }
-    }
-    EXPECT_GT(onDisk.size(), 0);
-    EXPECT_LT(onDisk.size(), Count);
-    // The list shows what is on the disk.
-    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
-    ExpandAll();
-    QStringList listed;
-    for (const QString& row : Rows()) {
-        if (row.startsWith(QStringLiteral("    log1")))
-            listed.append(row);
-    }
-    onDisk.sort();
-    listed.sort();
-    EXPECT_EQ(listed, onDisk);
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 

@@ -19,6 +19,7 @@
 #include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "StartedWindow.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ std::string Read(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ListedFilesTest : public ::testing::Test {
+class ListedFilesTest : public ::testing::Test, protected TallixTest::StartedWindow {
 protected:
     void SetUp() override
     {
@@ -73,25 +74,15 @@ protected:
         m_tree.Folder("data");
         Record("data/a.dat", {"First"});
 
-        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
-        registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
-        registry.Save("locations.xml");
-        vtx::LocationsManager::destroy();
-        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
-        m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
-        m_form->show();
-        m_explorer = m_form->Explorer();
-        ASSERT_TRUE(m_explorer);
-        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        Launch({std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER),
+                std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729)});
+        ASSERT_TRUE(m_lists);
         m_items = m_lists->items;
-        ASSERT_TRUE(m_lists->locations && m_items);
     }
 
     void TearDown() override
     {
-        m_lists.reset();
-        m_form.reset();
+        CloseWindow();
         vtx::Volumes::Install(m_previous);
     }
 
@@ -124,36 +115,14 @@ protected:
         fs::rename(m_card + "/other.set.new", m_card + "/log_cfg.set");
     }
 
-    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
-    QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
-
-    void Select(const QString& text)
-    {
-        const QModelIndex entry = TallixTest::LocationEntry(*m_lists->locations, text);
-        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
-        m_lists->locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
-    }
-
-    void Click(const QString& text)
-    {
-        const int row = static_cast<int>(Rows().indexOf(text));
-        ASSERT_GE(row, 0) << text.toStdString() << " not in " << Rows().join('|').toStdString();
-        const QModelIndex index = m_items->model()->index(row, 0);
-        m_items->scrollTo(index);
-        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, QPoint(120, m_items->visualRect(index).center().y()));
-    }
 
     TallixTest::TempHome m_home;
     TempTree m_tree;
     std::string m_card;
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
-    std::unique_ptr<Tallix::TallixViewForm> m_form;
-    Tallix::LocationsExplorer* m_explorer = nullptr;
     QTreeView* m_items = nullptr;
-    std::unique_ptr<TallixTest::WatchedLists> m_lists;
 };
 
 TEST_F(ListedFilesTest, ACardPutBackWithTheSameSerialShowsWhatItHoldsNow)

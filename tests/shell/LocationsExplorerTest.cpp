@@ -5,6 +5,7 @@
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationDrop.h"
 #include "shell/views/DataStoreView.h"
 #include "shell/views/DefaultDetailsView.h"
 #include "shell/views/LocationView.h"
@@ -453,7 +454,9 @@ TEST_F(LocationsExplorerTest, SettingsFilesDroppedOnASettingsFolderAreCopiedInAn
     const auto drop = [&](const QModelIndex& entry, const std::string& file) {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-        return TallixTest::DropOnEntry(*m_locations, entry, mime);
+        // Carried out once the drop has returned.
+        QSignalSpy done(m_explorer->findChild<Tallix::LocationDrop*>(), &Tallix::LocationDrop::Finished);
+        return TallixTest::DropOnEntry(*m_locations, entry, mime) && done.wait(10000);
     };
     // A settings file is no data; a data folder takes none.
     EXPECT_FALSE(drop(data, m_tree.Path("outside/field.set")));

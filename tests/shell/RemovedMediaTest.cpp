@@ -16,6 +16,7 @@
 #include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "StartedWindow.h"
 #include "TempHome.h"
 #include "WizardInstalled.h"
 
@@ -43,7 +44,7 @@ namespace {
 
 const QString ChangesLost = QStringLiteral("Changes Lost");
 
-class RemovedMediaTest : public SimulatedLoggers {
+class RemovedMediaTest : public SimulatedLoggers, protected TallixTest::StartedWindow {
 protected:
     void SetUp() override
     {
@@ -56,8 +57,7 @@ protected:
 
     void TearDown() override
     {
-        m_lists.reset();
-        m_form.reset();
+        CloseWindow();
         if (m_installed)
             vtx::Volumes::Install(m_previous);
         SimulatedLoggers::TearDown();
@@ -71,21 +71,10 @@ protected:
         m_volumes->AddCard(m_card, "LOGGER", 0x1A2B3C);
         m_previous = vtx::Volumes::Install(m_volumes);
         m_installed = true;
-        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
-        registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
-        registry.Save("locations.xml");
-        vtx::LocationsManager::destroy();
-        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
-        auto devices = std::make_unique<vtx::FakeDeviceMonitor>();
-        m_devices = devices.get();
-        m_form->DeviceMonitor(std::move(devices));
-        m_form->show();
-        m_explorer = m_form->Explorer();
-        ASSERT_TRUE(m_explorer);
-        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
-        m_monitor = m_explorer->findChild<Tallix::VolumeMonitor*>();
-        ASSERT_TRUE(m_lists->locations && m_lists->items && m_monitor);
+        Launch({std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER),
+                std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729)});
+        m_monitor = m_explorer ? m_explorer->findChild<Tallix::VolumeMonitor*>() : nullptr;
+        ASSERT_TRUE(m_monitor);
     }
 
     void WriteSettings(const std::string& name)
@@ -105,8 +94,6 @@ protected:
     }
 
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
-    QStringList Rows() const { return TallixTest::ItemRows(*m_lists->items); }
-    QModelIndex Entry(const QString& text) const { return TallixTest::LocationEntry(*m_lists->locations, text); }
 
     void ClickEntry(const QString& text)
     {
@@ -148,11 +135,7 @@ protected:
     std::shared_ptr<vtx::FakeVolumes> m_volumes;
     std::shared_ptr<vtx::Volumes> m_previous;
     bool m_installed = false;
-    std::unique_ptr<Tallix::TallixViewForm> m_form;
-    vtx::FakeDeviceMonitor* m_devices = nullptr;
-    Tallix::LocationsExplorer* m_explorer = nullptr;
     Tallix::VolumeMonitor* m_monitor = nullptr;
-    std::unique_ptr<TallixTest::WatchedLists> m_lists;
 };
 
 TEST_F(RemovedMediaTest, ACardPulledWithUnsavedSettingsSaysTheyAreLost)

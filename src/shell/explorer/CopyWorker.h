@@ -1,25 +1,35 @@
 #pragma once
 
 #include "locations/CopyBatch.h"
-#include "ui/LocationAdapter.h"
+#include "locations/CopySource.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtx {
+class Repository;
+}
 
 namespace Tallix {
 
-// The copies of a drop on a data folder, made on a worker thread so that the
-// window keeps drawing: it copies the files (LocationAdapter::CopyIn) and
-// reports each file by a queued signal to a progress window that only
-// watches. Cancel comes from any thread through an atomic flag, read before
-// each file and between the blocks of a large one, whose cut copy goes. The copies are listed afterwards on the window's thread (Place).
+// The copies of one drop on a data folder, made on a worker thread so that
+// the window keeps drawing. It is given plain values only (the sources taken
+// from the dragged rows, the dropped paths) and reads no item the window
+// shows: each data file's header is read here, from the file. It copies the
+// files and puts them on disk (Repository::CollectDataLogs), reporting each
+// file by a queued signal to a progress window that only watches. Cancel
+// comes from any thread through an atomic flag, read before each file and
+// between the blocks of a large one, whose cut copy goes. The copies are
+// listed afterwards on the window's thread.
 class CopyWorker : public QObject {
     Q_OBJECT
 public:
-    CopyWorker(vtx::LocationAdapterPtr target, vtx::ItemList items, QStringList paths);
+    CopyWorker(std::shared_ptr<vtx::Repository> folder, vtx::CopySources sources, std::vector<std::string> paths);
 
     // Any thread: asks the copy to stop at the next block or file.
     void CancelAsync() { m_cancel.store(true); }
@@ -31,14 +41,15 @@ public:
     void DoWork();
 
 signals:
-    // A file is about to be copied; files before it are done.
-    void FileStarted(int filesDone, const QString& path);
+    // A file (a data file with its event file) is about to be copied; of the
+    // files before it, copied were copied and failed were not.
+    void FileStarted(int copied, int failed, const QString& path);
     void Completed();
 
 private:
-    vtx::LocationAdapterPtr m_target;
-    vtx::ItemList m_items;
-    QStringList m_paths;
+    std::shared_ptr<vtx::Repository> m_folder;
+    vtx::CopySources m_sources;
+    std::vector<std::string> m_paths;
     vtx::CopyBatch m_batch;
     std::atomic<bool> m_cancel{false};
 };

@@ -1,18 +1,18 @@
 #include "shell/explorer/LocationsExplorer.h"
 
 #include "shell/CommandRules.h"
-#include "shell/explorer/CopyWorker.h"
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
 #include "shell/explorer/FolderMonitor.h"
-#include "shell/explorer/ItemDragData.h"
 #include "shell/explorer/ItemListModel.h"
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationDrop.h"
 #include "shell/explorer/LocationListModel.h"
 #include "shell/explorer/LocationReader.h"
 #include "shell/explorer/LoggerMonitor.h"
 #include "shell/explorer/ReadingNotice.h"
 #include "shell/explorer/VolumeMonitor.h"
+#include "ui/FittedMessageBox.h"
 #include "ui/WaitCursor.h"
 
 #include "locations/DeviceStorage.h"
@@ -36,13 +36,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProgressDialog>
-#include <QThread>
-#include <QEventLoop>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,11 +69,6 @@ bool IsFolderLocation(int locationType)
     return locationType == vtx::SETTINGS_FOLDER || locationType == vtx::DATA_FOLDER;
 }
 
-bool IsSettingsFileName(const QString& path)
-{
-    return vtx::NetString(vtx::PathText::Extension(vtx::StlString(path))).contains(QStringLiteral("set"));
-}
-
 bool Contains(const vtx::ItemAdapterList& list, const vtx::LocationItemAdapter& item)
 {
     return std::any_of(list.begin(), list.end(), [&](const auto& member) { return member->Equals(item); });
@@ -95,7 +86,9 @@ LocationsExplorer::LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices
 
 LocationsExplorer::~LocationsExplorer()
 {
-    // Card reads and notifications go first, then the lists, then every location adapter.
+    // A copy under way stops first, then card reads and notifications go,
+    // then the lists, then every location adapter.
+    delete m_drop;
     delete m_reader;
     delete m_loggerMonitor;
     delete m_volumeMonitor;
@@ -184,6 +177,18 @@ void LocationsExplorer::BuildLayout()
     connect(m_itemsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_parent)
             m_parent->SelectionChanged();
+    });
+
+    m_drop = new LocationDrop(this);
+    // The location something was dropped on becomes current and shows its rows.
+    connect(m_drop, &LocationDrop::Added, this, [this](vtx::LocationAdapter* location) {
+        const QModelIndex entry = EntryOf(location);
+        if (!entry.isValid())
+            return;
+        SelectEntry(entry);
+        // It may have been current already: its rows changed all the same.
+        if (m_currentLocation == location)
+            ReloadRows();
     });
 }
 
@@ -496,14 +501,12 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QModelIndex entry = m_locationsView->indexAt(drop->position().toPoint());
-            if (AcceptsDrop(entry, drop->mimeData())) {
+            // Only taken here, and carried out once the drop has returned,
+            // so that the program the drag came from is not held up.
+            const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
+            if (target && target->location && m_drop->Drop(target->location, *drop->mimeData())) {
                 drop->setDropAction(Qt::CopyAction);
                 drop->accept();
-                // Rows dragged from the item list bring their items, taken when the drag began.
-                const auto* rows = qobject_cast<const ItemDragData*>(drop->mimeData());
-                m_dragList = rows ? rows->Items() : vtx::ItemAdapterList();
-                Drop(entry, drop->mimeData());
-                m_dragList.clear();
             } else {
                 drop->ignore();
             }
@@ -519,147 +522,7 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
 bool LocationsExplorer::AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const
 {
     const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
-    if (!target || !target->location || !data || !data->hasUrls() || data->urls().isEmpty())
-        return false;
-    const bool settings = IsSettingsFileName(data->urls().constFirst().toLocalFile());
-    if (target->location->Type() == vtx::DATA_FOLDER)
-        return !settings;
-    return settings && target->location->IsReady();
-}
-
-bool LocationsExplorer::Drop(const QModelIndex& entry, const QMimeData* data)
-{
-    const LocationListModel::Entry* target = m_locationModel->EntryAt(entry);
-    const vtx::LocationAdapterPtr location = target->location;
-    bool added = false;
-    bool refused = false;
-    vtx::CopyFailures failures;
-    const auto tally = [&](bool done) {
-        added = added || done;
-        refused = refused || !done;
-    };
-    if (location->Type() == vtx::DATA_FOLDER) {
-        vtx::ItemList items;
-        for (const vtx::LocationItemAdapterPtr& item : m_dragList)
-            items.push_back(item->Item());
-        QStringList paths;
-        if (m_dragList.empty()) {
-            for (const QUrl& url : data->urls()) {
-                if (url.isLocalFile())
-                    paths.append(url.toLocalFile());
-            }
-        }
-        added = CopyToDataFolder(location, std::move(items), paths, failures);
-    } else if (!m_dragList.empty()) {
-        for (const vtx::LocationItemAdapterPtr& item : m_dragList)
-            tally(location->Add(*item, &failures));
-    } else {
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                tally(location->Add(url.toLocalFile(), &failures));
-        }
-    }
-    if (added) {
-        SelectEntry(EntryOf(location.get()));
-        // The target may have been current already: its rows changed all the same.
-        if (m_currentLocation == location.get())
-            ReloadRows();
-    }
-    // Told once the drop is over: the program the drag came from waits for it.
-    // Settings dropped on a card or a logger are deployed there, and told as Deploy tells it.
-    if (location->Type() == vtx::SD_DRIVE || location->Type() == vtx::LOGGER_DEVICE) {
-        QMetaObject::invokeMethod(
-            this, [this, location, deployed = added && !refused] { ReportDeployment(*location, deployed); },
-            Qt::QueuedConnection);
-    }
-    if (!failures.empty()) {
-        QMetaObject::invokeMethod(
-            this, [this, name = location->Name(), failures] { ReportNotCopied(name, failures); },
-            Qt::QueuedConnection);
-    }
-    return added;
-}
-
-namespace {
-
-// Reads the headers of the data files among items and below their nodes, on
-// the window's thread: a data file reads its header once, when first asked,
-// and the rows may ask while the copy runs.
-void ReadHeaders(const vtx::ItemList& items)
-{
-    for (const vtx::LocationItemPtr& item : items) {
-        if (item->IsNode())
-            ReadHeaders(item->Children());
-        else
-            item->Name();
-    }
-}
-
-} // namespace
-
-bool LocationsExplorer::CopyToDataFolder(const vtx::LocationAdapterPtr& location, vtx::ItemList items,
-                                         const QStringList& paths, vtx::CopyFailures& failures)
-{
-    ReadHeaders(items);
-    // One command, however many files (see LocationAdapter::CopyIn), on a
-    // worker thread, as a conversion runs: the window keeps drawing but is
-    // disabled, so nothing changes the lists meanwhile, and a modeless
-    // progress window offers Cancel.
-    QWidget* top = window();
-    const vtx::WaitCursor wait(top);
-    top->setEnabled(false);
-    CopyWorker worker(location, std::move(items), paths);
-    QProgressDialog progress(QStringLiteral("Copying files to %1...").arg(location->Name()),
-                             QStringLiteral("Cancel"), 0, 0, top);
-    progress.setObjectName(QStringLiteral("copyProgress"));
-    progress.setWindowTitle(QStringLiteral("Copying Files"));
-    progress.setWindowModality(Qt::NonModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    connect(&progress, &QProgressDialog::canceled, &progress, [&worker] { worker.CancelAsync(); });
-    connect(&worker, &CopyWorker::FileStarted, &progress, [&progress](int done, const QString& path) {
-        progress.setLabelText(QStringLiteral("%1 files copied. Copying %2...").arg(done).arg(path));
-    });
-    QThread thread;
-    worker.moveToThread(&thread);
-    QEventLoop loop;
-    connect(&worker, &CopyWorker::Completed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    connect(&thread, &QThread::started, &worker, &CopyWorker::DoWork);
-    progress.show();
-    thread.start();
-    loop.exec();
-    thread.quit();
-    thread.wait();
-    progress.hide();
-    vtx::CopyBatch& batch = worker.Batch();
-    failures.insert(failures.end(), batch.failures.begin(), batch.failures.end());
-    // What was copied before a cancel is listed, before the window applies
-    // the changes it held meanwhile.
-    const bool added = location->Place(batch);
-    top->setEnabled(true);
-    return added;
-}
-
-void LocationsExplorer::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
-{
-    // The box names the first files; its details hold them all.
-    constexpr std::size_t Shown = 20;
-    QString text = QStringLiteral("These files were not copied to %1:\n").arg(locationName);
-    QString details;
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        const QString line =
-            QStringLiteral("%1: %2").arg(vtx::NetString(failures[i].path), vtx::NetString(failures[i].reason));
-        details += line + QLatin1Char('\n');
-        if (i < Shown)
-            text += QLatin1Char('\n') + line;
-    }
-    if (failures.size() > Shown)
-        text += QStringLiteral("\n... and %1 more.").arg(failures.size() - Shown);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, this);
-    if (failures.size() > Shown)
-        box.setDetailedText(details);
-    box.exec();
+    return target && target->location && data && m_drop->Accepts(*target->location, *data);
 }
 
 bool LocationsExplorer::AddNewConfig()
@@ -751,7 +614,7 @@ void LocationsExplorer::DeleteSelectedItems()
     }
     m_currentLocation->Refresh();
     m_itemModel->Reload();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
+    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
                     QStringLiteral("These items changed since they were listed and were not deleted:\n\n") +
                         changed.join(QLatin1Char('\n')) +
                         QStringLiteral("\n\nThe list now shows what is there."),
@@ -849,7 +712,7 @@ bool LocationsExplorer::Deploy(const vtx::LocationItemAdapterPtr& item)
     // Even a refused deployment may have changed the target's rows.
     if (target.get() == m_currentLocation)
         ReloadRows();
-    ReportDeployment(*target, deployed);
+    m_drop->ReportDeployment(*target, deployed);
     return deployed;
 }
 
@@ -886,33 +749,6 @@ vtx::LocationAdapterPtr LocationsExplorer::ChooseDeployTarget()
     if (std::count_if(targets.begin(), targets.end(), isReady) == 1)
         return *std::find_if(targets.begin(), targets.end(), isReady);
     return ExplorerDialogs::Current()->SelectTarget(this, targets);
-}
-
-void LocationsExplorer::ReportDeployment(const vtx::LocationAdapter& target, bool deployed)
-{
-    const QString caption = QStringLiteral("Settings Deployment");
-    if (!deployed) {
-        QMessageBox box(QMessageBox::Critical, caption + QStringLiteral("--Failed"),
-                        QStringLiteral("Failed to deploy settings to ") + target.Name() + QStringLiteral("."),
-                        QMessageBox::Ok, this);
-        box.exec();
-        return;
-    }
-    // The names are put in as they are: a name is never read as a format.
-    QString text;
-    if (target.Type() == vtx::LOGGER_DEVICE) {
-        text = QStringLiteral("The logger settings were successfully deployed to:\n ") + target.Name() +
-               QStringLiteral(" (SN:") + target.SerialNo() + QStringLiteral(").\n\n") +
-               QStringLiteral("Please disconnect device before pressing 'Start' to begin logging.\n") +
-               QStringLiteral("WARNING: Do NOT press 'Load' or you will overwrite the device's settings.");
-    } else {
-        text = QStringLiteral("The logger settings were successfully deployed to: ") + target.Name() +
-               QStringLiteral(".\n\n") +
-               QStringLiteral("Please insert SD card to device and press 'Load' to update the\n") +
-               QStringLiteral("devices settings.");
-    }
-    QMessageBox box(QMessageBox::Information, caption + QStringLiteral("--Successful"), text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 void LocationsExplorer::RemoveSelectedLocation()

@@ -19,6 +19,7 @@ namespace Tallix {
 
 class DetailsPane;
 class FolderMonitor;
+class LocationDrop;
 class ItemListModel;
 class LocationListModel;
 class LocationReader;
@@ -130,25 +131,17 @@ private:
     // The target a settings file goes to, asking the user where needed; null
     // when the deployment ends here.
     vtx::LocationAdapterPtr ChooseDeployTarget();
-    void ReportDeployment(const vtx::LocationAdapter& target, bool deployed);
     void ApplyOrHold(std::function<void()> change);
     void StartMonitors();
 
-    // Drag out of the item list, drops onto the location list.
+    // Drops onto the location list: the drag shows whether the entry under
+    // it takes them.
     bool AcceptsDrop(const QModelIndex& entry, const QMimeData* data) const;
-    bool Drop(const QModelIndex& entry, const QMimeData* data);
-    // Names the files a drop onto the location did not copy, and why.
-    void ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures);
-    // Copies dragged items or dropped files into a data folder with progress
-    // and Cancel; true when something was copied and listed.
-    bool CopyToDataFolder(const vtx::LocationAdapterPtr& location, vtx::ItemList items, const QStringList& paths,
-                          vtx::CopyFailures& failures);
 
     DetailsPane* m_parent = nullptr;
     vtx::LocationAdapter* m_currentLocation = nullptr;
     vtx::LocationItemAdapterPtr m_currentItem;
     vtx::ItemAdapterList m_currentItemList;
-    vtx::ItemAdapterList m_dragList;
 
     std::unique_ptr<vtx::DeviceMonitor> m_devices;
     VolumeMonitor* m_volumeMonitor = nullptr;
@@ -158,6 +151,7 @@ private:
     // A location chosen while its card was read for the first time: its first
     // row is selected once the rows are in, as when a listed card is chosen.
     const vtx::LocationAdapter* m_firstRowWaits = nullptr;
+    LocationDrop* m_drop = nullptr;
     bool m_holdChanges = false;
     std::vector<std::function<void()>> m_heldChanges;
     // Set while the explorer changes selections itself, so the handlers keep out.
