@@ -1,19 +1,15 @@
-#include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationReader.h"
-#include "shell/explorer/LocationsExplorer.h"
 #include "shell/explorer/VolumeMonitor.h"
 
 #include "locations/DeviceStorage.h"
-#include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
 
-#include "../support/FakeDeviceMonitor.h"
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
-#include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
+#include "StartedWindow.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +79,7 @@ private:
     bool m_open = true;
 };
 
-class CardListingTest : public ::testing::Test {
+class CardListingTest : public ::testing::Test, protected TallixTest::StartedWindow {
 protected:
     void SetUp() override
     {
@@ -92,29 +88,19 @@ protected:
         m_previous = vtx::Volumes::Install(m_volumes);
         m_volumes->AddCard(m_card, "LOGGER", 0x1A2B3C);
         m_volumes->SetReady(m_card, false);
-        vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-        registry.Add(std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
-        registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729));
-        registry.Save("locations.xml");
-        vtx::LocationsManager::destroy();
-        m_form = std::make_unique<Tallix::TallixViewForm>(Tallix::CompanyInfoValues{});
-        m_form->DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
-        m_form->show();
-        m_explorer = m_form->Explorer();
-        ASSERT_TRUE(m_explorer);
-        m_lists = std::make_unique<TallixTest::WatchedLists>(*m_explorer);
+        Launch({std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER),
+                std::make_shared<vtx::DeviceStorage>("LOGGER", m_card, vtx::QRT_7729)});
         m_monitor = m_explorer->findChild<Tallix::VolumeMonitor*>();
         auto* reader = m_explorer->findChild<Tallix::LocationReader*>();
         m_notice = m_explorer->findChild<QLabel*>(QStringLiteral("readingNotice"));
-        ASSERT_TRUE(m_lists->locations && m_lists->items && m_monitor && reader && m_notice);
+        ASSERT_TRUE(m_monitor && reader && m_notice);
         reader->SetPace([this](int found) { m_gate.Pass(found); });
     }
 
     void TearDown() override
     {
         m_gate.Open();
-        m_lists.reset();
-        m_form.reset();
+        CloseWindow();
         vtx::Volumes::Install(m_previous);
     }
 
@@ -139,7 +125,6 @@ protected:
     }
 
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
-    QStringList Rows() const { return TallixTest::ItemRows(*m_lists->items); }
 
     void ClickEntry(const QString& text)
     {
@@ -166,19 +151,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
-
     TallixTest::TempHome m_home;
     vtx::test::TempTree m_tree;
     std::string m_card;
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
     ReadGate m_gate;
-    std::unique_ptr<Tallix::TallixViewForm> m_form;
-    Tallix::LocationsExplorer* m_explorer = nullptr;
     Tallix::VolumeMonitor* m_monitor = nullptr;
     QLabel* m_notice = nullptr;
-    std::unique_ptr<TallixTest::WatchedLists> m_lists;
 };
 
 } // namespace
