@@ -11,6 +11,8 @@
 // waits that long, as on a FUSE card of thousands of files.
 // Usage: tallix-bench-cardlisting [--slow MICROSECONDS] [COUNT...]   (default 1000 4000)
 
+#include "WindowBench.h"
+
 #include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationsExplorer.h"
 #include "shell/explorer/VolumeMonitor.h"
@@ -45,6 +47,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::RunFor;
+using bench::RunUntil;
+
 // The longest time between two ticks of a 1 ms timer of the window's thread.
 class StallMeter {
 public:
@@ -71,24 +76,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
 };
-
-// Runs the event loop until done or the time (ms) is out; false when out.
-bool RunUntil(const std::function<bool()>& done, qint64 limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void RunFor(qint64 milliseconds)
-{
-    RunUntil([] { return false; }, milliseconds);
-}
 
 // The entry of the location list that shows text. The benchmark keeps its
 // own look-up rather than the tests' helpers, so that it builds against the
@@ -136,16 +123,9 @@ bool WriteCard(const std::string& card, int files)
 bool Measure(int files, Figures& figures)
 {
     // A home of its own: the registry and its file land there.
-    char pattern[] = "/tmp/tallix-bench-cardlisting-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
+    const std::string root = bench::MakeHome("tallix-bench-cardlisting");
+    if (root.empty())
         return false;
-    }
-    const std::string root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
     const std::string card = root + "/CARD";
     const std::string data = root + "/data";
     fs::create_directories(card);

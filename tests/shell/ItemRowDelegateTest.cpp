@@ -1,5 +1,7 @@
 #include "shell/explorer/ItemRowDelegate.h"
 
+#include "HeapHeld.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +59,23 @@ TEST(ItemRowDelegateTest, IndentGlyphAndSelectedTextArea)
     for (int x = 32; x < 48; ++x)
         glyphDrawn = glyphDrawn || plain.pixelColor(x, 9) != base;
     EXPECT_TRUE(glyphDrawn);
+}
+
+// A window left open for days draws its rows again and again: that must not
+// leave memory behind. Every kind of glyph, drawn many times after a first
+// time that loads the pictures and the font.
+TEST(ItemRowDelegateTest, RowsDrawnAgainAndAgainHoldNoMoreMemory)
+{
+    QStandardItemModel model;
+    model.appendRow(Row(QStringLiteral("Daily (log_cfg.set)"), 1, 0));
+    model.appendRow(Row(QStringLiteral("log00001.dat/.evt (Tank)"), 2, 1));
+    model.appendRow(Row(QStringLiteral("20240101"), 0x100, 0, false));
+    model.appendRow(Row(QStringLiteral("20240102"), 0x100, 0, true));
+    const long long held = TallixTest::HeapHeld(250, [&] {
+        for (int row = 0; row < model.rowCount(); ++row)
+            Paint(model.index(row, 0), row % 2 == 0);
+    });
+    EXPECT_LT(held, 64 * 1024) << "1,000 rows drawn held " << held << " bytes more";
 }
 
 TEST(ItemRowDelegateTest, GlyphSpanFollowsTheLevel)

@@ -1,12 +1,17 @@
 #include "shell/explorer/LocationListModel.h"
 
+#include "HeapHeld.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+
+#include <utility>
 
 using Tallix::LocationListModel;
 
@@ -100,6 +105,36 @@ TEST(LocationListModelTest, NotReadyEntriesAreGreyedAndTextsFollowTheirLocation)
     EXPECT_EQ(drive.data(Qt::ToolTipRole).toString(), plain.text);
     model.SetText(drive, QStringLiteral("FIELD[/media/user/FIELD]"));
     EXPECT_EQ(drive.data(Qt::ToolTipRole).toString(), QStringLiteral("FIELD[/media/user/FIELD]"));
+}
+
+// Cards and loggers come and go for days while the list is drawn again each
+// time: drawing it must not leave memory behind. Entries of every picture,
+// drawn many times after a first time that loads the pictures and the font.
+TEST(LocationListModelTest, TheListDrawnAgainAndAgainHoldsNoMoreMemory)
+{
+    LocationListModel model;
+    const std::pair<LocationListModel::Group, Tallix::ExplorerImages::Image> pictures[] = {
+        {LocationListModel::Devices, Tallix::ExplorerImages::Logger},
+        {LocationListModel::DeviceStorage, Tallix::ExplorerImages::SdCard},
+        {LocationListModel::ConfigStores, Tallix::ExplorerImages::ClosedFolder},
+        {LocationListModel::DataStores, Tallix::ExplorerImages::ClosedFolder},
+    };
+    for (const auto& [group, picture] : pictures) {
+        LocationListModel::Entry entry = Named(QStringLiteral("Entry %1").arg(group));
+        entry.image = picture;
+        model.Append(group, std::move(entry));
+    }
+    QTreeView view;
+    view.setModel(&model);
+    view.expandAll();
+    view.resize(190, 150);
+    QImage image(view.size(), QImage::Format_RGB32);
+    const long long held = TallixTest::HeapHeld(250, [&] {
+        // A card going in or out changes its entry, and the list draws it anew.
+        model.SetGreyed(model.Entries().at(1), !model.EntryAt(model.Entries().at(1))->greyed);
+        view.render(&image);
+    });
+    EXPECT_LT(held, 64 * 1024) << "the list drawn 250 times held " << held << " bytes more";
 }
 
 TEST(LocationListModelTest, KeyboardMovesSkipGroupHeaders)

@@ -16,6 +16,10 @@ public:
         PlainFile = 8,
     };
 
+    // The same icon every time. An icon drawn from an SVG file keeps its
+    // renderings in the process's pixmap cache under a key of its own, so an
+    // icon made anew for every row drawn would leave a rendering in the cache
+    // each time, never asked for again.
     static QIcon Icon(Image image);
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <string>
+
+// What a benchmark of the window needs around it.
+namespace bench {
+
+// Makes a new folder "/tmp/<prefix>-XXXXXX" and points HOME and the XDG
+// folders into it, so that the registry and its file land there and the
+// user's own are never touched. Its path, or empty (with the reason on
+// stderr) when it cannot be made. The caller removes it.
+std::string MakeHome(const std::string& prefix);
+
+// Runs the event loop until done or the time (ms) is out; false when out.
+// Objects whose deletion was deferred go as in the program's own loop, which
+// events processed outside of any loop would not do.
+bool RunUntil(const std::function<bool()>& done, qint64 limit);
+void RunFor(qint64 milliseconds);
+
+} // namespace bench
