@@ -3,6 +3,7 @@
 #include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridRowError.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 
 #include <QGroupBox>
@@ -74,6 +75,7 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
         m_grid->setItem(row, 0, new QTableWidgetItem);
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    GridKeys::Install(*m_grid);
     m_rowError = new GridRowError(m_grid, this);
 
     auto* sensitivity = new QVBoxLayout;

@@ -10,6 +10,7 @@
 #include "logger/TimeStampType.h"
 #include "logger/ValueLists.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 
 #include <QApplication>
@@ -141,6 +142,7 @@ QWidget* DAQPage::BuildScanning()
                            + 3 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    GridKeys::Install(*m_grid);
     m_rowError = new GridRowError(m_grid, group);
 
     m_outputPacer = new QCheckBox(QStringLiteral("Output Internal Pacer"), group);
