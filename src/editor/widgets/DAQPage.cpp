@@ -80,6 +80,19 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     setMinimumSize(400, 200);
 
     const vtx::eDeviceType deviceType = config.DeviceType();
+    m_triggerTypes = ValueLists::TriggerTypes(deviceType);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 0, 5, 0);
+    // The scanning group keeps the height its rows need; the trigger panel
+    // takes the rest.
+    QWidget* scanning = BuildScanning();
+    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(scanning);
+    layout->addWidget(BuildTriggering(), 1);
+
+    // Made after the page's own controls, so that Tab reaches a panel's
+    // controls after the trigger list, as they are drawn.
     m_digTrigPanel = new DigTrigPanel(*m_adapter, this);
     m_analogTrigPanel = new AnalogTrigPanel(*m_adapter, deviceType, this);
     if (deviceType != vtx::QRT_7725) {
@@ -91,16 +104,6 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
         if (panel)
             panel->hide();
     }
-    m_triggerTypes = ValueLists::TriggerTypes(deviceType);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 0, 5, 0);
-    // The scanning group keeps the height its rows need; the trigger panel
-    // takes the rest.
-    QWidget* scanning = BuildScanning();
-    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    layout->addWidget(scanning);
-    layout->addWidget(BuildTriggering(), 1);
 }
 
 DAQPage::~DAQPage()
@@ -195,6 +198,8 @@ QWidget* DAQPage::BuildTriggering()
     m_triggerArea->setObjectName(QStringLiteral("TriggerArea"));
     m_triggerArea->setWidgetResizable(true);
     m_triggerArea->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: Tab goes to the panel's controls, which it scrolls into view.
+    m_triggerArea->setFocusPolicy(Qt::NoFocus);
 
     auto* strip = new QHBoxLayout;
     strip->addWidget(typeLabel);
