@@ -154,20 +154,27 @@ QWidget* DAQPage::BuildScanning()
     m_includeTimeStamps->setObjectName(QStringLiteral("chkTimeStamps"));
     m_timeStamps = new QComboBox(group);
     m_timeStamps->setObjectName(QStringLiteral("cbTimeStamps"));
+    // As wide as its longest entry, which it shows whole; the entries come
+    // when the page loads.
+    m_timeStamps->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_timeStamps->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* edgeLabel = new QLabel(QStringLiteral("External Clock Edge:"), group);
     m_falling = new QRadioButton(QStringLiteral("Falling"), group);
     m_falling->setObjectName(QStringLiteral("rbClockFalling"));
     m_rising = new QRadioButton(QStringLiteral("Rising"), group);
     m_rising->setObjectName(QStringLiteral("rbClockRising"));
 
-    // Two rows: in one, the labels would be cut at the editor's width.
+    // Two rows, in the order Tab takes them: at the editor's width one row
+    // would cut the labels, and a third would leave the trigger panels too
+    // little room. The time-stamp list is as wide as its longest entry.
     auto* pacing = new QHBoxLayout;
     pacing->addWidget(m_outputPacer);
     pacing->addSpacing(12);
     pacing->addWidget(m_includeTimeStamps);
-    pacing->addWidget(m_timeStamps);
     pacing->addStretch(1);
     auto* edge = new QHBoxLayout;
+    edge->addWidget(m_timeStamps);
+    edge->addSpacing(12);
     edge->addWidget(edgeLabel);
     edge->addWidget(m_falling);
     edge->addWidget(m_rising);
