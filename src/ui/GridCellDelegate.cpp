@@ -1,11 +1,13 @@
 #include "ui/GridCellDelegate.h"
 
+#include "ui/GridKeys.h"
 #include "ui/ModuloNValidator.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 namespace Tallix::qrt7700 {
@@ -157,6 +159,8 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
     }
     auto* editor = qobject_cast<QWidget*>(object);
     auto* line = qobject_cast<QLineEdit*>(object);
+    if (editor && event->type() == QEvent::KeyPress && LeavesGrid(editor, static_cast<QKeyEvent*>(event)))
+        return true;
     if (line && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -188,6 +192,27 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
         return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool GridCellDelegate::LeavesGrid(QWidget* editor, QKeyEvent* key)
+{
+    auto* grid = qobject_cast<QTableView*>(editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr);
+    const bool turnsPage = GridKeys::TurnsPage(*key);
+    const int direction = GridKeys::TabDirection(*key);
+    if (!grid || (!turnsPage && (direction == 0 || !GridKeys::Leaves(*grid, direction > 0))))
+        return false;
+    // A refused entry keeps its cell, as Tab to another cell does.
+    if (!Accepts(editor))
+        return true;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (turnsPage) {
+        // On to the controls around the grid, from the grid, which has the focus back.
+        key->ignore();
+        return true;
+    }
+    GridKeys::Leave(*grid, direction > 0);
+    return true;
 }
 
 bool GridCellDelegate::CommitEdit()

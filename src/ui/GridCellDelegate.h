@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 namespace Tallix::qrt7700 {
 
 // Cell editing of every grid: a drop-down of choices that commits as soon as a
@@ -73,6 +75,10 @@ private:
     GridChoices ChoicesOf(const QModelIndex& index) const;
     bool IsDropDown(const QModelIndex& index) const;
     void Commit(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const;
+    // Tab from the grid's last cell, Shift+Tab from its first, and the keys
+    // that turn pages end the edit as leaving the cell does and leave the
+    // grid; true when the key is dealt with.
+    bool LeavesGrid(QWidget* editor, QKeyEvent* key);
     // CommitEdits for this grid's open editor.
     bool CommitEdit();
     bool Accepts(QWidget* editor);

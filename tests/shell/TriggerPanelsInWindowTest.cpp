@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -97,6 +99,24 @@ TEST_F(TriggerPanelsInWindowTest, ARefusedAnalogLevelIsShownWithItsText)
         QTest::keyClick(line, Qt::Key_Escape);
         TallixTest::Settle();
     }
+}
+
+// The time-stamp list, at the window's own size, is as wide as its longest
+// entry, and shows it whole whichever entry is chosen.
+TEST_F(TriggerPanelsInWindowTest, TheTimeStampListShowsItsLongestEntryWhole)
+{
+    auto* list = m_window.findChild<QComboBox*>(QStringLiteral("cbTimeStamps"));
+    ASSERT_TRUE(list);
+    TallixTest::Settle();
+    ASSERT_EQ(list->count(), 5);
+    int widest = 0;
+    for (int entry = 0; entry < list->count(); ++entry)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(entry)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(text.width(), widest);
+    EXPECT_TRUE(WhollyShown(*list));
 }
 
 } // namespace

@@ -9,14 +9,17 @@
 #include "ui/ElidedLabel.h"
 #include "ui/LocationAdapter.h"
 
+#include "../editor/widgets/KeyWalk.h"
 #include "../support/FakeDeviceMonitor.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -394,6 +397,41 @@ TEST_F(DataLogViewTest, ChoicesReachTheNextConversion)
     ASSERT_TRUE(qrt7700::CSVExport::Export(*clocked, "run", monitor).written);
     const std::string untimed = m_tree.Read("out/QRT-00012345/log00002.csv");
     EXPECT_NE(untimed.find("\r\nScan#, inlet, outlet, port\r\n0, 0, 32768, 255\r\n"), std::string::npos) << untimed;
+}
+
+// Both tabs by keys alone: Tab from the tab bar reaches every control as
+// drawn, walks every cell of the grids and goes on after the last; a name
+// typed into its cell is taken as Tab moves on; Ctrl+PgDn and Ctrl+PgUp turn
+// the page, from within a grid too.
+TEST_F(DataLogViewTest, BothTabsAreWalkedByKeysAlone)
+{
+    using TallixTest::Line;
+    mkdat::DatDescription d = Bare();
+    d.analog[0] = {"inlet", true};
+    d.digital = {"port", true, 0};
+    const auto item = DataFile("log00001.dat", d);
+    Show(item);
+    m_view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    auto* tabs = Find<QTabWidget>("dataTabControl");
+    tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Line(TallixTest::WalkForward()), Line({"tabs", "destLocationComboBox", "fileTypeComboBox"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(Line(TallixTest::WalkForward()), Line({"tabs", "timeStampComboBox", "daqScanGrid[4]", "scanGridView[10]"}));
+    EXPECT_EQ(Line(TallixTest::WalkBack()), Line({"tabs", "scanGridView[10]", "daqScanGrid[4]", "timeStampComboBox"}));
+
+    TallixTest::WalkForward(QStringLiteral("scanGridView"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(name);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("flow"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(std::dynamic_pointer_cast<qrt7700::USB2440QRTConfig>(item->Config())->AIList()[0]->label, "flow");
+    EXPECT_EQ(TallixTest::FocusName(), "scanGridView");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 } // namespace vtx::test

@@ -3,6 +3,7 @@
 #include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridRowError.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 
 #include <QGroupBox>
@@ -51,12 +52,8 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
     m_level = Radio(QStringLiteral("Level Sensitive"), "rbLevel", this);
     m_rising = Radio(QStringLiteral("Rising/Above Threshold"), "rbRising", this);
     m_falling = Radio(QStringLiteral("Falling/Below Threshold"), "rbFalling", this);
-    m_range10 = Radio(QStringLiteral("±10 volts"), "rbRange10", this);
-    m_range30 = Radio(QStringLiteral("±30 volts"), "rbRange30", this);
-    // The reduced model has one trigger range only.
-    m_range10->setEnabled(deviceType != vtx::QRT_7725);
-    m_range30->setEnabled(deviceType != vtx::QRT_7725);
 
+    // Made in the order drawn, which Tab follows: the range buttons stand right of the grid.
     m_grid = new QTableWidget(2, 1, this);
     m_grid->setObjectName(QStringLiteral("ThresholdGrid"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Volts")});
@@ -74,7 +71,14 @@ AnalogTrigPanel::AnalogTrigPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::eDevice
         m_grid->setItem(row, 0, new QTableWidgetItem);
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    GridKeys::Install(*m_grid);
     m_rowError = new GridRowError(m_grid, this);
+
+    m_range10 = Radio(QStringLiteral("±10 volts"), "rbRange10", this);
+    m_range30 = Radio(QStringLiteral("±30 volts"), "rbRange30", this);
+    // The reduced model has one trigger range only.
+    m_range10->setEnabled(deviceType != vtx::QRT_7725);
+    m_range30->setEnabled(deviceType != vtx::QRT_7725);
 
     auto* sensitivity = new QVBoxLayout;
     sensitivity->addWidget(m_edge);

@@ -56,6 +56,8 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: Tab goes to the grids and buttons, which it scrolls into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(m_scroll);
 
     m_settingsBox = new QGroupBox(QStringLiteral("Counter Settings"), content);
@@ -78,7 +80,9 @@ CIPage::CIPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidget* 
     m_rowError->setSizePolicy(errorPolicy);
 
     m_decimal = new QRadioButton(QStringLiteral("Decimal"), m_settingsBox);
+    m_decimal->setObjectName(QStringLiteral("rbDecimal"));
     m_hexadecimal = new QRadioButton(QStringLiteral("Hexadecimal"), m_settingsBox);
+    m_hexadecimal->setObjectName(QStringLiteral("rbHexadecimal"));
     (m_format == eDIFormat::Decimal ? m_decimal : m_hexadecimal)->setChecked(true);
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(new QLabel(QStringLiteral("Format:"), m_settingsBox));

@@ -38,6 +38,9 @@ ChanPage::ChanPage(std::shared_ptr<vtx::qrt7700::USB2440QRTConfig> config, QWidg
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // No stop of its own, which would show no focus: Tab goes to the grids,
+    // and the area scrolls them into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(3, 3, 3, 3);

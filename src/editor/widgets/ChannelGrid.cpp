@@ -1,6 +1,7 @@
 #include "editor/widgets/ChannelGrid.h"
 
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -27,6 +28,7 @@ ChannelGrid::ChannelGrid(QWidget* parent)
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
+    GridKeys::Install(*this);
     // A drop-down cell opens on the first click, whether or not it was current.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.data(GridCellDelegate::ChoiceCodesRole).isValid() && (index.flags() & Qt::ItemIsEditable))

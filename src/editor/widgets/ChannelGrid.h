@@ -7,7 +7,8 @@ namespace Tallix::qrt7700 {
 class GridCellDelegate;
 
 // A grid of channel rows: one row per channel, none added, deleted or
-// resized, no row headers, and all rows shown without scrolling.
+// resized, no row headers, and all rows shown without scrolling. Tab walks
+// its cells and leaves it after the last (GridKeys).
 class ChannelGrid : public QTableView {
     Q_OBJECT
 public:

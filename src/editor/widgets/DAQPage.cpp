@@ -10,6 +10,7 @@
 #include "logger/TimeStampType.h"
 #include "logger/ValueLists.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 
 #include <QApplication>
@@ -79,6 +80,19 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
     setMinimumSize(400, 200);
 
     const vtx::eDeviceType deviceType = config.DeviceType();
+    m_triggerTypes = ValueLists::TriggerTypes(deviceType);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 0, 5, 0);
+    // The scanning group keeps the height its rows need; the trigger panel
+    // takes the rest.
+    QWidget* scanning = BuildScanning();
+    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(scanning);
+    layout->addWidget(BuildTriggering(), 1);
+
+    // Made after the page's own controls, so that Tab reaches a panel's
+    // controls after the trigger list, as they are drawn.
     m_digTrigPanel = new DigTrigPanel(*m_adapter, this);
     m_analogTrigPanel = new AnalogTrigPanel(*m_adapter, deviceType, this);
     if (deviceType != vtx::QRT_7725) {
@@ -90,16 +104,6 @@ DAQPage::DAQPage(vtx::qrt7700::USB2440QRTConfig& config, QWidget* parent)
         if (panel)
             panel->hide();
     }
-    m_triggerTypes = ValueLists::TriggerTypes(deviceType);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 0, 5, 0);
-    // The scanning group keeps the height its rows need; the trigger panel
-    // takes the rest.
-    QWidget* scanning = BuildScanning();
-    scanning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    layout->addWidget(scanning);
-    layout->addWidget(BuildTriggering(), 1);
 }
 
 DAQPage::~DAQPage()
@@ -141,6 +145,7 @@ QWidget* DAQPage::BuildScanning()
                            + 3 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     m_delegate = new GridCellDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
+    GridKeys::Install(*m_grid);
     m_rowError = new GridRowError(m_grid, group);
 
     m_outputPacer = new QCheckBox(QStringLiteral("Output Internal Pacer"), group);
@@ -149,20 +154,27 @@ QWidget* DAQPage::BuildScanning()
     m_includeTimeStamps->setObjectName(QStringLiteral("chkTimeStamps"));
     m_timeStamps = new QComboBox(group);
     m_timeStamps->setObjectName(QStringLiteral("cbTimeStamps"));
+    // As wide as its longest entry, which it shows whole; the entries come
+    // when the page loads.
+    m_timeStamps->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_timeStamps->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* edgeLabel = new QLabel(QStringLiteral("External Clock Edge:"), group);
     m_falling = new QRadioButton(QStringLiteral("Falling"), group);
     m_falling->setObjectName(QStringLiteral("rbClockFalling"));
     m_rising = new QRadioButton(QStringLiteral("Rising"), group);
     m_rising->setObjectName(QStringLiteral("rbClockRising"));
 
-    // Two rows: in one, the labels would be cut at the editor's width.
+    // Two rows, in the order Tab takes them: at the editor's width one row
+    // would cut the labels, and a third would leave the trigger panels too
+    // little room. The time-stamp list is as wide as its longest entry.
     auto* pacing = new QHBoxLayout;
     pacing->addWidget(m_outputPacer);
     pacing->addSpacing(12);
     pacing->addWidget(m_includeTimeStamps);
-    pacing->addWidget(m_timeStamps);
     pacing->addStretch(1);
     auto* edge = new QHBoxLayout;
+    edge->addWidget(m_timeStamps);
+    edge->addSpacing(12);
     edge->addWidget(edgeLabel);
     edge->addWidget(m_falling);
     edge->addWidget(m_rising);
@@ -193,6 +205,8 @@ QWidget* DAQPage::BuildTriggering()
     m_triggerArea->setObjectName(QStringLiteral("TriggerArea"));
     m_triggerArea->setWidgetResizable(true);
     m_triggerArea->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: Tab goes to the panel's controls, which it scrolls into view.
+    m_triggerArea->setFocusPolicy(Qt::NoFocus);
 
     auto* strip = new QHBoxLayout;
     strip->addWidget(typeLabel);

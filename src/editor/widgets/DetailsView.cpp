@@ -5,6 +5,7 @@
 #include "editor/widgets/DescPage.h"
 #include "editor/widgets/EventPage.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/PageTurnKeys.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ DetailsView::DetailsView(vtx::LocationItemAdapterPtr item, QWidget* parent)
     resize(580, 360);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabControl"));
+    PageTurnKeys::Install(*m_tabs);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);

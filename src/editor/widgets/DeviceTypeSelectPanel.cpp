@@ -38,15 +38,12 @@ DeviceTypeSelectPanel::DeviceTypeSelectPanel(vtx::LocationAdapter& location, QWi
     setObjectName(QStringLiteral("DeviceTypeSelectPanel"));
     resize(500, 329);
 
+    // The controls are made in the order drawn, which Tab follows.
     m_deviceType = new QComboBox(this);
     m_deviceType->setObjectName(QStringLiteral("cboDeviceType"));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("txtName"));
     m_name->setValidator(new Utf8LengthValidator(vtx::qrt7700::ImageText::MaxBytes, m_name));
-    m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(QStringLiteral("txtNotes"));
-    // Return and Tab are part of the notes, not a way to leave the box.
-    m_notes->setTabChangesFocus(false);
 
     auto* options = new QGroupBox(QStringLiteral("Logging Options"), this);
     options->setObjectName(QStringLiteral("grpLoggingOptions"));
@@ -58,6 +55,12 @@ DeviceTypeSelectPanel::DeviceTypeSelectPanel(vtx::LocationAdapter& location, QWi
     m_useRelay = NewOption("chkUseRelay", QStringLiteral("Set relay when logging post-trigger data"));
     for (QCheckBox* option : {m_overwriteWhenFull, m_hourlyFolders, m_autoRestart, m_autoStart, m_useRelay})
         optionLayout->addWidget(option);
+
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("txtNotes"));
+    // Return and Tab are part of the notes, not a way to leave the box;
+    // Ctrl+Tab leaves it.
+    m_notes->setTabChangesFocus(false);
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Settings Target:"), m_deviceType);

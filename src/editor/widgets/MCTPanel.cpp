@@ -3,6 +3,7 @@
 #include "editor/widgets/ChannelGrid.h"
 #include "editor/widgets/GridRowError.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ MCTPanel::MCTPanel(vtx::qrt7700::DAQAdapter& adapter, vtx::qrt7700::USB2440QRTCo
     m_delegate = new GridCellDelegate(m_grid);
     m_delegate->maxLength = MaxTextLength;
     m_grid->setItemDelegate(m_delegate);
+    GridKeys::Install(*m_grid);
     m_rowError = new GridRowError(m_grid, this);
     // The line keeps its room while hidden: shown, it moves no row out of view.
     QSizePolicy errorPolicy = m_rowError->sizePolicy();

@@ -89,9 +89,18 @@ QPushButton* NewButton(const char* objectName, const QString& text, QWidget* par
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
-    // Return belongs to the step's text boxes; it never presses a button.
-    button->setAutoDefault(false);
     return button;
+}
+
+// The control of a step that Tab reaches first; none when it has no control.
+QWidget* FirstField(QWidget& step)
+{
+    for (QWidget* control = step.nextInFocusChain(); control != &step; control = control->nextInFocusChain()) {
+        if (step.isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && !control->focusProxy() && control->isEnabled() && control->isVisibleTo(&step))
+            return control;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -125,6 +134,8 @@ NewConfigDialog::NewConfigDialog(vtx::LocationAdapter& location, QWidget* parent
     m_finish = NewButton("btnFinish", QStringLiteral("Finish"), buttons);
     m_back->setEnabled(false);
     m_finish->setEnabled(false);
+    // Return outside the grids and the notes, which keep it, goes on to the next step.
+    m_next->setDefault(true);
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(6, 0, 6, 0);
     buttonLayout->addStretch(1);
@@ -226,6 +237,7 @@ void NewConfigDialog::Next()
     if (m_current == m_steps.back()) {
         m_next->setEnabled(false);
         m_finish->setEnabled(true);
+        m_finish->setDefault(true);
     }
     UpdateCaption();
     m_back->setEnabled(m_current != m_firstStep);
@@ -242,6 +254,7 @@ void NewConfigDialog::Back()
         ShowStep(m_firstStep);
     m_back->setEnabled(m_current != m_firstStep);
     m_next->setEnabled(true);
+    m_next->setDefault(true);
     m_finish->setEnabled(false);
     UpdateCaption();
 }
@@ -366,6 +379,15 @@ void NewConfigDialog::reject()
 
 void NewConfigDialog::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab, passed on by the notes, which keep Tab, and by the grids:
+    // the step has no pages to turn, so it goes on to the next control.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     // Escape is soon pressed by mistake, unlike Cancel.
     if (event->matches(QKeySequence::Cancel) && (m_config || m_firstPanel->Entered())
         && QMessageBox::question(this, windowTitle(), QStringLiteral("Do you want to discard the new settings?"),
@@ -396,6 +418,9 @@ void NewConfigDialog::ShowStep(NewConfigPage* step)
 {
     m_current = step;
     m_stepArea->setCurrentWidget(step);
+    // Typing goes into the step at once, and Tab goes on from its first field.
+    if (QWidget* field = FirstField(*step))
+        field->setFocus(Qt::TabFocusReason);
 }
 
 int NewConfigDialog::CurrentIndex() const

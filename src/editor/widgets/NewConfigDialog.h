@@ -49,7 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Cancel and the close box: the location takes back the unsaved record.
     void reject() override;
-    // Escape asks before it drops anything the user entered.
+    // Escape asks before it drops anything the user entered; Ctrl+Tab goes
+    // on to the next control.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "logger/TimeStampType.h"
 #include "logger/USB2440QRTConfig.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridKeys.h"
 #include "ui/NumberText.h"
 #include "ui/StringConversion.h"
 
@@ -95,6 +96,7 @@ void SettingsPage::BuildLayout()
     m_daqScanGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_daqScanGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_daqScanGrid->setSortingEnabled(false);
+    GridKeys::Install(*m_daqScanGrid);
 
     m_scanGridView = new QTableWidget(0, 5, this);
     m_scanGridView->setObjectName(QStringLiteral("scanGridView"));
@@ -113,9 +115,13 @@ void SettingsPage::BuildLayout()
     m_scanGridView->setColumnWidth(colChan, 80);
     // As wide as its longest mode ("Single Ended" and the counter modes).
     m_scanGridView->horizontalHeader()->setSectionResizeMode(colMode, QHeaderView::ResizeToContents);
+    // The name cells too are edited by the grids' own cell editing, which
+    // leaves the grid by Tab from its last cell.
+    m_scanGridView->setItemDelegate(new GridCellDelegate(m_scanGridView));
     m_unitsDelegate = new GridCellDelegate(m_scanGridView);
     m_scanGridView->setItemDelegateForColumn(colUnits, m_unitsDelegate);
     m_scanGridView->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    GridKeys::Install(*m_scanGridView);
 
     auto* timeStamp = new QFormLayout;
     timeStamp->addRow(QStringLiteral("Time Stamp:"), m_timeStampComboBox);

@@ -4,6 +4,7 @@
 #include "logger/USB2440QRTConfig.h"
 #include "shell/views/LogPage.h"
 #include "shell/views/SettingsPage.h"
+#include "ui/PageTurnKeys.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@ USB2440QRTDataLogView::USB2440QRTDataLogView(vtx::LocationItemAdapterPtr adapter
     resize(563, 330);
     m_dataTabControl = new QTabWidget(this);
     m_dataTabControl->setObjectName(QStringLiteral("dataTabControl"));
+    PageTurnKeys::Install(*m_dataTabControl);
     m_logPage = new LogPage(log, config, m_dataTabControl);
     m_dataTabControl->addTab(m_logPage, QStringLiteral("Data Conversion"));
     m_settingsPage = new SettingsPage(config, m_dataTabControl);

@@ -16,6 +16,7 @@
 #include "../../shell/ModalWindow.h"
 #include "../../support/TempTree.h"
 #include "GridEditing.h"
+#include "KeyWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,19 @@ protected:
         EXPECT_NE(logger->Loc(), nullptr);
         return logger;
     }
+    // A ZT-USB-2440-QRT and a logger of a model the device type list does
+    // not name, attached: their locations, in that order.
+    std::pair<std::shared_ptr<vtx::LocationAdapter>, std::shared_ptr<vtx::LocationAdapter>> UsbAndUnnamed()
+    {
+        Attach("usb", vtx::USB2440QRT, "SN-2440");
+        Attach("old", vtx::VAR2440OZAR, "SN-2438");
+        std::shared_ptr<vtx::LocationAdapter> usb = Logger();
+        std::shared_ptr<vtx::LocationAdapter> old = Logger();
+        // The boards are searched model by model.
+        if (std::dynamic_pointer_cast<Device>(usb->Loc())->PID() != vtx::USB2440QRT)
+            std::swap(usb, old);
+        return {usb, old};
+    }
 };
 
 TEST_F(NewConfigLoggerTest, PreselectsTheLoggersModelAndFinishWritesTheSettingsIntoIt)
@@ -461,13 +475,7 @@ TEST_F(NewConfigLoggerTest, PreselectsTheLoggersModelAndFinishWritesTheSettingsI
 
 TEST_F(NewConfigLoggerTest, TheUSBLoggerIsOfferedItsOwnModelAndAModelWithoutANameNothing)
 {
-    Attach("usb", vtx::USB2440QRT, "SN-2440");
-    Attach("old", vtx::VAR2440OZAR, "SN-2438");
-    std::shared_ptr<vtx::LocationAdapter> usb = Logger();
-    std::shared_ptr<vtx::LocationAdapter> old = Logger();
-    // The boards are searched model by model.
-    if (std::dynamic_pointer_cast<Device>(usb->Loc())->PID() != vtx::USB2440QRT)
-        std::swap(usb, old);
+    const auto [usb, old] = UsbAndUnnamed();
     {
         Tallix::NewConfigDialog dialog(*usb);
         auto* targets = dialog.findChild<QComboBox*>(QStringLiteral("cboDeviceType"));
@@ -488,6 +496,118 @@ TEST_F(NewConfigLoggerTest, TheUSBLoggerIsOfferedItsOwnModelAndAModelWithoutANam
     }
     usb->Dispose();
     old->Dispose();
+}
+
+// The wizard by keys alone, for every model it makes settings for, on the
+// location that offers it: each step opens with its first field focused; Tab
+// walks its controls as drawn, every cell of a grid, and goes on to the
+// buttons; Return outside the grids and the notes presses the default button,
+// "Next >>" and at last "Finish"; the notes keep Tab, Ctrl+Tab leaves them.
+TEST_F(NewConfigLoggerTest, EveryModelIsSetUpToFinishByKeysAlone)
+{
+    using TallixTest::FocusName;
+    using TallixTest::Line;
+    TempTree tree;
+    auto folder = std::make_shared<vtx::LocationAdapter>(
+        std::make_shared<vtx::Repository>("Settings", tree.Folder("settings"), vtx::SETTINGS_FOLDER));
+    const auto [usb, old] = UsbAndUnnamed();
+
+    struct Model {
+        const char* what;
+        vtx::LocationAdapter& location;
+        // Keys that choose the model in the "Settings Target:" list.
+        std::vector<Qt::Key> choose;
+        vtx::eDeviceType made;
+    };
+    const Model models[] = {
+        {"ZT-USB-2440-QRT, its own logger", *usb, {}, vtx::USB2440QRT},
+        {"a logger of a model the list does not name", *old, {Qt::Key_End}, vtx::QRT_7729},
+        {"ZT-QRT-7725", *folder, {Qt::Key_Up, Qt::Key_Up}, vtx::QRT_7725},
+        {"ZT-QRT-7727", *folder, {Qt::Key_Up}, vtx::QRT_7727},
+        {"ZT-QRT-7729", *folder, {}, vtx::QRT_7729},
+    };
+    const QString name = QStringLiteral("Bench");
+    const QString notes = QStringLiteral("north pier");
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.what);
+        const bool reduced = model.made == vtx::QRT_7725;
+        Tallix::NewConfigDialog dialog(model.location);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        const auto step = [&dialog] { return dialog.windowTitle().remove(QStringLiteral("New Log Settings -- ")); };
+
+        EXPECT_EQ(FocusName(), "cboDeviceType");
+        for (Qt::Key key : model.choose)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(Line(TallixTest::WalkForward(QStringLiteral("txtNotes"))),
+                  Line({"cboDeviceType", "txtName", "chkOverwriteWhenFull", "chkHourlyFolders", "chkAutoRestart",
+                        "chkAutoStart", "chkUseRelay", "txtNotes"}));
+        QTest::keyClicks(QApplication::focusWidget(), notes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(FocusName(), "txtNotes");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(FocusName(), "btnNext");
+        // Round the buttons to the name, which Return takes on.
+        EXPECT_EQ(Line(TallixTest::WalkForward(QStringLiteral("txtName"))),
+                  Line({"btnNext", "btnCancel", "cboDeviceType", "txtName"}));
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        struct Step {
+            QString title;
+            QStringList stops;
+        };
+        const QStringList buttons{"btnBack", "btnNext"};
+        const Step steps[] = {
+            {"Configuring Analog Inputs...", QStringList{"AIGrid[96]"} + buttons},
+            {"Configuring Counter Inputs...",
+             QStringList{"CIModeGrid[24]", "CIIndexGrid[24]", "rbDecimal", "CIDebounceGrid[24]"} + buttons},
+            {"Configuring Digital Inputs...", QStringList{"DIGrid[4]"} + buttons},
+            {"Configuring Acquisition Startup, Timing and Duration...",
+             QStringList{"ScanGrid[6]", "chkOutputPacer", "chkTimeStamps", "cbTimeStamps", "cbTriggerType"}
+                 + buttons},
+            {"Configuring Event Recording...",
+             QStringList{"chkButtonPress", "chkScanTrigger"} + (reduced ? QStringList() : QStringList{"chkDigitalEvent"})
+                 + QStringList{"btnBack", "btnCancel", "btnFinish"}},
+        };
+        for (const Step& expected : steps) {
+            ASSERT_EQ(step(), expected.title);
+            const QString first = expected.stops.front().section('[', 0, 0);
+            EXPECT_EQ(FocusName(), first.toStdString());
+            if (first.endsWith(QStringLiteral("Grid"))) {
+                // A grid keeps Return.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_EQ(step(), expected.title);
+                EXPECT_EQ(FocusName(), first.toStdString());
+            }
+            EXPECT_EQ(Line(TallixTest::WalkForward(expected.stops.back())), Line(expected.stops));
+            const QString last = expected.stops[expected.stops.size() - 3].section('[', 0, 0);
+            if (last.endsWith(QStringLiteral("Grid"))) {
+                // Back into the step's last grid: Ctrl+Tab leaves it for the buttons.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                EXPECT_EQ(FocusName(), last.toStdString());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+                EXPECT_EQ(FocusName(), "btnBack");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(FocusName(), "btnNext");
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const std::shared_ptr<vtx::Config> made = dialog.Config();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->DeviceType(), model.made);
+        EXPECT_EQ(made->Name(), vtx::StlString(name));
+        EXPECT_EQ(made->Description(), vtx::StlString(notes + "\t\n"));
+        EXPECT_FALSE(made->IsDirty()) << "saved";
+    }
+    usb->Dispose();
+    old->Dispose();
+    folder->Dispose();
 }
 
 } // namespace
