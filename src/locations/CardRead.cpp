@@ -29,6 +29,14 @@ CardRead::CardRead(std::string root, eDeviceType deviceType, Settings settings, 
 {
 }
 
+std::shared_ptr<Config> CardRead::OpenSettings(const std::string& root, eDeviceType deviceType)
+{
+    // The logger reads "log_cfg.set"; any other settings file of the root is
+    // shown only when that one is missing.
+    const std::string deployed = PathText::Join(root, Config::DeployFileName(deviceType));
+    return Config::Open(Exists(deployed) ? deployed : root);
+}
+
 void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool>* cancel)
 {
     m_scan.Run(found, cancel);
@@ -53,10 +61,7 @@ void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool
             m_settings = Config::Open(m_recordPath);
         return;
     }
-    // The logger reads "log_cfg.set"; any other settings file of the root is
-    // shown only when that one is missing.
-    const std::string deployed = PathText::Join(m_root, Config::DeployFileName(m_deviceType));
-    m_settings = Config::Open(Exists(deployed) ? deployed : m_root);
+    m_settings = OpenSettings(m_root, m_deviceType);
 }
 
 } // namespace vtx

@@ -32,6 +32,11 @@ public:
         Kept,
     };
 
+    // The card's settings as its logger finds them: "log_cfg.set", or the
+    // root's first settings file while that one is missing; empty when there
+    // is none or it cannot be read.
+    static std::shared_ptr<Config> OpenSettings(const std::string& root, eDeviceType deviceType);
+
     // Reads the card's settings file and the tree of its data and CSV files.
     // Touches nothing but this read; found is told the number of files listed
     // so far, and a set cancel stops the read, which is then not taken in.
