@@ -62,6 +62,11 @@ void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool
         return;
     }
     m_settings = OpenSettings(m_root, m_deviceType);
+    // The record's own file read again, with the stamp and the very bytes the
+    // record was read or saved with: the record stands, with whatever of it
+    // was never saved.
+    m_recordUnchanged = m_settings && m_recordMark && m_recordMark->stamp && m_settings->FilePath() == m_recordPath
+        && m_settings->Mark() == *m_recordMark;
 }
 
 } // namespace vtx

@@ -255,11 +255,14 @@ bool DeviceStorage::EndRead(CardRead& read)
 
 bool DeviceStorage::KeepsRecord(const CardRead& read) const
 {
-    if (read.m_settingsMode != CardRead::Settings::Kept || !m_settingsRead || !m_settings)
+    if (!m_settingsRead || !m_settings)
         return false;
-    // Edits are never dropped by a recheck, and a record saved meanwhile is
-    // newer than what the read saw.
-    return read.m_recordUnchanged || m_settings->IsDirty() || !read.m_recordMark
+    // Unsaved changes, made before the read or while it ran, are never
+    // dropped unsaid, whatever became of the file: saving them asks before
+    // it replaces a file changed on disk. A record saved meanwhile is newer
+    // than what the read saw; one whose file is unchanged is what the read
+    // would show.
+    return m_settings->IsDirty() || read.m_recordUnchanged || !read.m_recordMark
         || m_settings->Mark() != *read.m_recordMark;
 }
 

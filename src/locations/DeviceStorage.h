@@ -74,10 +74,14 @@ public:
     // settings record is read again.
     std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings) override;
     // Takes in what read found, each of the two lists unless the drive
-    // changed it since the read was begun. Nothing is taken of a cancelled
-    // read, nor when the card read is no longer the card in the drive (the
-    // mount's id tells); false then, and NeedsRead tells whether the card
-    // in the drive now is to be read.
+    // changed it since the read was begun. The settings record it found
+    // replaces the card's record only where that one holds no unsaved
+    // changes, was not saved since the read began, and its file did change
+    // (KeepsRecord): edits made before or during a read are never dropped,
+    // and a save of them asks before it replaces a file changed on disk.
+    // Nothing is taken of a cancelled read, nor when the card read is no
+    // longer the card in the drive (the mount's id tells); false then, and
+    // NeedsRead tells whether the card in the drive now is to be read.
     bool EndRead(CardRead& read) override;
     // The card's settings record is written only while it is the record of
     // the card in the drive now; nothing else of the card is written.
@@ -146,7 +150,8 @@ private:
     void TakeCardSettings(std::shared_ptr<Config> settings);
     // The card's record from now on, read or not; a list change.
     void SetSettings(std::shared_ptr<Config> settings);
-    // Whether a read that kept the record (CardRead::Settings::Kept) leaves it as it is.
+    // Whether the card's record stands against what read found: the one
+    // rule of what any read of the card may replace.
     bool KeepsRecord(const CardRead& read) const;
 
     std::shared_ptr<Config> m_settings;
