@@ -2,6 +2,7 @@
 
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
@@ -43,6 +44,9 @@ void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool
     m_cancelled = cancel && cancel->load();
     if (m_cancelled)
         return;
+    // A write cut off on the card (a card pulled mid-deploy) left a hidden
+    // temporary that only another write there would clear.
+    AtomicFile::RemoveStaleTemporaries(m_root);
     if (m_settingsMode == Settings::Kept && m_recordMark) {
         // The record stands while its file is the one it was read from (its
         // bytes compared: a settings file is small) or cannot be examined.

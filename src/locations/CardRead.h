@@ -38,9 +38,11 @@ public:
     // is none or it cannot be read.
     static std::shared_ptr<Config> OpenSettings(const std::string& root, eDeviceType deviceType);
 
-    // Reads the card's settings file and the tree of its data and CSV files.
-    // Touches nothing of the drive; found is told the number of files listed
-    // so far, and a set cancel stops the read, which is then not taken in.
+    // Reads the card's settings file and the tree of its data and CSV files,
+    // and clears the temporaries that writes cut off on the card left in its
+    // root. Touches no object but this read; found is told the number of
+    // files listed so far, and a set cancel stops the read, which is then not
+    // taken in.
     void Run(const std::function<void(int found)>& found = {}, const std::atomic<bool>* cancel = nullptr);
 
 private:

@@ -3,6 +3,7 @@
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
 
+#include "../support/EndedProcess.h"
 #include "../support/FakeVolumes.h"
 #include "../support/ItemTree.h"
 #include "../support/ScriptedPrompter.h"
@@ -15,9 +16,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vtx;
 using vtx::test::Describe;
@@ -652,6 +656,38 @@ TEST_F(DeviceStorageTest, UnsavedChangesOutlastEveryReadOfTheCard)
         const auto written = Config::Open(file);
         ASSERT_TRUE(written);
         EXPECT_EQ(written->Name(), "Daily edited");
+    }
+}
+
+// A write cut off on the card (a card pulled mid-deploy, the program killed)
+// leaves a hidden temporary in its root that nothing else would ever remove:
+// every read of the card clears it. One of a write still running stays.
+TEST_F(DeviceStorageTest, AReadClearsTheTemporariesOfWritesCutOffOnTheCard)
+{
+    WriteCard();
+    const std::string stale = ".log_cfg.set." + std::to_string(vtx::test::EndedProcess()) + "-3.tmp";
+    const std::string live = ".log_cfg.set." + std::to_string(::getpid()) + "-4.tmp";
+    struct Read {
+        const char* what;
+        std::optional<CardRead::Settings> mode;  // none: Refresh
+    };
+    for (const Read& r : {Read{"Refresh", std::nullopt}, Read{"read anew", CardRead::Settings::Anew},
+                          Read{"recheck", CardRead::Settings::Kept}}) {
+        SCOPED_TRACE(r.what);
+        m_tree.File("CARD/" + stale, "half a deploy");
+        m_tree.File("CARD/" + live, "a deploy going on");
+        if (!r.mode) {
+            m_drive->Refresh();
+        } else {
+            const std::shared_ptr<CardRead> read = m_drive->BeginRead(*r.mode);
+            ASSERT_TRUE(read);
+            RunElsewhere(*read);
+            EXPECT_TRUE(m_drive->EndRead(*read));
+        }
+        EXPECT_FALSE(m_tree.Exists("CARD/" + stale));
+        EXPECT_TRUE(m_tree.Exists("CARD/" + live));
+        ASSERT_TRUE(m_drive->GetConfig());
+        EXPECT_EQ(m_drive->GetConfig()->Name(), "Daily");
     }
 }
 
