@@ -2,6 +2,7 @@
 
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
@@ -29,12 +30,23 @@ CardRead::CardRead(std::string root, eDeviceType deviceType, Settings settings, 
 {
 }
 
+std::shared_ptr<Config> CardRead::OpenSettings(const std::string& root, eDeviceType deviceType)
+{
+    // The logger reads "log_cfg.set"; any other settings file of the root is
+    // shown only when that one is missing.
+    const std::string deployed = PathText::Join(root, Config::DeployFileName(deviceType));
+    return Config::Open(Exists(deployed) ? deployed : root);
+}
+
 void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool>* cancel)
 {
     m_scan.Run(found, cancel);
     m_cancelled = cancel && cancel->load();
     if (m_cancelled)
         return;
+    // A write cut off on the card (a card pulled mid-deploy) left a hidden
+    // temporary that only another write there would clear.
+    AtomicFile::RemoveStaleTemporaries(m_root);
     if (m_settingsMode == Settings::Kept && m_recordMark) {
         // The record stands while its file is the one it was read from (its
         // bytes compared: a settings file is small) or cannot be examined.
@@ -53,10 +65,12 @@ void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool
             m_settings = Config::Open(m_recordPath);
         return;
     }
-    // The logger reads "log_cfg.set"; any other settings file of the root is
-    // shown only when that one is missing.
-    const std::string deployed = PathText::Join(m_root, Config::DeployFileName(m_deviceType));
-    m_settings = Config::Open(Exists(deployed) ? deployed : m_root);
+    m_settings = OpenSettings(m_root, m_deviceType);
+    // The record's own file read again, with the stamp and the very bytes the
+    // record was read or saved with: the record stands, with whatever of it
+    // was never saved.
+    m_recordUnchanged = m_settings && m_recordMark && m_recordMark->stamp && m_settings->FilePath() == m_recordPath
+        && m_settings->Mark() == *m_recordMark;
 }
 
 } // namespace vtx

@@ -22,19 +22,27 @@ class DeviceStorage;
 // what it found in, while the card read is still the card in the drive.
 class CardRead {
 public:
-    // How the card's settings record is read again.
+    // How the card's settings record is read again. Either way a record with
+    // unsaved changes stays, and so does the record whose file is unchanged
+    // (DeviceStorage::EndRead).
     enum class Settings {
-        // The settings file read anew, replacing the record, as Refresh does.
+        // The settings file the logger reads chosen and read anew, as Refresh does.
         Anew,
-        // The record kept while its file is unchanged or it has unsaved
-        // changes, as a recheck does; a card without a record gets the file
-        // put on it since.
+        // Only the record's own file looked at again, as a recheck does; a
+        // card without a record gets the file put on it since.
         Kept,
     };
 
-    // Reads the card's settings file and the tree of its data and CSV files.
-    // Touches nothing but this read; found is told the number of files listed
-    // so far, and a set cancel stops the read, which is then not taken in.
+    // The card's settings as its logger finds them: "log_cfg.set", or the
+    // root's first settings file while that one is missing; empty when there
+    // is none or it cannot be read.
+    static std::shared_ptr<Config> OpenSettings(const std::string& root, eDeviceType deviceType);
+
+    // Reads the card's settings file and the tree of its data and CSV files,
+    // and clears the temporaries that writes cut off on the card left in its
+    // root. Touches no object but this read; found is told the number of
+    // files listed so far, and a set cancel stops the read, which is then not
+    // taken in.
     void Run(const std::function<void(int found)>& found = {}, const std::atomic<bool>* cancel = nullptr);
 
 private:
@@ -56,7 +64,7 @@ private:
     std::uint64_t m_dataEpoch = 0;
 
     // What the read found: the settings file read, or that the record's file
-    // is unchanged (Kept), or gone.
+    // is unchanged, or gone (Kept).
     std::shared_ptr<Config> m_settings;
     bool m_recordUnchanged = false;
     bool m_cancelled = false;

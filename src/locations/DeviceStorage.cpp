@@ -17,11 +17,6 @@ namespace vtx {
 
 namespace {
 
-bool VolumeReady(const std::string& path)
-{
-    return Volumes::Current()->Volume(path).ready;
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code error;
@@ -132,10 +127,7 @@ bool DeviceStorage::DataIn()
 
 void DeviceStorage::ReadSettings()
 {
-    // The logger reads "log_cfg.set"; any other settings file of the root is
-    // shown only when that one is missing.
-    const std::string deployed = PathText::Join(Path(), Config::DeployFileName(m_deviceType));
-    TakeCardSettings(Config::Open(Exists(deployed) ? deployed : Path()));
+    TakeCardSettings(CardRead::OpenSettings(Path(), m_deviceType));
 }
 
 void DeviceStorage::TakeCardSettings(std::shared_ptr<Config> settings)
@@ -201,15 +193,15 @@ const ItemList& DeviceStorage::DataLogList()
 
 void DeviceStorage::Refresh()
 {
-    if (!VolumeReady(Path())) {
+    // The read the window runs elsewhere, run here, so that one rule decides
+    // what a read of the card replaces.
+    const std::shared_ptr<CardRead> read = BeginRead(CardRead::Settings::Anew);
+    if (!read) {
         Forget();
         return;
     }
-    Location::Ready(true);
-    ReadSettings();
-    ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
-    m_dataRead = true;
-    ++m_dataEpoch;
+    read->Run();
+    EndRead(*read);
 }
 
 bool DeviceStorage::NeedsRead()
@@ -263,11 +255,14 @@ bool DeviceStorage::EndRead(CardRead& read)
 
 bool DeviceStorage::KeepsRecord(const CardRead& read) const
 {
-    if (read.m_settingsMode != CardRead::Settings::Kept || !m_settingsRead || !m_settings)
+    if (!m_settingsRead || !m_settings)
         return false;
-    // Edits are never dropped by a recheck, and a record saved meanwhile is
-    // newer than what the read saw.
-    return read.m_recordUnchanged || m_settings->IsDirty() || !read.m_recordMark
+    // Unsaved changes, made before the read or while it ran, are never
+    // dropped unsaid, whatever became of the file: saving them asks before
+    // it replaces a file changed on disk. A record saved meanwhile is newer
+    // than what the read saw; one whose file is unchanged is what the read
+    // would show.
+    return m_settings->IsDirty() || read.m_recordUnchanged || !read.m_recordMark
         || m_settings->Mark() != *read.m_recordMark;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/CardRead.h"
+#include "locations/CardReading.h"
 #include "locations/DriveInfo.h"
 #include "locations/Location.h"
 #include "locations/eDeviceType.h"
@@ -27,7 +28,7 @@ class Config;
 // first asked for after the card was mounted, or by a read begun with
 // BeginRead, which may run on another thread. A location must be held by a
 // shared pointer.
-class DeviceStorage : public Location {
+class DeviceStorage : public Location, public CardReading {
 public:
     // As restored from the registry file: made for the ZT-QRT-7729.
     DeviceStorage();
@@ -56,12 +57,13 @@ public:
     std::string Name() override;
     // The card's data and CSV files; empty without a card.
     const ItemList& DataLogList() override;
-    // Reads the card again: its settings file and its data files. Without a
-    // card, forgets both.
+    // Reads the card again, as a read begun with BeginRead(Settings::Anew)
+    // and run here: its settings file and its data files. Without a card,
+    // forgets both.
     void Refresh() override;
     // True when a card is in the drive whose settings file or data files
     // were not read yet.
-    bool NeedsRead();
+    bool NeedsRead() override;
     // Whether the card's settings file, or its data files, were read since
     // the card was mounted, as far as the last readiness test knows.
     bool SettingsRead() const { return m_settingsRead; }
@@ -70,13 +72,17 @@ public:
     // and handed back to EndRead; empty without a card. Items of files found
     // again unchanged stay the same objects; settings decides how the
     // settings record is read again.
-    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings);
+    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings) override;
     // Takes in what read found, each of the two lists unless the drive
-    // changed it since the read was begun. Nothing is taken of a cancelled
-    // read, nor when the card read is no longer the card in the drive (the
-    // mount's id tells); false then, and NeedsRead tells whether the card
-    // in the drive now is to be read.
-    bool EndRead(CardRead& read);
+    // changed it since the read was begun. The settings record it found
+    // replaces the card's record only where that one holds no unsaved
+    // changes, was not saved since the read began, and its file did change
+    // (KeepsRecord): edits made before or during a read are never dropped,
+    // and a save of them asks before it replaces a file changed on disk.
+    // Nothing is taken of a cancelled read, nor when the card read is no
+    // longer the card in the drive (the mount's id tells); false then, and
+    // NeedsRead tells whether the card in the drive now is to be read.
+    bool EndRead(CardRead& read) override;
     // The card's settings record is written only while it is the record of
     // the card in the drive now; nothing else of the card is written.
     std::string WriteRefusal(const LocationItem& item) override;
@@ -111,7 +117,7 @@ public:
 
     // The card's settings records with unsaved changes that the drive dropped
     // with their card since the last call, oldest first; the call empties the list.
-    std::vector<std::shared_ptr<Config>> TakeLostSettings();
+    std::vector<std::shared_ptr<Config>> TakeLostSettings() override;
     // What the user is told of the settings named settingsName dropped with
     // the card of the drive at drivePath.
     static std::string LostSettingsMessage(const std::string& drivePath, const std::string& settingsName);
@@ -144,7 +150,8 @@ private:
     void TakeCardSettings(std::shared_ptr<Config> settings);
     // The card's record from now on, read or not; a list change.
     void SetSettings(std::shared_ptr<Config> settings);
-    // Whether a read that kept the record (CardRead::Settings::Kept) leaves it as it is.
+    // Whether the card's record stands against what read found: the one
+    // rule of what any read of the card may replace.
     bool KeepsRecord(const CardRead& read) const;
 
     std::shared_ptr<Config> m_settings;

@@ -63,6 +63,7 @@ void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
 
 LocationAdapter::LocationAdapter(std::shared_ptr<Location> location)
     : _loc(std::move(location))
+    , m_card(std::dynamic_pointer_cast<CardReading>(_loc))
 {
     // A drive is followed by its card, not by the folder at its path.
     m_hasFolder = _loc && (_loc->Type() == SETTINGS_FOLDER || _loc->Type() == DATA_FOLDER);
@@ -174,8 +175,8 @@ void LocationAdapter::IsReady(bool ready)
 QStringList LocationAdapter::TakeLostSettings()
 {
     QStringList names;
-    if (const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc)) {
-        for (const std::shared_ptr<Config>& settings : drive->TakeLostSettings())
+    if (m_card) {
+        for (const std::shared_ptr<Config>& settings : m_card->TakeLostSettings())
             names.append(LocationItemAdapter(settings).DisplayName());
     }
     return names;
@@ -416,18 +417,16 @@ void LocationAdapter::Refresh()
 
 std::shared_ptr<CardRead> LocationAdapter::BeginRead(CardRead::Settings settings)
 {
-    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
-    std::shared_ptr<CardRead> read = drive ? drive->BeginRead(settings) : nullptr;
+    std::shared_ptr<CardRead> read = m_card ? m_card->BeginRead(settings) : nullptr;
     m_reading = read != nullptr;
     return read;
 }
 
 bool LocationAdapter::EndRead(CardRead& read)
 {
-    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
-    const bool taken = drive && drive->EndRead(read);
+    const bool taken = m_card && m_card->EndRead(read);
     // A card mounted while the read ran waits for a read of its own.
-    m_reading = drive && drive->NeedsRead();
+    m_reading = m_card && m_card->NeedsRead();
     if (_loc)
         SyncRows();
     return taken;
@@ -435,8 +434,7 @@ bool LocationAdapter::EndRead(CardRead& read)
 
 bool LocationAdapter::NeedsRead() const
 {
-    const auto drive = std::dynamic_pointer_cast<DeviceStorage>(_loc);
-    return drive && drive->NeedsRead();
+    return m_card && m_card->NeedsRead();
 }
 
 void LocationAdapter::FollowLocation()
@@ -684,6 +682,7 @@ void LocationAdapter::Dispose()
     if (_loc)
         m_disposedName = Name();
     _loc.reset();
+    m_card.reset();
     for (const LocationItemAdapterPtr& row : _items)
         row->Dispose();
     _items.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/CardRead.h"
+#include "locations/CardReading.h"
 #include "locations/Location.h"
 #include "locations/Repository.h"
 #include "locations/eFileType.h"
@@ -182,6 +183,8 @@ private:
     bool LookAtFolder();
 
     std::shared_ptr<Location> _loc;
+    // The location as a card that is read off the window's thread; none but for a drive.
+    std::shared_ptr<CardReading> m_card;
     QString m_disposedName;
     ItemAdapterList _items;
     // Whether the location's folder existed at the last look; none for a logger.

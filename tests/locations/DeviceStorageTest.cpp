@@ -3,6 +3,7 @@
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
 
+#include "../support/EndedProcess.h"
 #include "../support/FakeVolumes.h"
 #include "../support/ItemTree.h"
 #include "../support/ScriptedPrompter.h"
@@ -15,9 +16,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vtx;
 using vtx::test::Describe;
@@ -528,22 +532,19 @@ TEST_F(DeviceStorageTest, TheReadinessTestLeavesTheReadingToARunElsewhere)
     EXPECT_FALSE(m_drive->NeedsRead());
 }
 
-// Read again, the card keeps the objects of what did not change; the
-// settings record is read anew, or kept with its edits.
+// Read again, the card keeps the objects of what did not change, its
+// settings record among them while the record's file is unchanged.
 TEST_F(DeviceStorageTest, AReadAgainKeepsWhatDidNotChange)
 {
     WriteCard();
     for (const CardRead::Settings mode : {CardRead::Settings::Anew, CardRead::Settings::Kept}) {
-        const bool kept = mode == CardRead::Settings::Kept;
-        SCOPED_TRACE(kept ? "kept" : "anew");
+        SCOPED_TRACE(mode == CardRead::Settings::Kept ? "kept" : "anew");
         m_drive->Refresh();
         const LocationItemPtr folder = m_drive->DataLogList().at(0);
         const LocationItemPtr unchanged = Listed("CARD/20100507/log00001.dat");
         ASSERT_TRUE(unchanged);
         const std::shared_ptr<Config> settings = m_drive->GetConfig();
         ASSERT_TRUE(settings);
-        settings->Name("Edited");
-        settings->SetDirty(true);
         m_tree.File("CARD/20100507/log00002.dat", "rewritten, longer");
         const LocationItemPtr rewritten = Listed("CARD/20100507/log00002.dat");
 
@@ -556,9 +557,137 @@ TEST_F(DeviceStorageTest, AReadAgainKeepsWhatDidNotChange)
         EXPECT_EQ(m_drive->DataLogList().at(0), folder);
         EXPECT_EQ(Listed("CARD/20100507/log00001.dat"), unchanged);
         EXPECT_NE(Listed("CARD/20100507/log00002.dat"), rewritten);
-        EXPECT_EQ(m_drive->GetConfig() == settings, kept);
-        EXPECT_EQ(m_drive->GetConfig()->Name(), kept ? "Edited" : "Daily");
+        EXPECT_EQ(m_drive->GetConfig(), settings);
         std::filesystem::remove(m_tree.Path("CARD/20100507/log00004.dat"));
+    }
+}
+
+// However a read of the card starts (Refresh, a read run elsewhere anew as
+// Refresh, "Refresh during a read" and a card's arrival begin it, or a
+// recheck), and whether the edit came before or while it ran, the record with
+// unsaved changes is still the card's record afterwards, edits and all, and
+// nothing is told lost. Where its file was changed from outside meanwhile,
+// the save asks before replacing it. A record without edits follows its file.
+TEST_F(DeviceStorageTest, UnsavedChangesOutlastEveryReadOfTheCard)
+{
+    enum class Start { Refresh, Anew, Kept };
+    enum class Edit { None, Before, During };
+    struct Case {
+        const char* what;
+        Start start;
+        Edit edit;
+        bool changedOutside;
+        // Saved after the read ran, before it was taken in.
+        bool savedMeanwhile;
+    };
+    const Case cases[] = {
+        {"Refresh, edited before", Start::Refresh, Edit::Before, false, false},
+        {"Refresh, edited before, the file changed", Start::Refresh, Edit::Before, true, false},
+        {"read anew, edited before", Start::Anew, Edit::Before, false, false},
+        {"read anew, edited during", Start::Anew, Edit::During, false, false},
+        {"read anew, edited during, the file changed", Start::Anew, Edit::During, true, false},
+        {"read anew, edited and saved during", Start::Anew, Edit::During, false, true},
+        {"recheck, edited during, the file changed", Start::Kept, Edit::During, true, false},
+        {"read anew, no edit, the file changed", Start::Anew, Edit::None, true, false},
+        {"recheck, no edit, the file changed", Start::Kept, Edit::None, true, false},
+        {"Refresh, no edit, the file changed", Start::Refresh, Edit::None, true, false},
+    };
+    const std::string file = m_root + "/log_cfg.set";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteNamedSettings("Daily");
+        // A card put in: its settings read first, its data files not yet, so
+        // the read that follows is the one its arrival begins.
+        ASSERT_TRUE(m_volumes->Remount(m_root));
+        const std::shared_ptr<Config> settings = m_drive->GetConfig();
+        ASSERT_TRUE(settings);
+        ASSERT_EQ(settings->Name(), "Daily");
+        ASSERT_TRUE(m_drive->NeedsRead());
+        const auto edit = [&] {
+            settings->Name("Daily edited");
+            settings->SetDirty(true);
+        };
+        const auto changeOutside = [&] {
+            qrt7700::USB2440QRTConfig other(QRT_7729);
+            other.Name("Outside");
+            ASSERT_TRUE(other.Save(file));
+        };
+
+        if (c.edit == Edit::Before)
+            edit();
+        if (c.start == Start::Refresh) {
+            if (c.changedOutside)
+                changeOutside();
+            m_drive->Refresh();
+        } else {
+            const std::shared_ptr<CardRead> read =
+                m_drive->BeginRead(c.start == Start::Anew ? CardRead::Settings::Anew : CardRead::Settings::Kept);
+            ASSERT_TRUE(read);
+            if (c.changedOutside)
+                changeOutside();
+            std::thread worker([&] { read->Run(); });
+            if (c.edit == Edit::During)
+                edit();
+            worker.join();
+            if (c.savedMeanwhile) {
+                ASSERT_TRUE(settings->Save());
+            }
+            EXPECT_TRUE(m_drive->EndRead(*read));
+        }
+
+        const bool edited = c.edit != Edit::None;
+        const std::shared_ptr<Config> shown = m_drive->GetConfig();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown == settings, edited);
+        EXPECT_EQ(shown->Name(), edited ? "Daily edited" : "Outside");
+        EXPECT_EQ(shown->IsDirty(), edited && !c.savedMeanwhile);
+        EXPECT_TRUE(m_drive->TakeLostSettings().empty());
+        if (!edited)
+            continue;
+        ScopedPrompter prompter({true});
+        EXPECT_TRUE(settings->Save());
+        if (c.changedOutside) {
+            ASSERT_EQ(prompter->shown().size(), 1u);
+            EXPECT_EQ(prompter->shown()[0].text,
+                "log_cfg.set was changed on disk after it was opened. Replace it with these settings?");
+        } else {
+            EXPECT_TRUE(prompter->shown().empty());
+        }
+        const auto written = Config::Open(file);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->Name(), "Daily edited");
+    }
+}
+
+// A write cut off on the card (a card pulled mid-deploy, the program killed)
+// leaves a hidden temporary in its root that nothing else would ever remove:
+// every read of the card clears it. One of a write still running stays.
+TEST_F(DeviceStorageTest, AReadClearsTheTemporariesOfWritesCutOffOnTheCard)
+{
+    WriteCard();
+    const std::string stale = ".log_cfg.set." + std::to_string(vtx::test::EndedProcess()) + "-3.tmp";
+    const std::string live = ".log_cfg.set." + std::to_string(::getpid()) + "-4.tmp";
+    struct Read {
+        const char* what;
+        std::optional<CardRead::Settings> mode;  // none: Refresh
+    };
+    for (const Read& r : {Read{"Refresh", std::nullopt}, Read{"read anew", CardRead::Settings::Anew},
+                          Read{"recheck", CardRead::Settings::Kept}}) {
+        SCOPED_TRACE(r.what);
+        m_tree.File("CARD/" + stale, "half a deploy");
+        m_tree.File("CARD/" + live, "a deploy going on");
+        if (!r.mode) {
+            m_drive->Refresh();
+        } else {
+            const std::shared_ptr<CardRead> read = m_drive->BeginRead(*r.mode);
+            ASSERT_TRUE(read);
+            RunElsewhere(*read);
+            EXPECT_TRUE(m_drive->EndRead(*read));
+        }
+        EXPECT_FALSE(m_tree.Exists("CARD/" + stale));
+        EXPECT_TRUE(m_tree.Exists("CARD/" + live));
+        ASSERT_TRUE(m_drive->GetConfig());
+        EXPECT_EQ(m_drive->GetConfig()->Name(), "Daily");
     }
 }
 

@@ -2,13 +2,16 @@
 #include "shell/explorer/VolumeMonitor.h"
 
 #include "locations/DeviceStorage.h"
+#include "locations/Prompter.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
+#include "ui/MessageBoxPrompter.h"
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
+#include "ModalScript.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
 
@@ -16,7 +19,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
 
@@ -119,12 +124,29 @@ protected:
             std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
             fs::copy_file(first, m_card + leaf);
         }
+        WriteSettings(m_card + "/log_cfg.set", settings);
+    }
+
+    // Settings named name written to path as another program writes them:
+    // a file put in place.
+    static void WriteSettings(const std::string& path, const std::string& name)
+    {
         vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
-        record.Name(settings);
-        ASSERT_TRUE(record.Save(m_card + "/log_cfg.set"));
+        record.Name(name);
+        ASSERT_TRUE(record.Save(path));
     }
 
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
+
+    // The settings editor's name box, while one is shown.
+    QLineEdit* NameBox() const
+    {
+        for (QLineEdit* box : m_form->findChildren<QLineEdit*>(QStringLiteral("txtName"))) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
 
     void ClickEntry(const QString& text)
     {
@@ -278,4 +300,88 @@ TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
     EXPECT_EQ(rows.size(), 20);
     EXPECT_FALSE(rows.contains(QStringLiteral("LOG00001.DAT (First)")));
     EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+}
+
+// The window stays open to input while Refresh reads a card: settings edited
+// before it, typed while it runs, or both, are still on screen and in the
+// record when the read is in, with the row chosen and the editor open (as
+// they are when nothing was edited), and Ctrl+S writes them; where the card's
+// file was changed from outside meanwhile, the save asks before replacing it.
+TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
+{
+    // The model asks through the window's prompter, as the program installs it.
+    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
+    struct Restore {
+        ~Restore() { vtx::Prompter::Install(nullptr); }
+    } restore;
+    struct Case {
+        const char* what;
+        QString before;
+        QString during;
+        bool refreshAgain;
+        bool changedOutside;
+    };
+    const Case cases[] = {
+        {"nothing edited", {}, {}, false, false},
+        {"edited before and typed during", QStringLiteral(" A"), QStringLiteral(" B"), false, false},
+        {"typed during, Refresh pressed again meanwhile", {}, QStringLiteral(" B"), true, false},
+        {"typed during, the card's file changed from outside", {}, QStringLiteral(" B"), false, true},
+    };
+    const std::string file = m_card + "/log_cfg.set";
+    WriteCard(20, "First", "Daily");
+    InsertCard();
+    ClickEntry(DriveName());
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(file, "Daily");
+        Command("refreshLocationButton")->trigger();
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        Click(QStringLiteral("Daily (log_cfg.set)"));
+        ASSERT_TRUE(NameBox());
+        ASSERT_EQ(NameBox()->text(), QStringLiteral("Daily"));
+
+        QTest::keyClicks(NameBox(), c.before);
+        m_gate.HoldAt(10);
+        Command("refreshLocationButton")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_gate.Held(); }));
+        if (c.changedOutside)
+            WriteSettings(file, "Outside");
+        ASSERT_TRUE(NameBox());
+        QTest::keyClicks(NameBox(), c.during);
+        if (c.refreshAgain)
+            Command("refreshLocationButton")->trigger();
+        m_gate.Open();
+        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+
+        const QString name = QStringLiteral("Daily") + c.before + c.during;
+        const bool edited = name != QStringLiteral("Daily");
+        ASSERT_TRUE(m_explorer->CurrentItem());
+        EXPECT_EQ(m_explorer->CurrentItem()->Name(), name);
+        EXPECT_EQ(m_explorer->CurrentItem()->Dirty(), edited);
+        EXPECT_EQ(Rows().value(0), name + QStringLiteral(" (log_cfg.set)"));
+        EXPECT_TRUE(m_lists->items->selectionModel()->isRowSelected(0));
+        ASSERT_TRUE(NameBox());
+        EXPECT_EQ(NameBox()->text(), name);
+        EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
+        if (!edited)
+            continue;
+
+        TallixTest::ModalScript script;
+        if (c.changedOutside)
+            script.Then(TallixTest::ModalScript::Press(QMessageBox::Yes));
+        QTest::keyClick(NameBox(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(script.Done());
+        if (c.changedOutside) {
+            ASSERT_EQ(script.titles, QStringList({"Save Changes..."}));
+            EXPECT_EQ(script.texts.value(0), QStringLiteral("log_cfg.set was changed on disk after it was opened. "
+                                                            "Replace it with these settings?"));
+        } else {
+            EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
+        }
+        EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
+        const auto written = vtx::Config::Open(file);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(QString::fromStdString(written->Name()), name);
+    }
 }
