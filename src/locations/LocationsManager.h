@@ -141,6 +141,10 @@ private:
     bool KeepDamagedFile();
     void AddDefaultFolders();
     void AddAttachedLoggers();
+    // Where the data of a logger without an entry go: the first entry's
+    // location when that is a data folder, else (no entries at all) the
+    // first registered data folder.
+    std::shared_ptr<Location> FallbackDestination() const;
 
     // Persisted: every registered location but the attached loggers, and the
     // default destinations by serial number.
