@@ -238,6 +238,11 @@ std::string LocationsManager::DamageReport() const
     return m_damage.Report(m_file);
 }
 
+std::vector<LocationsDamage::Paragraph> LocationsManager::DamageParagraphs() const
+{
+    return m_damage.Paragraphs(m_file);
+}
+
 void LocationsManager::AddDefaultFolders()
 {
     const std::string documents = MyDocumentsPath();

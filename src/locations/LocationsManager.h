@@ -82,8 +82,10 @@ public:
     const LocationsDamage& Damage() const { return m_damage; }
     const std::vector<std::string>& LostLocations() const { return m_damage.lost; }
     const std::string& DamagedCopy() const { return m_damage.copy; }
-    // The message that tells the user of a damaged registry file.
+    // The message that tells the user of a damaged registry file, whole
+    // and by paragraphs.
     std::string DamageReport() const;
+    std::vector<LocationsDamage::Paragraph> DamageParagraphs() const;
 
     // Makes and registers a location: an SD drive, a settings or data folder,
     // or the attached logger with that device path. Empty for another type
