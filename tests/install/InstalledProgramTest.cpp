@@ -3,6 +3,7 @@
 #include "shell/HelpTopics.h"
 #include "ui/CompanyInfoReader.h"
 
+#include "../support/PlainUser.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,16 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -463,3 +467,76 @@ TEST_F(InstalledProgramTest, StartsWhereNoLockCanBeMadeAndSaysSoOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A lock file the user may only read, as a run under sudo leaves it (root's,
+// when the tests run as root; else the user's own, read-only), still keeps
+// a second start of the plain user's out: it is told that the program runs,
+// and the registry is not touched.
+TEST_F(InstalledProgramTest, ALockFileTheUserMayOnlyReadStillKeepsASecondStartOut)
+{
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
+    const std::optional<vtx::test::PlainUser> user = vtx::test::PlainUser::Get();
+    ASSERT_TRUE(user);
+    const vtx::test::TempTree home;
+    const std::string folder = home.Folder(".local/share/InstalledCompany/Tallix");
+    home.Folder("runtime");
+    // The plain user's home, and an installed program it can run.
+    for (const std::string& reachable : {home.Root(), Prefix()})
+        ASSERT_EQ(::chmod(reachable.c_str(), 0755), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.Root()))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chown(home.Root().c_str(), user->uid, user->gid), 0);
+    const std::string lock = home.File(".local/share/InstalledCompany/Tallix/locations.xml.lock", "");
+    ASSERT_EQ(::chmod(lock.c_str(), vtx::test::PlainUser::TestsRunAsRoot() ? 0644 : 0444), 0);
+    const std::string registry = folder + "/locations.xml";
+
+    const auto asUser = [&](QProcess& tallix) {
+        if (vtx::test::PlainUser::TestsRunAsRoot()) {
+            tallix.setChildProcessModifier([uid = user->uid, gid = user->gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(125);
+            });
+        }
+        Start(tallix, home);
+    };
+    QProcess first;
+    asUser(first);
+    ASSERT_TRUE(first.waitForStarted(30000)) << first.errorString().toStdString();
+    // Past its lock and its registry once it has loaded its driver.
+    bool driverLoaded = false;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
+        if (first.waitForFinished(50))
+            break;
+        driverLoaded = DriverLoaded(first);
+    }
+    ASSERT_TRUE(driverLoaded) << first.readAllStandardError().toStdString();
+    EXPECT_NE(ReadAll("/proc/" + std::to_string(first.processId()) + "/status")
+                  .find("\nUid:\t" + std::to_string(user->uid) + "\t"),
+              std::string::npos);
+    const std::string written = ReadAll(registry);
+    ASSERT_NE(written.find("</boost_serialization>"), std::string::npos);
+
+    QProcess second;
+    asUser(second);
+    QByteArray said;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("Tallix is already running");) {
+        if (second.waitForFinished(50))
+            break;
+        said += second.readAllStandardError();
+    }
+    said += second.readAllStandardError();
+    EXPECT_TRUE(said.contains("Tallix is already running.\n")) << said.toStdString();
+    Stop(second);
+
+    const bool running = first.state() == QProcess::Running;
+    Stop(first);
+    const QByteArray firstSaid = first.readAllStandardError();
+    EXPECT_TRUE(running) << firstSaid.toStdString();
+    EXPECT_FALSE(firstSaid.contains("Another start of Tallix could change")) << firstSaid.toStdString();
+    EXPECT_EQ(ReadAll(registry), written);
+}
+
+} // namespace
+
