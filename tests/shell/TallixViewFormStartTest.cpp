@@ -7,12 +7,14 @@
 #include "locations/LocationsManager.h"
 
 #include "ModalScript.h"
+#include "PostedEvents.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -159,10 +161,12 @@ TEST_F(TallixViewFormStartTest, ADamagedRegistryIsToldOnceWithTheLocationsLostAn
     EXPECT_TRUE(form->close());
     form.reset();
 
-    // The next start reads the file written then, whole, and has nothing to tell.
+    // The next start reads the file written then, whole, and has nothing to
+    // tell: a box would be on its way once the window is shown.
     form = Start();
-    QTest::qWait(200);
+    ASSERT_TRUE(TallixTest::PostedEventsHandled());
     EXPECT_EQ(script.titles.size(), 1);
+    EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(Entries(*form), (QStringList{"Data File Folders/one", "Data File Folders/three"}));
 }
 
