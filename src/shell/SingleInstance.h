@@ -29,7 +29,7 @@ public:
     enum class Start {
         First,          // this program runs; later starts hand over to it
         HandedOver,     // another one runs on this display and was asked to come to the front
-        AlreadyRunning, // another one runs, on another display or out of reach
+        AlreadyRunning, // another one runs: on another display, of another user, or out of reach
         Unguarded,      // no lock can be made: this program runs, and another start could too
     };
 

@@ -112,6 +112,32 @@ protected:
         return ReadAll("/proc/" + std::to_string(tallix.processId()) + "/maps").find(driver) != std::string::npos;
     }
 
+    // Waits until the running program has loaded its driver, which it does
+    // past its lock and its registry; false when it ended first or took too long.
+    bool WaitForDriver(QProcess& tallix) const
+    {
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+            if (DriverLoaded(tallix))
+                return true;
+            if (tallix.waitForFinished(50))
+                return false;
+        }
+        return false;
+    }
+
+    // What the program writes on its standard error until it has written
+    // text, has ended, or took too long.
+    static QByteArray SaidUntil(QProcess& tallix, const char* text)
+    {
+        QByteArray said;
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains(text);) {
+            if (tallix.waitForFinished(50))
+                break;
+            said += tallix.readAllStandardError();
+        }
+        return said + tallix.readAllStandardError();
+    }
+
     static void Stop(QProcess& tallix)
     {
         tallix.terminate();
@@ -391,13 +417,7 @@ TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOne
     // box that waits for the user and on its terminal.
     QProcess elsewhere;
     Start(elsewhere, home, "runtime-elsewhere", QStringLiteral("minimal"));
-    QByteArray said;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("Tallix is already running");) {
-        if (elsewhere.waitForFinished(50))
-            break;
-        said += elsewhere.readAllStandardError();
-    }
-    said += elsewhere.readAllStandardError();
+    const QByteArray said = SaidUntil(elsewhere, "Tallix is already running");
     EXPECT_TRUE(said.contains("Tallix is already running on display offscreen.\n")) << said.toStdString();
     untouched();
     Stop(elsewhere);
@@ -410,12 +430,7 @@ TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOne
     QProcess next;
     Start(next, home);
     ASSERT_TRUE(next.waitForStarted(30000));
-    bool driverLoaded = false;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
-        if (next.waitForFinished(50))
-            break;
-        driverLoaded = DriverLoaded(next);
-    }
+    const bool driverLoaded = WaitForDriver(next);
     const bool running = next.state() == QProcess::Running;
     QProcess again;
     Start(again, home);
@@ -444,19 +459,9 @@ TEST_F(InstalledProgramTest, StartsWhereNoLockCanBeMadeAndSaysSoOnce)
     QProcess tallix;
     Start(tallix, home);
     ASSERT_TRUE(tallix.waitForStarted(30000)) << tallix.errorString().toStdString();
-    bool driverLoaded = false;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
-        if (tallix.waitForFinished(50))
-            break;
-        driverLoaded = DriverLoaded(tallix);
-    }
+    const bool driverLoaded = WaitForDriver(tallix);
     // The message follows the window onto the screen.
-    QByteArray said;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("this one runs.");) {
-        if (tallix.waitForFinished(50))
-            break;
-        said += tallix.readAllStandardError();
-    }
+    QByteArray said = SaidUntil(tallix, "this one runs.");
     const bool running = tallix.state() == QProcess::Running;
     Stop(tallix);
     said += tallix.readAllStandardError();
@@ -504,14 +509,7 @@ TEST_F(InstalledProgramTest, ALockFileTheUserMayOnlyReadStillKeepsASecondStartOu
     QProcess first;
     asUser(first);
     ASSERT_TRUE(first.waitForStarted(30000)) << first.errorString().toStdString();
-    // Past its lock and its registry once it has loaded its driver.
-    bool driverLoaded = false;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
-        if (first.waitForFinished(50))
-            break;
-        driverLoaded = DriverLoaded(first);
-    }
-    ASSERT_TRUE(driverLoaded) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitForDriver(first)) << first.readAllStandardError().toStdString();
     EXPECT_NE(ReadAll("/proc/" + std::to_string(first.processId()) + "/status")
                   .find("\nUid:\t" + std::to_string(user->uid) + "\t"),
               std::string::npos);
@@ -520,13 +518,7 @@ TEST_F(InstalledProgramTest, ALockFileTheUserMayOnlyReadStillKeepsASecondStartOu
 
     QProcess second;
     asUser(second);
-    QByteArray said;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("Tallix is already running");) {
-        if (second.waitForFinished(50))
-            break;
-        said += second.readAllStandardError();
-    }
-    said += second.readAllStandardError();
+    const QByteArray said = SaidUntil(second, "Tallix is already running");
     EXPECT_TRUE(said.contains("Tallix is already running.\n")) << said.toStdString();
     Stop(second);
 

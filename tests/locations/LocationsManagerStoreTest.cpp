@@ -85,6 +85,19 @@ bool FitsItsClass(const Location& location)
     }
 }
 
+// The default destinations as a sound text holds them: serial number and
+// object id of the location.
+std::map<std::string, std::string> DefaultsIn(const std::string& text)
+{
+    std::map<std::string, std::string> found;
+    for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
+        const std::size_t key = at + 7;
+        const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
+        found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
+    }
+    return found;
+}
+
 // Runs each test in an empty home: documents, data folder and registry are new.
 class LocationsManagerStoreTest : public ::testing::Test {
 protected:
@@ -584,17 +597,7 @@ TEST_F(LocationsManagerStoreTest, NoOneByteChangeOfTheFramingCostsAnEntry)
     const std::size_t firstEntry = whole.find("<item ");
     const std::size_t listEnd = whole.find("</locations>");
     ASSERT_GT(firstEntry, 300u);
-    // The default destinations as a sound text holds them: serial number and object id.
-    const auto destinations = [](const std::string& text) {
-        std::map<std::string, std::string> found;
-        for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
-            const std::size_t key = at + 7;
-            const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
-            found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
-        }
-        return found;
-    };
-    const std::map<std::string, std::string> defaults = destinations(whole);
+    const std::map<std::string, std::string> defaults = DefaultsIn(whole);
     ASSERT_EQ(defaults.size(), 2u);
     const std::map<std::string, std::string> locationOf{{"000000000007", "two"}, {"123456789012", "Tank"}};
     // Serial numbers and references are the destinations' own data, not framing.
@@ -628,7 +631,7 @@ TEST_F(LocationsManagerStoreTest, NoOneByteChangeOfTheFramingCostsAnEntry)
                 continue;
             }
             ASSERT_EQ(check.sound.substr(0, listEnd), whole.substr(0, listEnd)) << trace;
-            const std::map<std::string, std::string> kept = destinations(check.sound);
+            const std::map<std::string, std::string> kept = DefaultsIn(check.sound);
             for (const auto& [key, reference] : defaults) {
                 if (kept.count(key) != 0 && kept.at(key) == reference)
                     continue;
@@ -762,17 +765,7 @@ TEST_F(LocationsManagerStoreTest, AFileCutAmongItsDefaultsNamesEveryDefaultItLos
     const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
     const std::size_t defaults = whole.find("<defaultDataLogLocations");
     ASSERT_NE(defaults, std::string::npos);
-    // Serial number and object reference of each default a text holds whole.
-    const auto destinations = [](const std::string& text) {
-        std::map<std::string, std::string> found;
-        for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
-            const std::size_t key = at + 7;
-            const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
-            found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
-        }
-        return found;
-    };
-    const std::map<std::string, std::string> written = destinations(whole);
+    const std::map<std::string, std::string> written = DefaultsIn(whole);
     ASSERT_EQ(written.size(), locationOf.size());
 
     std::set<std::size_t> lostCounts;
@@ -781,7 +774,7 @@ TEST_F(LocationsManagerStoreTest, AFileCutAmongItsDefaultsNamesEveryDefaultItLos
         const LocationsFileCheck::Result check = LocationsFileCheck::Check(whole.substr(0, cut));
         ASSERT_TRUE(check.lost.empty()) << trace;
         ASSERT_EQ(check.sound.substr(0, defaults), whole.substr(0, defaults)) << trace;
-        const std::map<std::string, std::string> kept = destinations(check.sound);
+        const std::map<std::string, std::string> kept = DefaultsIn(check.sound);
         // Cut before the count of them: all are lost, and that is said.
         if (check.destinationsCut) {
             ASSERT_TRUE(kept.empty() && check.lostDestinations.empty() && check.unreadDestinations == 0) << trace;
