@@ -1,6 +1,7 @@
 #include "locations/LocationsFileCheck.h"
 
 #include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
 #include "locations/XmlText.h"
 
@@ -23,6 +24,10 @@ namespace vtx {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// More items than any registry file holds: the archive writes none in
+// fewer bytes than this.
+constexpr std::int32_t MostItems = static_cast<std::int32_t>(LocationsManager::MaxFileBytes / 64);
 
 // The archive's class ids of the two kinds of location: they are registered
 // before anything else is written, after the registry's own class 0.
@@ -567,7 +572,8 @@ private:
         }
         if (count != items)
             m_whole = false;
-        if (!count)
+        // A count no registry file could hold was damaged itself.
+        if (!count || *count > MostItems)
             return std::nullopt;
         // A list read whole to its end tag whose count differs has a damaged count.
         if ((ended && !damage) || *count <= items)

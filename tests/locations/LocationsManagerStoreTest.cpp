@@ -484,6 +484,13 @@ TEST_F(LocationsManagerStoreTest, ADamagedEntryCostsOnlyItselfAndEveryDamagedFil
         // says were written after it are named by their places.
         {"cut inside the fourth entry", whole.substr(0, whole.find("two</path>")), {"card", "Logger cfg", "one"},
             {"two", "location 5", "location 6", "location 7"}},
+        // No registry file holds two thousand million entries: that count is damaged too.
+        {"cut inside the fourth entry, its count beyond any registry",
+            [&] {
+                const std::string text = changed("<locations", "<count>7</count>", "<count>2000000000</count>");
+                return text.substr(0, text.find("two</path>"));
+            }(),
+            {"card", "Logger cfg", "one"}, {"two"}},
         {"no archive at all", "<html>not a registry</html>", defaults, {}},
         {"empty", "", defaults, {}},
     };
