@@ -12,18 +12,26 @@ using vtx::SimulatedLogger;
 
 namespace {
 
+void PrintUsage(std::ostream& out)
+{
+    out << "usage: tallix-simlogger [--dir FOLDER] COMMAND\n"
+           "       tallix-simlogger --help\n"
+           "  list                         every logger of the folder\n"
+           "  show NAME                    one logger's definition\n"
+           "  create NAME PRODUCT-ID [SERIAL]  a new attached logger\n"
+           "  attach NAME | detach NAME    plug a logger in or out\n"
+           "  remove NAME                  delete a logger and its memory\n"
+           "  set NAME KEY VALUE           change one key of a definition: product-id, serial,\n"
+           "                               unique-id, firmware, fpga, clock-offset, attached,\n"
+           "                               fail (e.g. \"readmem getconfig:170\"), unterminated (e.g. \"298\")\n"
+           "PRODUCT-ID is the logger's model: 238 or 239 for the USB logger (ZT-USB-2440-QRT),\n"
+           "250, 251 or 252 for the SD-card loggers (ZT-QRT-7725, ZT-QRT-7727, ZT-QRT-7729).\n"
+           "FOLDER defaults to $" << SimulatedLogger::StateFolderVariable << ".\n";
+}
+
 int Usage()
 {
-    std::cerr << "usage: tallix-simlogger [--dir FOLDER] COMMAND\n"
-                 "  list                         every logger of the folder\n"
-                 "  show NAME                    one logger's definition\n"
-                 "  create NAME PRODUCT-ID [SERIAL]  a new attached logger\n"
-                 "  attach NAME | detach NAME    plug a logger in or out\n"
-                 "  remove NAME                  delete a logger and its memory\n"
-                 "  set NAME KEY VALUE           change one key of a definition: product-id, serial,\n"
-                 "                               unique-id, firmware, fpga, clock-offset, attached,\n"
-                 "                               fail (e.g. \"readmem getconfig:170\"), unterminated (e.g. \"298\")\n"
-                 "FOLDER defaults to $" << SimulatedLogger::StateFolderVariable << ".\n";
+    PrintUsage(std::cerr);
     return 2;
 }
 
@@ -50,6 +58,10 @@ int main(int argc, char** argv)
     }
     if (args.empty())
         return Usage();
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(std::cout);
+        return 0;
+    }
     if (folder.empty())
         return Fail(std::string("no state folder: use --dir or set ") + SimulatedLogger::StateFolderVariable);
     const std::string& command = args[0];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,31 @@ struct LocationsDamage {
         bool kept = false;
     };
 
+    // A paragraph of the message: its opening text and the entries it
+    // lists, one a line, that a short form of the message may cut.
+    struct Paragraph {
+        std::string head;
+        std::vector<std::string> entries;
+    };
+
     // The locations that could not be read, by name or by place ("location N").
     std::vector<std::string> lost;
     // The locations listed more than once, each now kept once.
     std::vector<std::string> duplicates;
     std::vector<Destination> destinations;
+    // Default destinations of which nothing could be read, not even the logger.
+    std::size_t unreadDestinations = 0;
+    // The file ends before its default destinations: any it held are lost.
+    bool destinationsCut = false;
+    // Where the data of a logger without a default destination go now; empty when nowhere.
+    std::string fallback;
     // Where the damaged file is kept; empty when it could not be kept.
     std::string copy;
 
-    // The message for the registry file at path.
+    // The message for the registry file at path, paragraph by paragraph.
+    std::vector<Paragraph> Paragraphs(const std::string& path) const;
+    // The whole message: each paragraph's head and entries one a line, a
+    // blank line between paragraphs.
     std::string Report(const std::string& path) const;
 };
 

@@ -1,6 +1,7 @@
 #include "locations/LocationsFileCheck.h"
 
 #include "locations/LocationType.h"
+#include "locations/LocationsManager.h"
 #include "locations/PathBuilder.h"
 #include "locations/XmlText.h"
 
@@ -23,6 +24,10 @@ namespace vtx {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// More items than any registry file holds: the archive writes none in
+// fewer bytes than this.
+constexpr std::int32_t MostItems = static_cast<std::int32_t>(LocationsManager::MaxFileBytes / 64);
 
 // The archive's class ids of the two kinds of location: they are registered
 // before anything else is written, after the registry's own class 0.
@@ -213,12 +218,16 @@ std::vector<std::size_t> TagsAt(std::string_view text, std::string_view name)
 
 // How many items a damaged stretch of a list held: the middle one of the
 // counts of the elements that each item holds once, so that an element that
-// the damage broke or made does not change it.
-std::size_t ItemsHeld(std::string_view stretch, std::initializer_list<std::string_view> elements)
+// the damage broke or made does not change it. Where the file was cut short
+// in the stretch, its last item lost the elements after the cut and made
+// none: the most of them tell it.
+std::size_t ItemsHeld(std::string_view stretch, std::initializer_list<std::string_view> elements, bool cut)
 {
     std::vector<std::size_t> counts;
     for (const std::string_view element : elements)
         counts.push_back(TagsAt(stretch, element).size());
+    if (cut)
+        return *std::max_element(counts.begin(), counts.end());
     std::nth_element(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2), counts.end());
     return counts[counts.size() / 2];
 }
@@ -353,12 +362,16 @@ public:
         if (m_text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
             m_pos = ByteOrderMark.size();
         const std::size_t start = m_pos;
-        const bool opened = Prolog() && Open("LocationsManager") && Open("locations");
-        List(
+        m_registry = Prolog() && Open("LocationsManager");
+        const bool opened = m_registry && Open("locations");
+        const std::int32_t unread = List(
             start, opened, "locations",
             [this] { return AtDestination(); },
             [this] { return Location(); },
-            [this](std::string_view stretch) { return LostLocations(stretch); });
+            [this](std::string_view stretch, bool cut) { return LostLocations(stretch, cut); }).value_or(0);
+        // Nothing of them is left to name them by but their place.
+        for (std::int32_t i = 0; i < unread; ++i)
+            m_lost.push_back({"location " + std::to_string(m_entries.size() + m_lost.size() + 1), std::nullopt});
         Defaults();
         if (!Close("LocationsManager") || !Close("boost_serialization"))
             m_whole = false;
@@ -367,6 +380,8 @@ public:
         result.sound = Written(result);
         for (const LostEntry& lost : m_lost)
             result.lost.push_back(lost.name);
+        result.unreadDestinations = m_unreadDefaults;
+        result.destinationsCut = m_defaultsCut;
         result.whole = m_whole;
         return result;
     }
@@ -505,9 +520,16 @@ private:
     // not opened whole, the items are read from the first one after start:
     // the framing around them is the archive's own and always the same, and
     // they stand without it. Where item() cannot read one whole, the text up
-    // to the next item goes to damaged(), which answers how many it held.
+    // to the next item goes to damaged(), which answers how many it held;
+    // it is told whether the text ends there (the file was cut short).
+    //
+    // Answers how many items the collection's count says were written
+    // beyond those read whole or told in the damage (where the list did not
+    // end as written, they could not be read at all), or nothing when the
+    // count could not be read.
     template <class Ends, class Item, class Damaged>
-    void List(std::size_t start, bool opened, std::string_view collection, Ends ends, Item item, Damaged damaged)
+    std::optional<std::int32_t> List(std::size_t start, bool opened, std::string_view collection, Ends ends,
+        Item item, Damaged damaged)
     {
         std::optional<std::int32_t> count;
         if (opened) {
@@ -518,6 +540,8 @@ private:
             SeekItem();
         }
         std::int32_t items = 0;
+        bool ended = false;
+        bool damage = false;
         while (true) {
             SkipSpace();
             if (m_pos >= m_text.size()) {
@@ -525,8 +549,10 @@ private:
                 break;
             }
             const std::size_t at = m_pos;
-            if (Close(collection))
+            if (Close(collection)) {
+                ended = true;
                 break;
+            }
             m_pos = at;
             if (AtItem()) {
                 if (ends()) {
@@ -539,12 +565,20 @@ private:
                 }
             }
             m_whole = false;
+            damage = true;
             m_pos = at;
             Resync(collection);
-            items += damaged(m_text.substr(at, m_pos - at));
+            items += damaged(m_text.substr(at, m_pos - at), m_pos >= m_text.size());
         }
         if (count != items)
             m_whole = false;
+        // A count no registry file could hold was damaged itself.
+        if (!count || *count > MostItems)
+            return std::nullopt;
+        // A list read whole to its end tag whose count differs has a damaged count.
+        if ((ended && !damage) || *count <= items)
+            return 0;
+        return *count - items;
     }
     bool AtItem() const
     {
@@ -686,9 +720,9 @@ private:
     // A stretch of the list that is not a whole entry: the locations it
     // held, as far as they can be told by their elements. Text without any
     // is stray damage and holds none.
-    std::int32_t LostLocations(std::string_view stretch)
+    std::int32_t LostLocations(std::string_view stretch, bool cut)
     {
-        const std::size_t count = ItemsHeld(stretch, {"Location", "name", "path", "locType", "description"});
+        const std::size_t count = ItemsHeld(stretch, {"Location", "name", "path", "locType", "description"}, cut);
         if (count == 0)
             return 0;
         m_nextId.reset();
@@ -725,11 +759,17 @@ private:
     {
         const std::size_t start = m_pos;
         const bool opened = Open("defaultDataLogLocations");
-        List(
+        const std::optional<std::int32_t> unread = List(
             start, opened, "defaultDataLogLocations",
             [] { return false; },
             [this] { return Destination(); },
-            [this](std::string_view stretch) { return LostDestinations(stretch); });
+            [this](std::string_view stretch, bool cut) { return LostDestinations(stretch, cut); });
+        m_unreadDefaults += static_cast<std::size_t>(unread.value_or(0));
+        // A registry cut short before the count of its defaults, with none
+        // of them found: no tag after them is left.
+        const auto ends = [&](std::string_view tag) { return m_text.find(tag, start) == std::string_view::npos; };
+        m_defaultsCut = m_registry && !unread && m_defaults.empty() && m_lostDefaults.empty() &&
+            m_unreadDefaults == 0 && ends("</defaultDataLogLocations") && ends("</LocationsManager");
     }
     bool Destination()
     {
@@ -751,10 +791,10 @@ private:
     }
     // A stretch of the default destinations that is not a whole one. One
     // whose serial number and location can still be read is kept; of the
-    // others, what can be read.
-    std::int32_t LostDestinations(std::string_view stretch)
+    // others, what can be read, and one of which nothing can is counted.
+    std::int32_t LostDestinations(std::string_view stretch, bool cut)
     {
-        const std::size_t count = ItemsHeld(stretch, {"first", "second", "px"});
+        const std::size_t count = ItemsHeld(stretch, {"first", "second", "px"}, cut);
         if (count == 0)
             return 0;
         const std::vector<std::optional<std::string>> keys = ElementTexts(stretch, "first");
@@ -771,8 +811,10 @@ private:
                     number == static_cast<std::uint32_t>(DeviceStorageClass))
                     drive = number == static_cast<std::uint32_t>(DeviceStorageClass);
                 m_defaults.push_back({XmlText::Escaped(*key), *key, drive, *target, true});
-            } else {
+            } else if (key || target) {
                 m_lostDefaults.push_back({key.value_or(std::string()), target});
+            } else {
+                ++m_unreadDefaults;
             }
         }
         return static_cast<std::int32_t>(count);
@@ -908,6 +950,11 @@ private:
     std::vector<Default> m_defaults;
     std::vector<LostEntry> m_lost;
     std::vector<LostDefault> m_lostDefaults;
+    // The text opens a registry.
+    bool m_registry = false;
+    // Default destinations written but not found at all.
+    std::size_t m_unreadDefaults = 0;
+    bool m_defaultsCut = false;
 };
 
 } // namespace

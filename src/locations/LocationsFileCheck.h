@@ -47,6 +47,13 @@ public:
         // Default destinations kept although the id of their location was
         // damaged: it was told by the ids around it.
         std::vector<Destination> mendedDestinations;
+        // Default destinations of which nothing could be read, not even the
+        // logger: found in the damage, or written, as the file's count
+        // says, beyond the ones found where the list was cut short or damaged.
+        std::size_t unreadDestinations = 0;
+        // The file ends before the count of its default destinations: any
+        // it held are lost, and how many cannot be told.
+        bool destinationsCut = false;
         // Nothing was wrong: the text was read whole.
         bool whole = false;
     };

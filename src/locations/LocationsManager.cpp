@@ -140,6 +140,10 @@ bool LocationsManager::Restore(const std::string& file)
         if (const std::shared_ptr<Location> now = DefaultDataLogDestination(destination.key))
             destination.now = now->Location::Name();
     }
+    if (m_damage.unreadDestinations > 0 || m_damage.destinationsCut) {
+        if (const std::shared_ptr<Location> now = FallbackDestination())
+            m_damage.fallback = now->Location::Name();
+    }
     if (named) {
         m_file = path;
         if (m_damaged || defaults)
@@ -162,6 +166,8 @@ bool LocationsManager::ReadFile(const std::string& path)
         m_damage.destinations.push_back({lost.key, lost.location, {}, false});
     for (const LocationsFileCheck::Destination& kept : check.mendedDestinations)
         m_damage.destinations.push_back({kept.key, kept.location, kept.location, true});
+    m_damage.unreadDestinations = check.unreadDestinations;
+    m_damage.destinationsCut = check.destinationsCut;
     if (check.sound.empty())
         return check.whole;
     std::istringstream stream(check.sound);
@@ -230,6 +236,11 @@ bool LocationsManager::KeepDamagedFile()
 std::string LocationsManager::DamageReport() const
 {
     return m_damage.Report(m_file);
+}
+
+std::vector<LocationsDamage::Paragraph> LocationsManager::DamageParagraphs() const
+{
+    return m_damage.Paragraphs(m_file);
 }
 
 void LocationsManager::AddDefaultFolders()
@@ -405,6 +416,11 @@ std::shared_ptr<Location> LocationsManager::DefaultDataLogDestination(const std:
 {
     if (const auto found = defaultDataLogLocations.find(key); found != defaultDataLogLocations.end())
         return found->second;
+    return FallbackDestination();
+}
+
+std::shared_ptr<Location> LocationsManager::FallbackDestination() const
+{
     if (!defaultDataLogLocations.empty()) {
         const std::shared_ptr<Location>& first = defaultDataLogLocations.begin()->second;
         return first && first->Type() == DATA_FOLDER ? first : nullptr;

@@ -82,8 +82,10 @@ public:
     const LocationsDamage& Damage() const { return m_damage; }
     const std::vector<std::string>& LostLocations() const { return m_damage.lost; }
     const std::string& DamagedCopy() const { return m_damage.copy; }
-    // The message that tells the user of a damaged registry file.
+    // The message that tells the user of a damaged registry file, whole
+    // and by paragraphs.
     std::string DamageReport() const;
+    std::vector<LocationsDamage::Paragraph> DamageParagraphs() const;
 
     // Makes and registers a location: an SD drive, a settings or data folder,
     // or the attached logger with that device path. Empty for another type
@@ -141,6 +143,10 @@ private:
     bool KeepDamagedFile();
     void AddDefaultFolders();
     void AddAttachedLoggers();
+    // Where the data of a logger without an entry go: the first entry's
+    // location when that is a data folder, else (no entries at all) the
+    // first registered data folder.
+    std::shared_ptr<Location> FallbackDestination() const;
 
     // Persisted: every registered location but the attached loggers, and the
     // default destinations by serial number.

@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/PathText.h"
 
 #include <cerrno>
 #include <system_error>
@@ -35,17 +36,72 @@ FileLock::~FileLock()
     ::close(m_fd);
 }
 
+int FileLock::Open()
+{
+    // Close-on-exec: a program this one starts must not keep the lock alive
+    // after this one has ended.
+    constexpr int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    m_writable = true;
+    int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd >= 0)
+        return fd;
+    const int refused = errno;
+    if (refused == EACCES || refused == EPERM || refused == EROFS) {
+        fd = ::open(m_path.c_str(), O_RDONLY | flags);
+        if (fd >= 0) {
+            m_writable = false;
+            return fd;
+        }
+        if (errno == EACCES)
+            return Replace(refused);
+    }
+    m_error = SystemText(refused);
+    return -1;
+}
+
+int FileLock::Replace(int error)
+{
+    m_error = SystemText(error);
+    if (::geteuid() == 0)
+        return -1;
+    const std::string folder = PathText::Parent(m_path);
+    FileDescriptor gate(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat own {};
+    if (gate.get() < 0 || ::fstat(gate.get(), &own) != 0 || own.st_uid != ::geteuid())
+        return -1;
+    // Held for the few calls that put the new file in place; a start that
+    // waits for it then opens that file.
+    int gated;
+    do
+        gated = ::flock(gate.get(), LOCK_EX);
+    while (gated != 0 && errno == EINTR);
+    if (gated != 0)
+        return -1;
+    // Another start may have put it in place just before.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd >= 0)
+        return fd;
+    struct stat left {};
+    if (errno != EACCES || ::lstat(m_path.c_str(), &left) != 0 || !S_ISREG(left.st_mode) || left.st_uid != 0)
+        return -1;
+    std::string fresh = m_path + ".XXXXXX";
+    FileDescriptor made(::mkostemp(fresh.data(), O_CLOEXEC));
+    if (made.get() < 0)
+        return -1;
+    if (::rename(fresh.c_str(), m_path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return -1;
+    }
+    return made.release();
+}
+
 FileLock::Result FileLock::Take()
 {
     if (m_fd >= 0)
         return Result::Taken;
-    // Close-on-exec: a program this one starts must not keep the lock alive
-    // after this one has ended.
-    FileDescriptor fd(::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
-    if (fd.get() < 0) {
-        m_error = SystemText(errno);
+    FileDescriptor fd(Open());
+    if (fd.get() < 0)
         return Result::Failed;
-    }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
         m_error = SystemText(errno);
@@ -76,6 +132,10 @@ bool FileLock::Write(const std::string& note)
 {
     if (m_fd < 0) {
         m_error = "the lock is not held";
+        return false;
+    }
+    if (!m_writable) {
+        m_error = "the lock file can only be read";
         return false;
     }
     if (::ftruncate(m_fd, 0) != 0) {

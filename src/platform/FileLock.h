@@ -29,7 +29,18 @@ public:
 
     // Makes the file (only the user may read and write it) when it is
     // missing and takes the lock without waiting.
+    //
+    // A file this user may read but not write (one another user made) is
+    // locked all the same: the lock needs no writing. One this user may not
+    // even read, that root left in a folder of this user's own (a run under
+    // sudo), is replaced by a file of this user's; starts that meet it at
+    // the same time take turns by a lock on the folder, so that all of them
+    // end up at the one new file. (A program that root runs on this
+    // registry at that moment keeps the old file's lock to itself.)
     Result Take();
+    // Whether the last Take opened the file for writing: a holder that
+    // could not writes no note, and no holder of this user ever will.
+    bool Writable() const { return m_writable; }
     // Replaces the note while this object holds the lock; false when it
     // does not, or when the note could not be written whole.
     bool Write(const std::string& note);
@@ -43,8 +54,16 @@ public:
     static constexpr std::size_t MaxNoteBytes = 4096;
 
 private:
+    // The file opened for the lock, or -1 (Error says why).
+    int Open();
+    // Puts a new file of this user's in the place of one that root left in
+    // this user's folder; -1 when it is not that, or cannot be done, and
+    // then error stays the reason the file could not be opened.
+    int Replace(int error);
+
     std::string m_path;
     int m_fd = -1;
+    bool m_writable = true;
     std::string m_error;
 };
 

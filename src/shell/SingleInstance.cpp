@@ -11,13 +11,16 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace Tallix {
 
@@ -64,6 +67,50 @@ bool Alive(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether the process at the other end of a local socket runs as this
+// program's user (as the kernel tells, not the peer).
+bool SameUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+        peer.uid == ::geteuid();
+}
+
+// An X11 display name, "[host]:number[.screen]", as the display it names:
+// its host (empty for this machine's own socket, which "unix" names as
+// well) and number. The screen does not change the display. Nothing for a
+// name of another kind.
+std::optional<std::pair<QString, int>> X11Display(const QString& name)
+{
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    QString host = name.left(colon);
+    const QStringList parts = name.mid(colon + 1).split(u'.');
+    const auto digits = [](const QString& text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // "host::N" is a DECnet address, not one of these.
+    if (parts.size() > 2 || !std::all_of(parts.begin(), parts.end(), digits) || host.endsWith(u':'))
+        return std::nullopt;
+    bool number = false;
+    const int display = parts[0].toInt(&number);
+    if (!number)
+        return std::nullopt;
+    if (host == QLatin1String("unix"))
+        host.clear();
+    return std::pair{host.toLower(), display};
+}
+
+// Two names of one display: X11's may be written several ways for one.
+bool SameDisplay(const QString& a, const QString& b)
+{
+    const auto x = X11Display(a);
+    const auto y = X11Display(b);
+    return x && y ? *x == *y : a == b;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(std::string lockFile, const QString& display, QObject* parent)
@@ -73,9 +120,13 @@ SingleInstance::SingleInstance(std::string lockFile, const QString& display, QOb
 {
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+            // Any local user can reach the socket (its name is listed for
+            // all to see); only this user's starts bring the window forward.
+            const bool handOver = SameUser(*socket);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             socket->disconnectFromServer();
-            emit Activate();
+            if (handOver)
+                emit Activate();
         }
     });
 }
@@ -109,7 +160,7 @@ SingleInstance::Start SingleInstance::Claim(int waitMs)
             Listen();
             const Holder self{QCoreApplication::applicationPid(), host, m_display, m_server.serverName()};
             if (!m_lock.Write(self.Text().toStdString()))
-                qWarning("Cannot write %s: %s; a later start cannot tell where this one runs",
+                qWarning("Cannot write %s: %s; later starts are kept out but cannot bring this one to the front",
                          m_lock.Path().c_str(), m_lock.Error().c_str());
             return Start::First;
         }
@@ -125,12 +176,20 @@ SingleInstance::Start SingleInstance::Claim(int waitMs)
             m_runningDisplay = holder->host == host ? holder->display
                                                     : QStringLiteral("%1 of %2").arg(holder->display, holder->host);
             // Its window would come to the front where this user does not look.
-            if (holder->host != host || holder->display != m_display)
+            if (holder->host != host || !SameDisplay(holder->display, m_display))
                 return Start::AlreadyRunning;
-            if (HandOver(holder->socketName, static_cast<int>(deadline.remainingTime())))
+            switch (HandOver(holder->socketName, static_cast<int>(deadline.remainingTime()))) {
+            case Answer::Accepted:
                 return Start::HandedOver;
+            case Answer::Refused:
+                return Start::AlreadyRunning;
+            case Answer::Unreachable:
+                break;
+            }
         }
-        if (deadline.hasExpired())
+        // A holder of this user's cannot write a note in a file this user
+        // may only read: none will come.
+        if (!m_lock.Writable() || deadline.hasExpired())
             return Start::AlreadyRunning;
         QThread::msleep(50);
     }
@@ -163,17 +222,20 @@ void SingleInstance::Listen()
                  qPrintable(m_server.errorString()));
 }
 
-bool SingleInstance::HandOver(const QString& socketName, int waitMs) const
+SingleInstance::Answer SingleInstance::HandOver(const QString& socketName, int waitMs) const
 {
     if (socketName.isEmpty())
-        return false;
+        return Answer::Unreachable;
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(socketName);
     if (!socket.waitForConnected(qMax(waitMs, 100)))
-        return false;
+        return Answer::Unreachable;
+    // A program of another user's (root's, on this user's registry) does
+    // not take this user's hand-over.
+    const Answer answer = SameUser(socket) ? Answer::Accepted : Answer::Refused;
     socket.disconnectFromServer();
-    return true;
+    return answer;
 }
 
 } // namespace Tallix

@@ -15,9 +15,10 @@ namespace Tallix {
 // lock, whatever its display or runtime folder. It listens on a local socket
 // and notes in the lock file its process, host, display and socket. A later
 // start on the same display connects and hands over, so that the running
-// program can bring its window to the front; one on another display is told
-// where the program runs. Either way it quits before it reads or writes the
-// registry.
+// program can bring its window to the front; one on another display, or of
+// another user, is told where the program runs. Either way it quits before it
+// reads or writes the registry. Displays are compared as displays: ":0",
+// ":0.0" and "unix:0" name one.
 //
 // The lock is the kernel's and goes with the process that holds it: a lock
 // file left by a program that was killed, or one whose note is empty,
@@ -28,7 +29,7 @@ public:
     enum class Start {
         First,          // this program runs; later starts hand over to it
         HandedOver,     // another one runs on this display and was asked to come to the front
-        AlreadyRunning, // another one runs, on another display or out of reach
+        AlreadyRunning, // another one runs: on another display, of another user, or out of reach
         Unguarded,      // no lock can be made: this program runs, and another start could too
     };
 
@@ -57,8 +58,15 @@ signals:
     void Activate();
 
 private:
+    // How the running program answered a hand-over.
+    enum class Answer {
+        Accepted,   // it comes to the front
+        Refused,    // it runs as another user
+        Unreachable // nobody listens there (yet)
+    };
+
     void Listen();
-    bool HandOver(const QString& socketName, int waitMs) const;
+    Answer HandOver(const QString& socketName, int waitMs) const;
 
     vtx::FileLock m_lock;
     QString m_display;

@@ -267,8 +267,16 @@ void TallixViewForm::Load()
     vtx::LocationsManager& registry = vtx::LocationsManager::instance();
     (void)registry.Restore(RegistryFile);
     if (registry.Damaged()) {
-        QTimer::singleShot(0, this, [this, report = vtx::NetString(registry.DamageReport())] {
-            // The report names every location lost: the box keeps to the screen.
+        // The report names every location lost: the box keeps to the screen,
+        // cutting its lists, and says how many of each it does not show.
+        QList<FittedMessageBox::Paragraph> report;
+        for (const vtx::LocationsDamage::Paragraph& paragraph : registry.DamageParagraphs()) {
+            QStringList entries;
+            for (const std::string& entry : paragraph.entries)
+                entries.append(vtx::NetString(entry));
+            report.append({vtx::NetString(paragraph.head), entries});
+        }
+        QTimer::singleShot(0, this, [this, report] {
             FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Locations Damaged"), report, QMessageBox::Ok,
                                  this);
             box.exec();

@@ -1,10 +1,11 @@
 #include "ui/FittedMessageBox.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStringList>
 #include <QStyle>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -12,8 +13,16 @@ namespace Tallix {
 
 FittedMessageBox::FittedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                                    QWidget* parent)
-    : QMessageBox(icon, title, text, buttons, parent)
+    : FittedMessageBox(icon, title, QList<Paragraph>{{QString(), text.split(QLatin1Char('\n'))}}, buttons, parent)
 {
+}
+
+FittedMessageBox::FittedMessageBox(Icon icon, const QString& title, const QList<Paragraph>& paragraphs,
+                                   StandardButtons buttons, QWidget* parent)
+    : QMessageBox(icon, title, QString(), buttons, parent)
+    , m_paragraphs(paragraphs)
+{
+    setText(Composed(-1));
 }
 
 void FittedMessageBox::showEvent(QShowEvent* event)
@@ -21,6 +30,32 @@ void FittedMessageBox::showEvent(QShowEvent* event)
     // The box takes its size as it is shown; the text is cut to that.
     QMessageBox::showEvent(event);
     Fit();
+}
+
+void FittedMessageBox::resizeEvent(QResizeEvent* event)
+{
+    QMessageBox::resizeEvent(event);
+    // Details opened grow the box downwards.
+    if (isVisible())
+        KeepOnScreen();
+}
+
+QString FittedMessageBox::Composed(qsizetype listed) const
+{
+    QStringList paragraphs;
+    for (const Paragraph& paragraph : m_paragraphs) {
+        QStringList lines;
+        if (!paragraph.head.isEmpty())
+            lines.append(paragraph.head);
+        if (listed < 0 || paragraph.entries.size() <= listed) {
+            lines.append(paragraph.entries);
+        } else {
+            lines.append(paragraph.entries.mid(0, listed));
+            lines.append(QStringLiteral("... and %1 more.").arg(paragraph.entries.size() - listed));
+        }
+        paragraphs.append(lines.join(QLatin1Char('\n')));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 int FittedMessageBox::FrameLimit() const
@@ -33,39 +68,64 @@ void FittedMessageBox::Fit()
 {
     const int limit = FrameLimit();
     // A frame not yet known is taken as a title bar's height.
-    const int frame = std::max(frameGeometry().height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const auto fits = [&] { return height() + frame <= limit; };
+    const auto fits = [&] {
+        const int frame =
+            std::max(frameGeometry().height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        return height() + frame <= limit;
+    };
     if (limit <= 0 || fits())
         return;
-    const QString whole = text();
-    const QStringList lines = whole.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const Paragraph& paragraph : m_paragraphs)
+        longest = std::max(longest, paragraph.entries.size());
+    if (longest == 0)
+        return;
     if (detailedText().isEmpty())
-        setDetailedText(whole);
-    const auto show = [&](qsizetype kept) {
-        QStringList shown = lines.mid(0, kept);
-        shown.append(QStringLiteral("... and %1 more.").arg(lines.size() - kept));
-        setText(shown.join(QLatin1Char('\n')));
-    };
-    // No more lines than the height holds at one line each; then the most
+        setDetailedText(Composed(-1));
+    // Measured with the details open: opening them must not push the
+    // buttons off the screen.
+    ShowDetails(true);
+    // No more entries than the height holds at one line each; then the most
     // that fit, wrapped as they are.
     qsizetype low = 0;
-    qsizetype high = std::min<qsizetype>(lines.size() - 1, limit / std::max(1, fontMetrics().lineSpacing()));
+    qsizetype high = std::min<qsizetype>(longest - 1, limit / std::max(1, fontMetrics().lineSpacing()));
     while (low < high) {
         const qsizetype middle = (low + high + 1) / 2;
-        show(middle);
+        setText(Composed(middle));
         if (fits())
             low = middle;
         else
             high = middle - 1;
     }
-    show(low);
-    // Placed while it was taller: its frame goes back onto the screen.
-    if (const QScreen* shown = screen()) {
-        const QRect available = shown->availableGeometry();
-        const int top = std::clamp(frameGeometry().top(), available.top(),
-                                   std::max(available.top(), available.bottom() + 1 - frameGeometry().height()));
-        move(pos().x(), pos().y() + top - frameGeometry().top());
+    setText(Composed(low));
+    ShowDetails(false);
+    // Placed while it was taller.
+    KeepOnScreen();
+}
+
+void FittedMessageBox::ShowDetails(bool shown)
+{
+    const QTextEdit* details = findChild<QTextEdit*>();
+    if (!details || details->isVisibleTo(this) == shown)
+        return;
+    for (QAbstractButton* button : buttons()) {
+        if (buttonRole(button) == ActionRole && standardButton(button) == NoButton) {
+            button->click();
+            return;
+        }
     }
+}
+
+void FittedMessageBox::KeepOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int top = std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height()));
+    if (top != frame.top())
+        move(pos().x(), pos().y() + top - frame.top());
 }
 
 } // namespace Tallix

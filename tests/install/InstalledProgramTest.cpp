@@ -3,6 +3,7 @@
 #include "shell/HelpTopics.h"
 #include "ui/CompanyInfoReader.h"
 
+#include "../support/PlainUser.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,16 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +110,32 @@ protected:
     {
         const std::string driver = fs::canonical(Prefix("lib/tallix/" + std::string(vtx::KDL::LibraryName))).string();
         return ReadAll("/proc/" + std::to_string(tallix.processId()) + "/maps").find(driver) != std::string::npos;
+    }
+
+    // Waits until the running program has loaded its driver, which it does
+    // past its lock and its registry; false when it ended first or took too long.
+    bool WaitForDriver(QProcess& tallix) const
+    {
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+            if (DriverLoaded(tallix))
+                return true;
+            if (tallix.waitForFinished(50))
+                return false;
+        }
+        return false;
+    }
+
+    // What the program writes on its standard error until it has written
+    // text, has ended, or took too long.
+    static QByteArray SaidUntil(QProcess& tallix, const char* text)
+    {
+        QByteArray said;
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains(text);) {
+            if (tallix.waitForFinished(50))
+                break;
+            said += tallix.readAllStandardError();
+        }
+        return said + tallix.readAllStandardError();
     }
 
     static void Stop(QProcess& tallix)
@@ -387,13 +417,7 @@ TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOne
     // box that waits for the user and on its terminal.
     QProcess elsewhere;
     Start(elsewhere, home, "runtime-elsewhere", QStringLiteral("minimal"));
-    QByteArray said;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("Tallix is already running");) {
-        if (elsewhere.waitForFinished(50))
-            break;
-        said += elsewhere.readAllStandardError();
-    }
-    said += elsewhere.readAllStandardError();
+    const QByteArray said = SaidUntil(elsewhere, "Tallix is already running");
     EXPECT_TRUE(said.contains("Tallix is already running on display offscreen.\n")) << said.toStdString();
     untouched();
     Stop(elsewhere);
@@ -406,12 +430,7 @@ TEST_F(InstalledProgramTest, LaterStartsMeetTheProgramByItsRegistryAndAKilledOne
     QProcess next;
     Start(next, home);
     ASSERT_TRUE(next.waitForStarted(30000));
-    bool driverLoaded = false;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
-        if (next.waitForFinished(50))
-            break;
-        driverLoaded = DriverLoaded(next);
-    }
+    const bool driverLoaded = WaitForDriver(next);
     const bool running = next.state() == QProcess::Running;
     QProcess again;
     Start(again, home);
@@ -440,19 +459,9 @@ TEST_F(InstalledProgramTest, StartsWhereNoLockCanBeMadeAndSaysSoOnce)
     QProcess tallix;
     Start(tallix, home);
     ASSERT_TRUE(tallix.waitForStarted(30000)) << tallix.errorString().toStdString();
-    bool driverLoaded = false;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !driverLoaded;) {
-        if (tallix.waitForFinished(50))
-            break;
-        driverLoaded = DriverLoaded(tallix);
-    }
+    const bool driverLoaded = WaitForDriver(tallix);
     // The message follows the window onto the screen.
-    QByteArray said;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !said.contains("this one runs.");) {
-        if (tallix.waitForFinished(50))
-            break;
-        said += tallix.readAllStandardError();
-    }
+    QByteArray said = SaidUntil(tallix, "this one runs.");
     const bool running = tallix.state() == QProcess::Running;
     Stop(tallix);
     said += tallix.readAllStandardError();
@@ -463,3 +472,63 @@ TEST_F(InstalledProgramTest, StartsWhereNoLockCanBeMadeAndSaysSoOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A lock file the user may only read, as a run under sudo leaves it (root's,
+// when the tests run as root; else the user's own, read-only), still keeps
+// a second start of the plain user's out: it is told that the program runs,
+// and the registry is not touched.
+TEST_F(InstalledProgramTest, ALockFileTheUserMayOnlyReadStillKeepsASecondStartOut)
+{
+    UseCompanyFolder(QStringLiteral("InstalledCompany"));
+    const std::optional<vtx::test::PlainUser> user = vtx::test::PlainUser::Get();
+    ASSERT_TRUE(user);
+    const vtx::test::TempTree home;
+    const std::string folder = home.Folder(".local/share/InstalledCompany/Tallix");
+    home.Folder("runtime");
+    // The plain user's home, and an installed program it can run.
+    for (const std::string& reachable : {home.Root(), Prefix()})
+        ASSERT_EQ(::chmod(reachable.c_str(), 0755), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.Root()))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chown(home.Root().c_str(), user->uid, user->gid), 0);
+    const std::string lock = home.File(".local/share/InstalledCompany/Tallix/locations.xml.lock", "");
+    ASSERT_EQ(::chmod(lock.c_str(), vtx::test::PlainUser::TestsRunAsRoot() ? 0644 : 0444), 0);
+    const std::string registry = folder + "/locations.xml";
+
+    const auto asUser = [&](QProcess& tallix) {
+        if (vtx::test::PlainUser::TestsRunAsRoot()) {
+            tallix.setChildProcessModifier([uid = user->uid, gid = user->gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(125);
+            });
+        }
+        Start(tallix, home);
+    };
+    QProcess first;
+    asUser(first);
+    ASSERT_TRUE(first.waitForStarted(30000)) << first.errorString().toStdString();
+    ASSERT_TRUE(WaitForDriver(first)) << first.readAllStandardError().toStdString();
+    EXPECT_NE(ReadAll("/proc/" + std::to_string(first.processId()) + "/status")
+                  .find("\nUid:\t" + std::to_string(user->uid) + "\t"),
+              std::string::npos);
+    const std::string written = ReadAll(registry);
+    ASSERT_NE(written.find("</boost_serialization>"), std::string::npos);
+
+    QProcess second;
+    asUser(second);
+    const QByteArray said = SaidUntil(second, "Tallix is already running");
+    EXPECT_TRUE(said.contains("Tallix is already running.\n")) << said.toStdString();
+    Stop(second);
+
+    const bool running = first.state() == QProcess::Running;
+    Stop(first);
+    const QByteArray firstSaid = first.readAllStandardError();
+    EXPECT_TRUE(running) << firstSaid.toStdString();
+    EXPECT_FALSE(firstSaid.contains("Another start of Tallix could change")) << firstSaid.toStdString();
+    EXPECT_EQ(ReadAll(registry), written);
+}
+
+} // namespace
+

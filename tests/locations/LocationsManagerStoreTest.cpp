@@ -85,6 +85,19 @@ bool FitsItsClass(const Location& location)
     }
 }
 
+// The default destinations as a sound text holds them: serial number and
+// object id of the location.
+std::map<std::string, std::string> DefaultsIn(const std::string& text)
+{
+    std::map<std::string, std::string> found;
+    for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
+        const std::size_t key = at + 7;
+        const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
+        found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
+    }
+    return found;
+}
+
 // Runs each test in an empty home: documents, data folder and registry are new.
 class LocationsManagerStoreTest : public ::testing::Test {
 protected:
@@ -467,8 +480,17 @@ TEST_F(LocationsManagerStoreTest, ADamagedEntryCostsOnlyItselfAndEveryDamagedFil
         {"a doubled closing tag of the registry",
             body + "</LocationsManager>\n</LocationsManager>\n</boost_serialization>\n", all, {}},
         {"an element after the registry", body + "</LocationsManager>\n<locations>\n</boost_serialization>\n", all, {}},
-        // A file cut short keeps the entries before the cut.
-        {"cut inside the fourth entry", whole.substr(0, whole.find("two</path>")), {"card", "Logger cfg", "one"}, {"two"}},
+        // A file cut short keeps the entries before the cut; those its count
+        // says were written after it are named by their places.
+        {"cut inside the fourth entry", whole.substr(0, whole.find("two</path>")), {"card", "Logger cfg", "one"},
+            {"two", "location 5", "location 6", "location 7"}},
+        // No registry file holds two thousand million entries: that count is damaged too.
+        {"cut inside the fourth entry, its count beyond any registry",
+            [&] {
+                const std::string text = changed("<locations", "<count>7</count>", "<count>2000000000</count>");
+                return text.substr(0, text.find("two</path>"));
+            }(),
+            {"card", "Logger cfg", "one"}, {"two"}},
         {"no archive at all", "<html>not a registry</html>", defaults, {}},
         {"empty", "", defaults, {}},
     };
@@ -582,17 +604,7 @@ TEST_F(LocationsManagerStoreTest, NoOneByteChangeOfTheFramingCostsAnEntry)
     const std::size_t firstEntry = whole.find("<item ");
     const std::size_t listEnd = whole.find("</locations>");
     ASSERT_GT(firstEntry, 300u);
-    // The default destinations as a sound text holds them: serial number and object id.
-    const auto destinations = [](const std::string& text) {
-        std::map<std::string, std::string> found;
-        for (std::size_t at = text.find("<first>"); at != std::string::npos; at = text.find("<first>", at + 1)) {
-            const std::size_t key = at + 7;
-            const std::size_t reference = text.find("object_id_reference=\"", key) + 21;
-            found[text.substr(key, text.find('<', key) - key)] = text.substr(reference, text.find('"', reference) - reference);
-        }
-        return found;
-    };
-    const std::map<std::string, std::string> defaults = destinations(whole);
+    const std::map<std::string, std::string> defaults = DefaultsIn(whole);
     ASSERT_EQ(defaults.size(), 2u);
     const std::map<std::string, std::string> locationOf{{"000000000007", "two"}, {"123456789012", "Tank"}};
     // Serial numbers and references are the destinations' own data, not framing.
@@ -626,7 +638,7 @@ TEST_F(LocationsManagerStoreTest, NoOneByteChangeOfTheFramingCostsAnEntry)
                 continue;
             }
             ASSERT_EQ(check.sound.substr(0, listEnd), whole.substr(0, listEnd)) << trace;
-            const std::map<std::string, std::string> kept = destinations(check.sound);
+            const std::map<std::string, std::string> kept = DefaultsIn(check.sound);
             for (const auto& [key, reference] : defaults) {
                 if (kept.count(key) != 0 && kept.at(key) == reference)
                     continue;
@@ -736,6 +748,116 @@ TEST_F(LocationsManagerStoreTest, TheMessageNamesEveryDefaultDestinationTheDamag
         for (std::string line; std::getline(section, line);)
             lines.push_back(line);
         EXPECT_EQ(lines, damage.lines);
+    }
+}
+
+// A file cut short among its default destinations keeps every location and
+// the defaults written whole before the cut; every other default is named
+// by its logger where that can still be read, and counted where it cannot
+// (the file's count says how many were written). No cut names a default
+// that was kept, or names one twice.
+TEST_F(LocationsManagerStoreTest, AFileCutAmongItsDefaultsNamesEveryDefaultItLost)
+{
+    for (const char* name : {"one", "two", "Data", "Tank"})
+        registry().Add(name, m_home.Folder(name), DATA_FOLDER);
+    const std::map<std::string, std::string> locationOf{
+        {"000000000001", "Data"}, {"222222222222", "two"}, {"555555555555", "one"}, {"987654321098", "Tank"}};
+    for (const auto& [key, name] : locationOf) {
+        for (const auto& location : registry().GetLocations(0)) {
+            if (location->Location::Name() == name)
+                registry().DefaultDataLogDestination(key, location);
+        }
+    }
+    ASSERT_TRUE(registry().Save("locations.xml"));
+    const std::string whole = m_home.Read(".local/share/Veltrix/Tallix/locations.xml");
+    const std::size_t defaults = whole.find("<defaultDataLogLocations");
+    ASSERT_NE(defaults, std::string::npos);
+    const std::map<std::string, std::string> written = DefaultsIn(whole);
+    ASSERT_EQ(written.size(), locationOf.size());
+
+    std::set<std::size_t> lostCounts;
+    for (std::size_t cut = defaults; cut < whole.size(); ++cut) {
+        const std::string trace = "cut at byte " + std::to_string(cut);
+        const LocationsFileCheck::Result check = LocationsFileCheck::Check(whole.substr(0, cut));
+        ASSERT_TRUE(check.lost.empty()) << trace;
+        ASSERT_EQ(check.sound.substr(0, defaults), whole.substr(0, defaults)) << trace;
+        const std::map<std::string, std::string> kept = DefaultsIn(check.sound);
+        // Cut before the count of them: all are lost, and that is said.
+        if (check.destinationsCut) {
+            ASSERT_TRUE(kept.empty() && check.lostDestinations.empty() && check.unreadDestinations == 0) << trace;
+            lostCounts.insert(written.size());
+            continue;
+        }
+        std::size_t lost = 0;
+        std::size_t named = 0;
+        for (const auto& [key, reference] : written) {
+            if (kept.count(key) != 0) {
+                ASSERT_EQ(kept.at(key), reference) << trace << ": " << key;
+                continue;
+            }
+            ++lost;
+            for (const LocationsFileCheck::Destination& destination : check.lostDestinations) {
+                if (destination.key == key) {
+                    ++named;
+                    EXPECT_TRUE(destination.location.empty() || destination.location == locationOf.at(key)) << trace;
+                }
+            }
+        }
+        // Each lost default is named by its logger, by its location alone, or counted.
+        const auto byLocation = static_cast<std::size_t>(std::count_if(check.lostDestinations.begin(),
+            check.lostDestinations.end(), [](const LocationsFileCheck::Destination& d) { return d.key.empty(); }));
+        ASSERT_EQ(named + byLocation, check.lostDestinations.size()) << trace << ": a default kept is named as lost";
+        ASSERT_EQ(named + byLocation + check.unreadDestinations, lost) << trace;
+        lostCounts.insert(lost);
+    }
+    EXPECT_EQ(lostCounts, (std::set<std::size_t>{0, 1, 2, 3, 4}));
+
+    // The message, end to end, for the cuts a user meets: where the data of
+    // each logger go now, and how many defaults could not be read.
+    const auto before = [&](const std::string& key) { return whole.rfind("<item", whole.find("<first>" + key)); };
+    // With the first default kept, the data of any logger without one go
+    // where its data go; with none at all, to the first data folder.
+    const std::string dataFallback = "their data now go to \"Data\".";
+    struct Cut {
+        const char* what;
+        std::size_t at;
+        std::string now;
+        Names lines;
+    };
+    const Cut cuts[] = {
+        {"after the third of four", before("987654321098"), "Data",
+            {"1 default destination could not be read: its logger cannot be told, and its data now go to \"Data\"."}},
+        {"in the fourth one's serial number", whole.find("987654321098") + 4, "Data",
+            {"1 default destination could not be read: its logger cannot be told, and its data now go to \"Data\"."}},
+        {"after the fourth one's serial number", whole.find("</first>", whole.find("987654321098")) + 8, "Data",
+            {"These default destinations were damaged:",
+                "Data of logger 987654321098 went to a location that cannot be told and now go to \"Data\"."}},
+        {"in the second one", before("222222222222") + 10, "Data",
+            {"3 default destinations could not be read: their loggers cannot be told, and " + dataFallback}},
+        {"before their count", whole.find("<count>", defaults) + 3, "one",
+            {"The file ends before its default destinations: any it held are lost, and the data of every logger now "
+             "go to \"one\"."}},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        std::filesystem::remove(StoreFile() + ".bad");
+        std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << whole.substr(0, cut.at);
+        LocationsManager& restored = Reopened();
+        EXPECT_FALSE(restored.Restore("locations.xml"));
+        EXPECT_EQ(NamesOf(restored.GetLocations(0)), (Names{"one", "two", "Data", "Tank"}));
+        const auto now = restored.DefaultDataLogDestination("987654321098");
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->Location::Name(), cut.now);
+        // Between the first paragraph and the one that tells where the copy is.
+        const std::string report = restored.DamageReport();
+        const std::size_t start = report.find("\n\n") + 2;
+        const std::size_t end = report.rfind("\n\nThe damaged file is kept as");
+        ASSERT_LT(start, end) << report;
+        Names lines;
+        std::istringstream middle(report.substr(start, end - start));
+        for (std::string line; std::getline(middle, line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines, cut.lines) << report;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "PostedEvents.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
 #include "WizardInstalled.h"
@@ -642,8 +643,9 @@ TEST_F(ExplorerRowsTest, DeploySendsOnlyTheSettingsFileDrawnSelected)
         ModalScript script;
         deploy->trigger();
         deployMenu->trigger();
-        QTest::qWait(50);
+        ASSERT_TRUE(TallixTest::PostedEventsHandled());
         EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
+        EXPECT_FALSE(QApplication::activeModalWidget());
         EXPECT_EQ(Memory(alpha, Device::SettingsAddress, 256), memory);
     }
 

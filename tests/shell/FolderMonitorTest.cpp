@@ -74,8 +74,9 @@ TEST(FolderMonitorTest, AFolderNoLongerWatchedIsNotReported)
 
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(marker);
+    // Each report looks at every folder followed: one still followed, gone
+    // before the marker, would be reported with it or before it.
     ASSERT_TRUE(removed.wait(2000));
-    QTest::qWait(50);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).toString(), Q(marker));
 }
@@ -106,8 +107,9 @@ TEST(FolderMonitorTest, AParentSharedByTwoFoldersStaysWatchedUntilBothLetGo)
     QSignalSpy restored(&monitor, &FolderMonitor::FolderRestored);
     std::filesystem::create_directory(first);
     std::filesystem::create_directory(second);
+    // Each report looks at every folder followed: the first, made before the
+    // second, would be reported with it or before it.
     ASSERT_TRUE(restored.wait(2000));
-    QTest::qWait(50);
     ASSERT_EQ(restored.size(), 1);
     EXPECT_EQ(restored.at(0).at(0).toString(), Q(second));
 }

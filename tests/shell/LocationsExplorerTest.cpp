@@ -4,6 +4,7 @@
 #include "shell/TallixViewForm.h"
 #include "shell/explorer/DetailsPane.h"
 #include "shell/explorer/ExplorerDialogs.h"
+#include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/ItemRowDelegate.h"
 #include "shell/explorer/LocationDrop.h"
 #include "shell/views/DataStoreView.h"
@@ -517,8 +518,10 @@ TEST_F(LocationsExplorerTest, ChangesWaitWhileTheWindowIsDisabled)
         return Entry(QStringLiteral("Data")).data(Qt::ForegroundRole).value<QBrush>().color() != normal;
     };
     m_form->setEnabled(false);
+    // The monitor's report reaches the explorer first, which holds it.
+    QSignalSpy reported(m_explorer->findChild<Tallix::FolderMonitor*>(), &Tallix::FolderMonitor::FolderRemoved);
     std::filesystem::rename(m_tree.Path("data"), m_tree.Path("moved"));
-    QTest::qWait(300);
+    ASSERT_TRUE(reported.wait(10000));
     EXPECT_FALSE(greyed());
     m_form->setEnabled(true);
     EXPECT_TRUE(greyed());

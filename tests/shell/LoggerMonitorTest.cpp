@@ -40,10 +40,12 @@ TEST(LoggerMonitorTest, WaitsOnTheNotifyHandleAndReportsInOrder)
     devices.Detach("sim-0001");
     ASSERT_TRUE(removed.wait(2000));
     EXPECT_EQ(Ids(removed), QStringList({"sim-0001"}));
-    // Once taken, the changes are not reported again.
-    QTest::qWait(50);
-    EXPECT_EQ(arrived.size(), 2);
-    EXPECT_EQ(removed.size(), 1);
+    // Once taken, the changes are not reported again: by the report of a
+    // later one, any of them would have come again.
+    devices.Attach("sim-0003");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() > 2; }, 2000));
+    EXPECT_EQ(Ids(arrived), QStringList({"sim-0001", "sim-0002", "sim-0003"}));
+    EXPECT_EQ(Ids(removed), QStringList({"sim-0001"}));
 }
 
 // A monitor without a notify handle, answering polls from a script.

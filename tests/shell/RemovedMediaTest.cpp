@@ -16,6 +16,7 @@
 #include "ExplorerLists.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "PostedEvents.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
 #include "WizardInstalled.h"
@@ -167,8 +168,9 @@ TEST_F(RemovedMediaTest, ACardPulledWithUnsavedSettingsSaysTheyAreLost)
         ClickEntry(DriveName());
         EXPECT_EQ(Rows().value(0), QStringLiteral("Daily (log_cfg.set)"));
         EXPECT_TRUE(ItemRowsInStep(*m_explorer));
-        QTest::qWait(50);
+        ASSERT_TRUE(TallixTest::PostedEventsHandled());
         EXPECT_EQ(script.titles.size(), 1);
+        EXPECT_FALSE(QApplication::activeModalWidget());
     }
 }
 

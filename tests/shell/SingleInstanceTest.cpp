@@ -3,6 +3,7 @@
 #include "platform/FileLock.h"
 
 #include "../support/EndedProcess.h"
+#include "../support/PlainUser.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Tallix::SingleInstance;
 
@@ -152,6 +157,129 @@ TEST_F(SingleInstanceTest, WhereNoLockCanBeMadeTheProgramRunsAndSaysWhatThatMean
     EXPECT_EQ(SingleInstance::LockFileFor("locations.xml"), "");
     SingleInstance nowhere(SingleInstance::LockFileFor("locations.xml"), QStringLiteral(":47"));
     EXPECT_EQ(nowhere.Claim(), SingleInstance::Start::Unguarded);
+}
+
+// X11 names one display several ways: a later start on the display the
+// program runs on hands over however it is written; one on another display,
+// or on one reached over the network, is told where the program runs.
+TEST_F(SingleInstanceTest, ALaterStartHandsOverOnTheSameDisplayWrittenAnotherWay)
+{
+    struct Case {
+        const char* running;
+        const char* later;
+        bool handsOver;
+    };
+    const Case cases[] = {
+        {":61", ":61.0", true},
+        {":61", "unix:61", true},
+        {"unix:61.0", ":61", true},
+        {":61.1", ":61.0", true},
+        {"far-host:61", "FAR-HOST:61.0", true},
+        {"wayland-0", "wayland-0", true},
+        {":61", "localhost:61", false},
+        {":61", ":62", false},
+        {":61", ":610", false},
+        {":61", "far-host:61", false},
+        {":61", "unix::61", false},
+        {"wayland-0", ":0", false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.running) + " and " + each.later);
+        SingleInstance running(LockFile(), QString::fromLatin1(each.running));
+        ASSERT_EQ(running.Claim(), SingleInstance::Start::First);
+        QSignalSpy activated(&running, &SingleInstance::Activate);
+        SingleInstance later(LockFile(), QString::fromLatin1(each.later));
+        if (each.handsOver) {
+            EXPECT_EQ(later.Claim(), SingleInstance::Start::HandedOver);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
+        } else {
+            EXPECT_EQ(later.Claim(), SingleInstance::Start::AlreadyRunning);
+            EXPECT_EQ(later.AlreadyRunningText(),
+                      QStringLiteral("Tallix is already running on display %1.").arg(QLatin1String(each.running)));
+        }
+    }
+}
+
+// The lock file in a folder a plain user can reach, made as root's would be
+// when the tests run as root (so that plain user may only read it), else
+// this user's own, read-only.
+class ReadOnlyLockTest : public SingleInstanceTest {
+protected:
+    void SetUp() override
+    {
+        m_user = vtx::test::PlainUser::Get();
+        ASSERT_TRUE(m_user);
+        ASSERT_EQ(::chmod(m_folder.Root().c_str(), 0755), 0);
+        std::ofstream(LockFile(), std::ios::binary);
+        ASSERT_EQ(::chmod(LockFile().c_str(), vtx::test::PlainUser::TestsRunAsRoot() ? 0644 : 0444), 0);
+    }
+
+    // Runs body as the plain user while this process answers hand-overs.
+    int AsPlainUser(const std::function<int()>& body) const
+    {
+        return m_user->Run(body, [] {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
+
+    std::optional<vtx::test::PlainUser> m_user;
+};
+
+// A lock file the user may only read (one root made, in a run under sudo)
+// keeps a second start out all the same, and at once: the running program
+// could write no note that would let the second hand over.
+TEST_F(ReadOnlyLockTest, KeepsASecondStartOutAtOnce)
+{
+    const char* const steps[] = {"", "the first start is not the first", "the second start was not kept out",
+                                 "the second start waited", "the second start's message", "the next start did not run"};
+    const int failed = AsPlainUser([&] {
+        auto running = std::make_unique<SingleInstance>(LockFile(), QStringLiteral(":47"));
+        if (running->Claim() != SingleInstance::Start::First)
+            return 1;
+        SingleInstance later(LockFile(), QStringLiteral(":47"));
+        QElapsedTimer took;
+        took.start();
+        if (later.Claim(LongWait) != SingleInstance::Start::AlreadyRunning)
+            return 2;
+        if (took.elapsed() >= AtOnce)
+            return 3;
+        if (later.AlreadyRunningText() != QStringLiteral("Tallix is already running."))
+            return 4;
+        running.reset();
+        SingleInstance next(LockFile(), QStringLiteral(":47"));
+        return next.Claim() == SingleInstance::Start::First ? 0 : 5;
+    });
+    ASSERT_GE(failed, 0) << "the plain user could not be taken on";
+    EXPECT_EQ(failed, 0) << steps[std::min<std::size_t>(static_cast<std::size_t>(failed), std::size(steps) - 1)];
+}
+
+// Anyone on the machine can reach the program's socket. A start of another
+// user on the same display (here a plain user's, with the lock file root's
+// program holds) is refused: it is told where the program runs, and the
+// window does not come forward; a start of the program's own user still
+// brings it forward.
+TEST_F(ReadOnlyLockTest, AStartOfAnotherUserDoesNotBringTheProgramForward)
+{
+    if (!vtx::test::PlainUser::TestsRunAsRoot())
+        GTEST_SKIP() << "needs a second user: runs as root";
+    SingleInstance running(LockFile(), QStringLiteral(":47"));
+    ASSERT_EQ(running.Claim(), SingleInstance::Start::First);
+    QSignalSpy activated(&running, &SingleInstance::Activate);
+
+    const int failed = AsPlainUser([&] {
+        SingleInstance other(LockFile(), QStringLiteral(":47"));
+        if (other.Claim(LongWait) != SingleInstance::Start::AlreadyRunning)
+            return 1;
+        return other.AlreadyRunningText() == QStringLiteral("Tallix is already running on display :47.") ? 0 : 2;
+    });
+    EXPECT_EQ(failed, 0) << "the other user's start was " << (failed == 1 ? "not refused" : "told something else");
+
+    // The program's own user's start comes after the other's on the socket.
+    SingleInstance own(LockFile(), QStringLiteral(":47"));
+    EXPECT_EQ(own.Claim(), SingleInstance::Start::HandedOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activated.isEmpty(); }, 5000));
+    EXPECT_EQ(activated.count(), 1);
 }
 
 } // namespace

@@ -7,15 +7,20 @@
 #include "locations/LocationsManager.h"
 
 #include "ModalScript.h"
+#include "PostedEvents.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,9 +161,92 @@ TEST_F(TallixViewFormStartTest, ADamagedRegistryIsToldOnceWithTheLocationsLostAn
     EXPECT_TRUE(form->close());
     form.reset();
 
-    // The next start reads the file written then, whole, and has nothing to tell.
+    // The next start reads the file written then, whole, and has nothing to
+    // tell: a box would be on its way once the window is shown.
     form = Start();
-    QTest::qWait(200);
+    ASSERT_TRUE(TallixTest::PostedEventsHandled());
     EXPECT_EQ(script.titles.size(), 1);
+    EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(Entries(*form), (QStringList{"Data File Folders/one", "Data File Folders/three"}));
 }
+
+namespace {
+
+// The box of a registry that lost fifty locations, and the defaults of
+// loggers that went to them, fits the screen with its details open (this
+// test runs on 800x600 and 1024x600 screens as well): it names the first
+// locations and how many more were lost, keeps the defaults and the damaged
+// copy in view, and its details name everything.
+TEST_F(TallixViewFormStartTest, TheDamageBoxFitsTheScreenWithItsDetailsOpen)
+{
+    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
+    registry.Add("kept", m_home.Path("kept"), vtx::DATA_FOLDER);
+    QStringList lost;
+    for (int i = 1; i <= 50; ++i) {
+        lost.append(QStringLiteral("lost folder %1 of a long name").arg(i, 2, 10, QLatin1Char('0')));
+        registry.Add(lost.last().toStdString(), m_home.Path("lost" + std::to_string(i)), vtx::DATA_FOLDER);
+    }
+    const vtx::LocationList folders = registry.GetLocations(vtx::DATA_FOLDER);
+    for (int logger = 1; logger <= 3; ++logger)
+        registry.DefaultDataLogDestination("12345678900" + std::to_string(logger), folders[logger * 10]);
+    ASSERT_TRUE(registry.Save("locations.xml"));
+    vtx::LocationsManager::destroy();
+    std::string damaged = Text(RegistryFile());
+    for (std::size_t at = damaged.find("<locType>4<", damaged.find("lost folder")); at != std::string::npos;
+         at = damaged.find("<locType>4<", at + 1))
+        damaged.replace(at, 11, "<locType>8<");
+    std::ofstream(RegistryFile(), std::ios::binary | std::ios::trunc) << damaged;
+
+    QRect screen, closed, open;
+    QList<QRect> buttons;
+    QString text, details;
+    TallixTest::ModalScript script;
+    script.Then([&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_TRUE(box);
+        screen = box->screen()->availableGeometry();
+        closed = box->frameGeometry();
+        text = box->text();
+        details = box->detailedText();
+        // Moved down to the screen's edge, as a user may, before the details open.
+        box->move(box->x(), box->y() + screen.bottom() - closed.bottom());
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        }
+        open = box->frameGeometry();
+        for (const QAbstractButton* button : box->buttons())
+            buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        box->button(QMessageBox::Ok)->click();
+    });
+    auto form = Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+
+    EXPECT_TRUE(screen.contains(closed)) << closed.height() << " high on " << screen.height();
+    EXPECT_GT(open.height(), closed.height()) << "the details did not open";
+    EXPECT_TRUE(screen.contains(open)) << open.top() << ".." << open.bottom() << " on " << screen.height();
+    EXPECT_EQ(buttons.size(), 2);
+    for (const QRect& button : buttons)
+        EXPECT_TRUE(screen.contains(button)) << button.y();
+
+    // The lost locations shown, then how many more: locations, not lines.
+    const qsizetype named = std::count_if(lost.begin(), lost.end(), [&](const QString& name) {
+        return text.contains(QLatin1Char('\n') + name + QLatin1Char('\n'));
+    });
+    EXPECT_GT(named, 0);
+    EXPECT_LT(named, lost.size());
+    EXPECT_TRUE(text.contains(QStringLiteral("\n... and %1 more.\n").arg(lost.size() - named))) << text.toStdString();
+    // The defaults and where the damaged copy is kept stay in view.
+    for (int logger = 1; logger <= 3; ++logger) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Data of logger 12345678900%1 went to \"%2\" and now go to \"kept\".")
+                                      .arg(logger)
+                                      .arg(lost[logger * 10 - 1])))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(text.endsWith(QString::fromStdString("The damaged file is kept as\n" + RegistryFile() + ".bad")));
+    for (const QString& name : lost)
+        EXPECT_TRUE(details.contains(QLatin1Char('\n') + name + QLatin1Char('\n'))) << name.toStdString();
+    EXPECT_EQ(details, QString::fromStdString(vtx::LocationsManager::instance().DamageReport()));
+}
+
+} // namespace

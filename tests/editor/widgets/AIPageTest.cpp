@@ -5,6 +5,7 @@
 #include "ui/GridCellDelegate.h"
 #include "../../shell/ModalScript.h"
 #include "../../shell/ModalWindow.h"
+#include "../../shell/PostedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ TEST_F(AIPageTest, ChangingATriggerInputsRangeWarnsOnce)
     });
     m_model->setData(m_model->index(2, AIGridModel::RangeColumn), static_cast<int>(vtx::eVRange::Bip1Volts),
                      Qt::EditRole);
-    QTest::qWait(100);
+    // The warning is on its way once the change is made.
+    ASSERT_TRUE(TallixTest::PostedEventsHandled());
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(caption, QStringLiteral("Multi-Channel Trigger Input"));
     EXPECT_EQ(m_config->AIList()[2]->range, vtx::eVRange::Bip1Volts);
@@ -166,7 +168,7 @@ TEST_F(AIPageTest, ARangeChangeReachingATriggerInputAnyWayWarnsOnce)
         m_config->AIList()[static_cast<std::size_t>(c.triggerInput)]->mct = true;
         TallixTest::ModalScript script;
         c.change();
-        QTest::qWait(100);
+        ASSERT_TRUE(TallixTest::PostedEventsHandled());
         const QStringList warned(c.warnings, QStringLiteral("Multi-Channel Trigger Input"));
         EXPECT_EQ(script.titles, warned);
     }

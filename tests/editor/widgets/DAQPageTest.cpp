@@ -2,6 +2,7 @@
 
 #include "../../shell/ModalScript.h"
 #include "../../shell/ModalWindow.h"
+#include "../../shell/PostedEvents.h"
 #include "../../support/TempTree.h"
 #include "GridEditing.h"
 #include "editor/DAQAdapter.h"
@@ -214,8 +215,9 @@ TEST(DAQPageTest, AGroupedNumberIsEditedInPlace)
     line = TallixTest::Open(p.grid, DAQPage::PostTrigger, DAQPage::Rate);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), QStringLiteral("12500.0"));
-    QTest::qWait(50);
+    ASSERT_TRUE(TallixTest::PostedEventsHandled());
     EXPECT_TRUE(boxes.titles.isEmpty());
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST(DAQPageTest, ExternalClockAndBack)
