@@ -233,4 +233,32 @@ TEST_F(EditorKeyboardTest, TheEntryInTheLastCellIsTakenOrKeepsTheGrid)
     EXPECT_NEAR(vtx::qrt7700::MCTAdapter(*m_config, last).Hysteresis(), 0.5, 1e-3);
 }
 
+// The keys that turn pages turn them from every control of a page, as Tab
+// reaches them, not only from the grids.
+TEST_F(EditorKeyboardTest, ThePageKeysTurnThePageFromEveryControl)
+{
+    Open(2, [](USB2440QRTConfig& config) { SetTrigger(config, eTrigType::SingleAnalog); });
+    QStringList stops;
+    for (int pressed = 0; pressed < 200; ++pressed) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QTabBar*>(focus))
+            break;
+        const QString name = TallixTest::StopName(TallixTest::FocusStop());
+        if (stops.contains(name))
+            continue;
+        stops << name;
+        SCOPED_TRACE(name.toStdString());
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                             std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+            QTest::keyClick(focus, key, modifiers);
+            EXPECT_EQ(m_tabs->currentIndex(), 3);
+            m_tabs->setCurrentIndex(2);
+            focus->setFocus(Qt::TabFocusReason);
+        }
+    }
+    // The scan grid, the check boxes, both lists and the trigger panel's controls.
+    EXPECT_GE(stops.size(), 8);
+}
+
 } // namespace
