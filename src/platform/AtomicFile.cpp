@@ -105,23 +105,26 @@ void AtomicFile::RemoveStaleTemporaries(const std::string& folder)
     const auto ended = [](pid_t writer) {
         return writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
     };
-    std::vector<std::string> stale;
-    std::vector<std::string> journals;
+    std::vector<std::pair<std::string, pid_t>> stale;
+    std::vector<std::pair<std::string, pid_t>> journals;
     while (const dirent* entry = ::readdir(directory)) {
-        if (ended(TemporaryName::WriterOf(entry->d_name, Temporary)))
-            stale.emplace_back(entry->d_name);
-        else if (ended(CommitJournal::WriterOf(entry->d_name)))
-            journals.emplace_back(entry->d_name);
+        if (const pid_t writer = TemporaryName::WriterOf(entry->d_name, Temporary); ended(writer))
+            stale.emplace_back(entry->d_name, writer);
+        else if (const pid_t changer = CommitJournal::WriterOf(entry->d_name); ended(changer))
+            journals.emplace_back(entry->d_name, changer);
     }
     // A change cut short is settled first: the files it kept are not stale
     // while it may need them.
     std::unordered_set<std::string> keep;
-    for (const std::string& journal : journals)
-        CommitJournal::SettleLeftover(here, journal, keep);
-    for (const std::string& leaf : stale) {
+    std::unordered_set<pid_t> unread;
+    for (const auto& [journal, writer] : journals) {
+        if (!CommitJournal::SettleLeftover(here, journal, keep))
+            unread.insert(writer);
+    }
+    for (const auto& [leaf, writer] : stale) {
         struct stat info {};
-        if (!keep.contains(leaf) && ::fstatat(::dirfd(directory), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode))
+        if (!keep.contains(leaf) && !unread.contains(writer)
+            && ::fstatat(::dirfd(directory), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             ::unlinkat(::dirfd(directory), leaf.c_str(), 0);
     }
     ::closedir(directory);

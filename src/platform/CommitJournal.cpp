@@ -276,45 +276,44 @@ bool CommitJournal::FinishStep(const Step& step) const
     return !HasSize(target, step.size) || Unlink(target);
 }
 
-void CommitJournal::SettleLeftover(const std::string& folder, const std::string& leaf,
+bool CommitJournal::SettleLeftover(const std::string& folder, const std::string& leaf,
                                    std::unordered_set<std::string>& keep)
 {
     const std::string path = PathText::Join(folder, leaf);
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    // Read-only: a lock and renames in the folder need no more.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
+        return false;
     std::string text;
     std::vector<Step> steps;
     const bool whole = info.st_size <= LongestJournal
                        && ReadAll(file.get(), text, static_cast<std::size_t>(info.st_size))
                        && Parse(text, WriterOf(leaf), steps);
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        // Another process settles it now: its files are not stale.
-        for (const Step& step : steps) {
+    const auto keepAll = [&keep](const std::vector<Step>& held) {
+        for (const Step& step : held) {
             keep.insert(step.fresh);
             keep.insert(step.kept);
         }
-        return;
-    }
+        return true;
+    };
+    // Another process settles it now: its files are not stale.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return keepAll(steps);
     // Settled by another process between the open and the lock.
     if (::fstat(file.get(), &info) != 0 || info.st_nlink == 0)
-        return;
+        return true;
     if (!whole) {
-        // Torn while it was written, before any step: nothing to settle.
+        // Torn while it was written, before any step, or no journal of
+        // ours: nothing to settle.
         ::unlink(path.c_str());
-        return;
+        return true;
     }
     CommitJournal journal(folder, std::move(steps));
     journal.m_path = path;
     journal.m_file = std::move(file);
     journal.m_undoing = std::string_view(leaf).ends_with(Undoing);
-    if (journal.Settle(false))
-        return;
-    for (const Step& step : journal.m_steps) {
-        keep.insert(step.fresh);
-        keep.insert(step.kept);
-    }
+    return journal.Settle(false) || keepAll(journal.m_steps);
 }
 
 } // namespace vtx

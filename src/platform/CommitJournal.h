@@ -78,8 +78,9 @@ public:
     // Settles the change of the journal named leaf in folder, left by a
     // process that has ended, unless another process is settling it. When it
     // cannot be settled, adds the temporary names it holds to keep: they must
-    // not be cleared as stale.
-    static void SettleLeftover(const std::string& folder, const std::string& leaf,
+    // not be cleared as stale. False when the journal cannot be read: then
+    // none of its writer's temporaries may be cleared.
+    static bool SettleLeftover(const std::string& folder, const std::string& leaf,
                                std::unordered_set<std::string>& keep);
 
 private:

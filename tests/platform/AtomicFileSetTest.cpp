@@ -335,6 +335,19 @@ TEST(AtomicFileSetTest, ASpoiltJournalTouchesNoFileTheChangeDidNotMake)
              EXPECT_EQ(tree.Read("victim.csv"), "victim!!!!");
              EXPECT_EQ(Folder(tree.Path("out")).hidden, std::vector<std::string>());
          }},
+        {"that cannot be read, being a link", 3,
+         [](const TempTree&, const std::string& journal) {
+             std::filesystem::rename(journal, journal + ".elsewhere");
+             std::filesystem::create_symlink(journal + ".elsewhere", journal);
+         },
+         [&](const TempTree& tree) {
+             // Nothing it may name is cleared: the events it kept among them.
+             const Folder out(tree.Path("out"));
+             EXPECT_EQ(out.files.at("evt00001.csv"), "new events");
+             EXPECT_TRUE(std::any_of(out.hidden.begin(), out.hidden.end(), [&](const std::string& name) {
+                 return Contents(tree.Path("out/" + name)) == "old events";
+             }));
+         }},
         {"with a target replaced since", 3,
          [](const TempTree& tree, const std::string&) { tree.File("out/evt00001.csv", "the user's own events"); },
          [](const TempTree& tree) {
@@ -354,7 +367,7 @@ TEST(AtomicFileSetTest, ASpoiltJournalTouchesNoFileTheChangeDidNotMake)
         const std::string journal = journalOf(tree);
         ASSERT_FALSE(journal.empty());
         c.spoil(tree, journal);
-        // Asked twice: what could not be settled the first time stays the second.
+        // Asked twice: what cannot be settled the first time stays the second.
         WriteNext(tree.Path("out"));
         WriteNext(tree.Path("out"));
         c.check(tree);
