@@ -22,15 +22,16 @@ namespace vtx {
 // Why that holds: the journal lies in the folder under a hidden name
 // (".NAME.PID-N.commit") before the change's first rename (on the disk, with
 // its folder entry, where a kept file depends on it, see Write); it goes only
-// after the last step settled. Each
-// step is a rename or a link of whole files whose names the journal holds, so
-// the names alone tell how far a step got: a new file still under its
-// temporary name was not put in place; a file the target held waits under
-// its kept name, or is still the target (where links exist, the kept name is
-// a second link, so the target's name is never free). Undoing first renames
-// the journal to ".undo" and syncs that, so an undo cut short goes on as an
-// undo; every step of a settle may be made again. A kept file is only ever
-// renamed back or, once every new file is in place, removed.
+// after the last step settled. Each step is a rename or a link of whole
+// files whose names the journal holds, so the names alone tell how far a
+// step got: a new file still under its temporary name was not put in place;
+// a file the target held waits under its kept name, or is still the target
+// (where links exist, the kept name is a second link, so the target's name is
+// never free). Undoing first renames the journal to ".undo" and syncs that,
+// so an undo cut short goes on as an undo; every step of a settle may be made
+// again. A kept file is only ever renamed back or, once every new file is in
+// place, removed. A change over several folders (an output that is a link
+// into another folder) has a journal in each, settled each on its own.
 //
 // The journal names only files of its own folder, and only temporaries of
 // its own writer, and a target is removed or replaced only while it has the
