@@ -23,6 +23,9 @@ struct CopyBatch {
     struct Copied {
         std::string source;
         std::string target;
+        // The file that names the copy in a failure: an event file's data
+        // file, as the recording is known by it.
+        std::string recording;
     };
 
     // Each target folder's stale temporaries cleared once for the command.

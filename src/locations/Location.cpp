@@ -122,13 +122,15 @@ bool OpenDisk(CopyBatch& batch, const std::string& folder, std::string& why)
     return true;
 }
 
-// Copies one file of the batch, noting it as written.
-bool CopyInto(const std::string& source, const std::string& target, std::string& why, CopyBatch& batch)
+// Copies one file of the batch, noting it as written, of the recording
+// whose data file is recording.
+bool CopyInto(const std::string& source, const std::string& target, const std::string& recording, std::string& why,
+              CopyBatch& batch)
 {
     if (!OpenDisk(batch, PathText::Parent(target), why)
         || !FileCopy::CopyNew(source, target, why, &batch.sweep, batch.cancel))
         return false;
-    batch.written.push_back({source, target});
+    batch.written.push_back({source, target, recording});
     return true;
 }
 
@@ -136,7 +138,8 @@ bool CopyInto(const std::string& source, const std::string& target, std::string&
 // file; neither copy may replace a file, and a half-done pair is undone. A
 // pair cut off between its two copies (its data file there with the same
 // bytes, its event file missing) is completed. A file not copied joins the
-// batch's failures with the reason.
+// batch's failures with the reason, named as the source spells it; a
+// recording is named by its data file, whichever of its files stopped it.
 bool CopyRecording(const std::string& source, const std::string& target, std::int32_t kind, CopyBatch& batch)
 {
     const auto cancelled = [&batch] { return batch.cancel && batch.cancel->load(); };
@@ -157,24 +160,18 @@ bool CopyRecording(const std::string& source, const std::string& target, std::in
     const std::string events = EventFile::Of(source);
     const bool withEvents = kind == DATA_LOG && IsRegularFile(events);
     const std::string eventTarget = WithExtension(target, PathText::Extension(events).substr(1));
-    // Where the event file stops the pair, the event file is named.
-    const auto failEvents = [&](std::string reason) {
-        if (!cancelled())
-            batch.failures.push_back({events, std::move(reason)});
-        return false;
-    };
     std::string why;
     const bool eventsTaken = withEvents && Taken(eventTarget);
     if (withEvents && !eventsTaken && Taken(target) && FileCopy::SameBytes(source, target))
-        return CopyInto(events, eventTarget, why, batch) || failEvents(why);
+        return CopyInto(events, eventTarget, source, why, batch) || fail(why);
     if (eventsTaken)
-        return failEvents(eventTarget + " already exists");
-    if (!CopyInto(source, target, why, batch))
+        return fail(eventTarget + " already exists");
+    if (!CopyInto(source, target, source, why, batch))
         return fail(why);
-    if (withEvents && !CopyInto(events, eventTarget, why, batch)) {
+    if (withEvents && !CopyInto(events, eventTarget, source, why, batch)) {
         fs::remove(target, error);
         batch.written.pop_back();
-        return failEvents(why);
+        return fail(why);
     }
     return true;
 }
@@ -435,14 +432,17 @@ void Location::Flush(CopyBatch& batch)
     written.swap(batch.written);
     if (synced)
         return;
-    // Copies not known to be whole on disk are taken back and named, and
-    // their items are not listed; files listed where they are stay.
+    // Copies not known to be whole on disk are taken back and named, each
+    // recording once, and their items are not listed; files listed where
+    // they are stay.
     std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> named;
     std::error_code error;
     for (const CopyBatch::Copied& file : written) {
         fs::remove(file.target, error);
         taken.insert(file.target);
-        batch.failures.push_back({file.source, "it could not be put on the disk: " + why});
+        if (named.insert(file.recording).second)
+            batch.failures.push_back({file.recording, "it could not be put on the disk: " + why});
         const std::string root = PathText::TrimTrailingSeparators(m_path);
         for (std::string folder = PathText::Parent(file.target); folder != root && PathText::IsInside(folder, root);
              folder = PathText::Parent(folder)) {

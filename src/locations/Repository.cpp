@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -285,13 +286,20 @@ std::optional<std::string> Repository::DataLogPath(std::string path)
 void Repository::CollectDataLogs(CopyBatch& batch, const CopySources& sources, const std::vector<std::string>& paths)
 {
     CopySources files;
+    // Each recording once, however many of its files came: a data file
+    // dropped with its event file, or also dragged as a row.
+    std::unordered_set<std::string> recordings;
     for (const CopySource& source : sources) {
-        if (source.kind != SETTINGS_FILE)
-            files.push_back(source);
+        if (source.kind == SETTINGS_FILE)
+            continue;
+        files.push_back(source);
+        if (!source.node)
+            recordings.insert(fs::path(source.path).lexically_normal().string());
     }
     Collect(batch, files);
     for (const std::string& path : paths) {
-        if (const std::optional<std::string> file = DataLogPath(path))
+        const std::optional<std::string> file = DataLogPath(path);
+        if (file && recordings.insert(fs::path(*file).lexically_normal().string()).second)
             Collect(batch, *file);
     }
     Flush(batch);

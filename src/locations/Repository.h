@@ -68,7 +68,8 @@ public:
     // folders (by path) on this folder: copies them in and puts them on disk
     // (Collect, Flush), reading no item and touching no list, so that it may
     // run on another thread while nothing else changes the folder. Settings
-    // files are not taken.
+    // files are not taken; a recording is copied once, whichever of its files
+    // came and however often.
     void CollectDataLogs(CopyBatch& batch, const CopySources& sources, const std::vector<std::string>& paths);
     // Lists the copies a command made into this folder, in one pass (see
     // Location::Place); the first of them as listed, or empty.

@@ -347,6 +347,10 @@ bool Config::LoadImage()
     if (size == 0) {
         ListedStamp(stamp);
         HeaderPrint({});
+        // Read as an image without entries: the settings are then those a
+        // save writes, as for any file.
+        Decode(std::make_shared<_Image_>());
+        SetDirty(false);
         return true;
     }
 

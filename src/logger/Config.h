@@ -75,8 +75,8 @@ public:
     // Sets the settings from an image; the base has no settings to set.
     virtual bool Decode(ImagePtr image);
     // Reads and decodes the item's file, keeping its stamp and a fingerprint
-    // of its bytes. True when the file was read (an empty file reads as
-    // nothing and keeps the settings).
+    // of its bytes. True when the file was read (an empty file reads as an
+    // image without entries, and gives the item no image).
     virtual bool LoadImage();
     // Installs a new image built from raw bytes; an odd last byte is padded with 0.
     virtual void Image(const std::uint8_t* bytes, std::uint32_t byteCount);

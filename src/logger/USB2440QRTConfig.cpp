@@ -46,6 +46,17 @@ std::shared_ptr<T> Counterpart(const std::shared_ptr<T>& record,
     return CopyOf(record);
 }
 
+// Reading an image gives at most two rounds more before it comes back the
+// same; a few more do no harm.
+constexpr int MaxNormalisingRounds = 4;
+
+bool SameWords(const Config::_Image_& a, const Config::_Image_& b)
+{
+    return a.wordCount == b.wordCount
+           && (a.wordCount == 0
+               || (a.buffer && b.buffer && std::equal(a.buffer.get(), a.buffer.get() + a.wordCount, b.buffer.get())));
+}
+
 template <class T>
 std::int32_t EnabledCount(const std::vector<std::shared_ptr<T>>& records)
 {
@@ -102,8 +113,36 @@ Config::ImagePtr USB2440QRTConfig::Encode()
 bool USB2440QRTConfig::Decode(ImagePtr image)
 {
     USB2440QRTEncoder(*this).Decode(image);
+    // An image that is not what the record writes again (a damaged file, or
+    // one that sets what our images never do, such as an automatic re-arm or
+    // a trigger channel without its trigger) leaves values that no save
+    // keeps: the record would show other values once saved and read. It is
+    // read as its own image is read after a save, into the defaults, until
+    // that gives the image back, which a round or two do; then what is shown
+    // is what a save writes. An image the record writes again, byte for
+    // byte, is read once.
+    for (int round = 0; image && round < MaxNormalisingRounds; ++round) {
+        ImagePtr own = USB2440QRTEncoder(*this).Image();
+        if (SameWords(*own, *image))
+            break;
+        ResetSettings();
+        USB2440QRTEncoder(*this).Decode(own);
+        image = std::move(own);
+    }
     SetDirty(false);
     return true;
+}
+
+void USB2440QRTConfig::ResetSettings()
+{
+    _evtConfig.reset();
+    _scan.reset();
+    _trig.reset();
+    _aiChans.clear();
+    _diChans.clear();
+    _ciChans.clear();
+    _logOptions = {};
+    _scanList.clear();
 }
 
 void USB2440QRTConfig::SetOption(bool& option, bool value)

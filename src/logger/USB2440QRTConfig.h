@@ -132,7 +132,9 @@ public:
 
     // A new settings image of the record, also installed as the item's image.
     ImagePtr Encode() override;
-    // Takes every setting the image carries; the record is clean afterwards.
+    // Takes every setting the image carries, as a save would write them
+    // again: a record read from an image shows what saving it writes, and
+    // reads back the same. The record is clean afterwards.
     bool Decode(ImagePtr image) override;
 
     bool AutoOverwrite() const { return _logOptions.autoOverwrite; }
@@ -174,6 +176,8 @@ public:
 
 private:
     void SetOption(bool& option, bool value);
+    // Every section back to its defaults, as in a new record.
+    void ResetSettings();
 
     std::shared_ptr<_EVENT_CONFIG_> _evtConfig;
     std::shared_ptr<_DAQSCAN_> _scan;

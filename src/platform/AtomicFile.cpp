@@ -1,17 +1,20 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/CommitJournal.h"
 #include "platform/PathText.h"
+#include "platform/TemporaryName.h"
 #include "platform/TemporarySweep.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <memory>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,41 +26,7 @@ namespace vtx {
 
 namespace {
 
-// Only the start of the target's name is used, so a long name still leaves
-// room for the suffix.
-std::string TemporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> serial{0};
-    char number[32];
-    std::string name = "." + PathText::Leaf(path).substr(0, 64) + ".";
-    auto end = std::to_chars(number, number + sizeof number, static_cast<long>(::getpid())).ptr;
-    name.append(number, end);
-    name += '-';
-    end = std::to_chars(number, number + sizeof number, serial++).ptr;
-    name.append(number, end);
-    name += ".tmp";
-    return PathText::Join(PathText::Parent(path), name);
-}
-
-// The process id in a temporary name as TemporaryName makes it
-// (".NAME.PID-N.tmp"), or 0 for any other name.
-pid_t WriterOf(std::string_view leaf)
-{
-    constexpr std::string_view suffix = ".tmp";
-    if (leaf.size() <= suffix.size() || leaf.front() != '.' || !leaf.ends_with(suffix))
-        return 0;
-    const std::string_view rest = leaf.substr(0, leaf.size() - suffix.size());
-    const std::size_t dash = rest.rfind('-');
-    if (dash == std::string_view::npos || dash + 1 == rest.size()
-        || rest.find_first_not_of("0123456789", dash + 1) != std::string_view::npos)
-        return 0;
-    const std::size_t dot = rest.rfind('.', dash);
-    if (dot == std::string_view::npos || dot < 2)
-        return 0;
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(rest.data() + dot + 1, rest.data() + dash, pid);
-    return error == std::errc() && end == rest.data() + dash && pid > 0 ? pid : 0;
-}
+constexpr std::string_view Temporary = ".tmp";
 
 // Gives the finished file its name without ever replacing a file that has it.
 // Sets errno when it fails.
@@ -100,7 +69,7 @@ AtomicFile::~AtomicFile()
 
 std::string AtomicFile::TemporaryFor(const std::string& path)
 {
-    return TemporaryName(path);
+    return TemporaryName::Beside(path, Temporary);
 }
 
 bool AtomicFile::Fail(int error)
@@ -129,16 +98,34 @@ void AtomicFile::Discard()
 
 void AtomicFile::RemoveStaleTemporaries(const std::string& folder)
 {
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    const std::string here = folder.empty() ? "." : folder;
+    DIR* directory = ::opendir(here.c_str());
     if (!directory)
         return;
+    const auto ended = [](pid_t writer) {
+        return writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+    };
+    std::vector<std::pair<std::string, pid_t>> stale;
+    std::vector<std::pair<std::string, pid_t>> journals;
     while (const dirent* entry = ::readdir(directory)) {
-        const pid_t writer = WriterOf(entry->d_name);
-        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
-            continue;
+        if (const pid_t writer = TemporaryName::WriterOf(entry->d_name, Temporary); ended(writer))
+            stale.emplace_back(entry->d_name, writer);
+        else if (const pid_t changer = CommitJournal::WriterOf(entry->d_name); ended(changer))
+            journals.emplace_back(entry->d_name, changer);
+    }
+    // A change cut short is settled first: the files it kept are not stale
+    // while it may need them.
+    std::unordered_set<std::string> keep;
+    std::unordered_set<pid_t> unread;
+    for (const auto& [journal, writer] : journals) {
+        if (!CommitJournal::SettleLeftover(here, journal, keep))
+            unread.insert(writer);
+    }
+    for (const auto& [leaf, writer] : stale) {
         struct stat info {};
-        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        if (!keep.contains(leaf) && !unread.contains(writer)
+            && ::fstatat(::dirfd(directory), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(directory), leaf.c_str(), 0);
     }
     ::closedir(directory);
 }
@@ -170,7 +157,7 @@ bool AtomicFile::Open(TemporarySweep* sweep)
     else
         RemoveStaleTemporaries(PathText::Parent(m_target));
     for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = TemporaryName(m_target);
+        m_temporary = TemporaryFor(m_target);
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno != EEXIST) {
             m_temporary.clear();

@@ -69,9 +69,11 @@ public:
 
     // Removes the temporary files that writers in this folder left when their
     // process was killed: on a card they would pile up for good. A file whose
-    // process still runs may be a write in progress and stays. Open does this
-    // for the target's folder; a writer that asks the user something first
-    // calls it before, so that a declined question leaves no such file.
+    // process still runs may be a write in progress and stays. A change of
+    // several files that such a process left halfway (AtomicFileSet) is
+    // finished or undone first. Open does this for the target's folder; a
+    // writer that asks the user something first calls it before, so that a
+    // declined question leaves no such file and sees the files as settled.
     static void RemoveStaleTemporaries(const std::string& folder);
 
     // The whole file in one go, synced to disk. True when every byte was

@@ -1,10 +1,14 @@
 #include "platform/AtomicFileSet.h"
 
+#include "platform/CommitJournal.h"
+#include "platform/PathText.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <list>
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,12 +46,12 @@ bool Exists(const std::string& path)
 
 void AtomicFileSet::Replace(AtomicFile& file)
 {
-    m_steps.push_back({&file, {}, {}});
+    m_steps.push_back({&file, {}, {}, 0});
 }
 
 void AtomicFileSet::Remove(std::string path)
 {
-    m_steps.push_back({nullptr, std::move(path), {}});
+    m_steps.push_back({nullptr, std::move(path), {}, 0});
 }
 
 bool AtomicFileSet::Fail(const std::string& path, std::string reason)
@@ -57,66 +61,63 @@ bool AtomicFileSet::Fail(const std::string& path, std::string reason)
     return false;
 }
 
-bool AtomicFileSet::Make(Step& step)
+bool AtomicFileSet::Prepare()
 {
-    const std::string& path = step.file ? step.file->m_target : step.path;
-    if (std::string why = Unusable(path); !why.empty()) {
-        if (step.file)
-            step.file->Fail(why);
-        return Fail(path, std::move(why));
-    }
-    if (!step.file) {
-        if (Exists(path)) {
-            std::string kept = AtomicFile::TemporaryFor(path);
-            if (::rename(path.c_str(), kept.c_str()) != 0)
-                return Fail(path, Reason(errno));
-            step.kept = std::move(kept);
+    for (auto step = m_steps.begin(); step != m_steps.end();) {
+        if (step->file)
+            step->path = step->file->m_target;
+        if (std::string why = Unusable(step->path); !why.empty()) {
+            if (step->file)
+                step->file->Fail(why);
+            return Fail(step->path, std::move(why));
         }
-        return true;
-    }
-
-    AtomicFile& file = *step.file;
-    const auto failed = [&](int error) {
-        file.Fail(error);
-        return Fail(path, Reason(error));
-    };
-    if (Exists(path)) {
-        // The new file and the old one swap names in one step: the old one
-        // is at hand to come back, and the name is never missing.
-        if (::renameat2(AT_FDCWD, file.m_temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-            step.kept = std::exchange(file.m_temporary, {});
-            return true;
+        struct stat there {};
+        const bool taken = ::lstat(step->path.c_str(), &there) == 0;
+        if (!step->file && !taken) {
+            step = m_steps.erase(step);
+            continue;
         }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
-            return failed(errno);
-        // A file system that cannot swap (a FAT card): the old file steps
-        // aside first.
-        if (errno != ENOENT) {
-            std::string kept = AtomicFile::TemporaryFor(path);
-            if (::rename(path.c_str(), kept.c_str()) != 0)
-                return failed(errno);
-            step.kept = std::move(kept);
+        if (taken)
+            step->kept = AtomicFile::TemporaryFor(step->path);
+        step->size = static_cast<std::uint64_t>(there.st_size);
+        if (step->file) {
+            struct stat fresh {};
+            if (::lstat(step->file->m_temporary.c_str(), &fresh) != 0) {
+                const int error = errno;
+                step->file->Fail(error);
+                return Fail(step->path, Reason(error));
+            }
+            step->size = static_cast<std::uint64_t>(fresh.st_size);
         }
+        ++step;
     }
-    if (::rename(file.m_temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        if (!step.kept.empty())
-            ::rename(step.kept.c_str(), path.c_str());
-        step.kept.clear();
-        return failed(error);
-    }
-    file.m_temporary.clear();
     return true;
 }
 
-void AtomicFileSet::Undo(Step& step)
+// Sets errno when it fails; what it made by then is undone by the journal.
+bool AtomicFileSet::Make(Step& step)
 {
-    const std::string& path = step.file ? step.file->m_target : step.path;
-    if (!step.kept.empty())
-        ::rename(step.kept.c_str(), path.c_str());
-    else if (step.file)
-        ::unlink(path.c_str());
-    step.kept.clear();
+    const std::string& path = step.path;
+    if (Exists(path) != !step.kept.empty()) {
+        // Taken or freed since the journal was written.
+        errno = step.kept.empty() ? EEXIST : ENOENT;
+        return false;
+    }
+    if (!step.file)
+        return ::rename(path.c_str(), step.kept.c_str()) == 0;
+    // The target's file gets a second name, so that its own is never free;
+    // where links are missing (a FAT card) it steps aside instead, and the
+    // journal tells the next writer where it waits.
+    if (!step.kept.empty() && ::link(path.c_str(), step.kept.c_str()) != 0) {
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+            return false;
+        if (::rename(path.c_str(), step.kept.c_str()) != 0)
+            return false;
+    }
+    if (::rename(step.file->m_temporary.c_str(), path.c_str()) != 0)
+        return false;
+    step.file->m_temporary.clear();
+    return true;
 }
 
 bool AtomicFileSet::Commit(AtomicFile::Sync sync)
@@ -134,19 +135,49 @@ bool AtomicFileSet::Commit(AtomicFile::Sync sync)
             return Fail(step.file->m_target, error.empty() ? std::string("not written") : error);
         }
     }
-    for (std::size_t i = 0; i < m_steps.size(); ++i) {
-        if (!Make(m_steps[i])) {
-            while (i-- > 0)
-                Undo(m_steps[i]);
+    if (!Prepare()) {
+        discardFiles();
+        return false;
+    }
+
+    // One journal for each folder the change touches, its steps in order.
+    std::list<CommitJournal> journals;
+    std::vector<std::pair<std::string, std::vector<CommitJournal::Step>>> folders;
+    for (const Step& step : m_steps) {
+        const std::string folder = PathText::Parent(step.path);
+        auto entry = std::find_if(folders.begin(), folders.end(), [&](const auto& known) { return known.first == folder; });
+        if (entry == folders.end())
+            entry = folders.insert(folders.end(), {folder, {}});
+        entry->second.push_back({PathText::Leaf(step.path), step.file ? PathText::Leaf(step.file->m_temporary) : "",
+                                 PathText::Leaf(step.kept), step.size});
+    }
+    const auto undo = [&journals] {
+        for (CommitJournal& journal : journals)
+            journal.Undo();
+    };
+    for (auto& [folder, steps] : folders) {
+        const std::string first = PathText::Join(folder, steps.front().target);
+        CommitJournal& journal = journals.emplace_back(folder, std::move(steps));
+        std::string why;
+        if (!journal.Write(sync == AtomicFile::Sync::ToDisk, why)) {
+            undo();
             discardFiles();
-            return false;
+            return Fail(first, std::move(why));
         }
     }
+
     for (Step& step : m_steps) {
-        if (!step.kept.empty())
-            ::unlink(step.kept.c_str());
-        step.kept.clear();
+        if (!Make(step)) {
+            const int error = errno;
+            undo();
+            if (step.file)
+                step.file->Fail(error);
+            discardFiles();
+            return Fail(step.path, Reason(error));
+        }
     }
+    for (CommitJournal& journal : journals)
+        journal.Finish();
     return true;
 }
 

@@ -2,17 +2,22 @@
 
 #include "platform/AtomicFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vtx {
 
 // Puts several finished files in place and removes others as one change: a
-// recording's outputs or copies belong together, and a failure must not
-// leave one of them new and the other old. Every step is a rename; when one
-// fails, those made before it are undone, so each target holds what it held
-// before. What a step replaces or removes waits under a hidden temporary name
-// (see AtomicFile) until the whole change is made.
+// recording's outputs or copies belong together, and neither a failure nor a
+// process killed halfway may leave one of them new and the other old, or one
+// missing. Every step is a rename (or a link); what a step replaces or
+// removes waits under a hidden temporary name (see AtomicFile) until the
+// whole change is made. A failure undoes the steps made before it. A journal
+// of the change (CommitJournal) lies in each folder the change touches from
+// before its first step to after its last, so that the next writer into the
+// folder, or its sweep of stale temporaries, finishes or undoes a change whose
+// process ended halfway.
 class AtomicFileSet {
 public:
     // The file, open and written, replaces its target as part of the change.
@@ -33,13 +38,19 @@ public:
 private:
     struct Step {
         AtomicFile* file = nullptr;  // none: a removal
-        std::string path;            // the removal's path
-        // Where the replaced or removed file waits; empty when there was none.
+        std::string path;            // the target
+        // Where the file the target holds waits once the step is made; empty
+        // when the target has none.
         std::string kept;
+        // Of the new file, or of the removed one.
+        std::uint64_t size = 0;
     };
 
+    // Reads what each step finds at its target and names where that waits;
+    // false when a target may not be replaced or removed. Removals of
+    // nothing are dropped.
+    bool Prepare();
     bool Make(Step& step);
-    void Undo(Step& step);
     bool Fail(const std::string& path, std::string reason);
 
     std::vector<Step> m_steps;

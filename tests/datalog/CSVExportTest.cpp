@@ -2,6 +2,7 @@
 
 #include "ExportFixture.h"
 #include "../support/FileSizeLimit.h"
+#include "../support/StoppedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,42 @@ TEST_F(CSVExportTest, ExistingOutputsAreReplacedOnlyWhenTheUserSaysYes)
     RecordingMonitor monitor;
     EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).written);
     EXPECT_EQ(Lines(ReadOut("2010-05-07/log00001.csv")), 12u + 3u);
+}
+
+// A conversion killed while it puts its two outputs in place, before any one
+// of its renames, links and removals: the next conversion into the folder
+// finds the old pair or the new one, never a mix, and nothing left over,
+// before it asks whether to replace them.
+TEST_F(CSVExportTest, AConversionKilledAsItPutsItsOutputsInPlaceLeavesTheOldPairOrTheNewToTheNext)
+{
+    const auto item = Small();
+    bool ranToEnd = false;
+    int news = 0;
+    for (int step = 1; !ranToEnd && step < 40; ++step) {
+        SCOPED_TRACE("stopped before step " + std::to_string(step));
+        m_tree.File("out/QRT-00012345/2010-05-07/evt00001.csv", "old events");
+        m_tree.File("out/QRT-00012345/2010-05-07/log00001.csv", "old scans");
+        ranToEnd = !test::StoppedBefore(step, [&] {
+            ScopedPrompter prompter({true, true});
+            RecordingMonitor monitor;
+            CSVExport::Export(*item, "run", monitor);
+        });
+
+        ScopedPrompter prompter({false});
+        RecordingMonitor monitor;
+        EXPECT_TRUE(CSVExport::Export(*item, "run", monitor).outputs.empty());
+        EXPECT_EQ(Listing("2010-05-07"), (std::vector<std::string>{"evt00001.csv", "log00001.csv"}));
+        const bool oldEvents = ReadOut("2010-05-07/evt00001.csv") == "old events";
+        EXPECT_EQ(oldEvents, ReadOut("2010-05-07/log00001.csv") == "old scans");
+        EXPECT_FALSE(ranToEnd && oldEvents);
+        if (!oldEvents) {
+            ++news;
+            EXPECT_EQ(Lines(ReadOut("2010-05-07/log00001.csv")), 12u + 3u);
+        }
+    }
+    EXPECT_TRUE(ranToEnd);
+    // Stops once the new files have their names find the change finished.
+    EXPECT_GT(news, 1);
 }
 
 TEST_F(CSVExportTest, AnOutputThatCannotBeOpenedStopsTheRunWithTheSystemsReason)

@@ -190,9 +190,8 @@ TEST(LocationBatchCopyTest, CopiesAreSyncedOnceBeforeTheyAreListedAndTakenBackWh
     std::vector<std::string> named;
     for (const CopyFailure& failure : batch.failures)
         named.push_back(failure.path + ": " + failure.reason);
-    EXPECT_EQ(named,
-              (std::vector<std::string>{tree.Path("elsewhere/run/log00003.dat") + ": " + reason,
-                                        tree.Path("elsewhere/run/log00003.evt") + ": " + reason}));
+    // The recording is named once, by its data file.
+    EXPECT_EQ(named, std::vector<std::string>{tree.Path("elsewhere/run/log00003.dat") + ": " + reason});
     EXPECT_FALSE(tree.Exists("data/run"));
     ASSERT_NE(data->Place(fresh, batch), nullptr);
     EXPECT_EQ(Describe(fresh, data->Path()), std::vector<std::string>{"inside.dat"});

@@ -114,8 +114,9 @@ TEST_F(LocationCopyTest, DataFileGoesWithItsEventsWhereThePathRulesSay)
     m_tree.File("card/20100507/log12345.dat", Recorded("changed"));
     EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
-    // The file that stopped the pair is named: the event file.
-    EXPECT_EQ(m_failures[0].path, m_tree.Path("card/20100507/log12345.evt"));
+    // The recording is named by its data file; the reason names the event
+    // file that stopped the pair.
+    EXPECT_EQ(m_failures[0].path, source->FilePath());
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log12345.evt") + " already exists");
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log12345.dat"), Recorded("scans"));
     EXPECT_EQ(Describe(m_items, m_tree.Path("data")).size(), 3u);
@@ -130,6 +131,14 @@ TEST_F(LocationCopyTest, AnUpperCaseEventFileTravelsWithItsDataFile)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".DAT"), Recorded("scans"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/" + copy->FileName() + ".EVT"), "events");
+
+    // Not copied again: the recording is named by its data file as the card
+    // spells it.
+    EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_EQ(m_failures[0].path, m_tree.Path("card/20100507/LOG00005.DAT"));
+    EXPECT_EQ(m_failures[0].reason,
+              m_tree.Path("data/123456789012/2010-05-07/" + copy->FileName() + ".EVT") + " already exists");
 }
 
 TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
@@ -140,7 +149,7 @@ TEST_F(LocationCopyTest, AnEventFileInTheWayStopsTheWholeCopy)
 
     EXPECT_EQ(m_data->AddItem(m_items, source, m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
-    EXPECT_EQ(m_failures[0].path, m_tree.Path("card/20100507/log00001.evt"));
+    EXPECT_EQ(m_failures[0].path, m_tree.Path("card/20100507/log00001.dat"));
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/123456789012/2010-05-07/log00001.evt") + " already exists");
     EXPECT_FALSE(m_tree.Exists("data/123456789012/2010-05-07/log00001.dat"));
     EXPECT_EQ(m_tree.Read("data/123456789012/2010-05-07/log00001.evt"), "older events");
@@ -311,7 +320,7 @@ TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)
     EXPECT_TRUE(m_failures.empty());
     EXPECT_EQ(m_data->AddItem(m_items, outside, m_failures), nullptr);
     ASSERT_EQ(m_failures.size(), 1u);
-    EXPECT_EQ(m_failures[0].path, m_tree.Path("elsewhere/run7.evt"));
+    EXPECT_EQ(m_failures[0].path, outside);
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/run7.evt") + " already exists");
     for (const std::string leaf : {"upper.DAT", "notes.txt", "run7.evt"}) {
         EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/" + leaf), m_failures), nullptr) << leaf;

@@ -1,3 +1,4 @@
+#include "locations/CopyBatch.h"
 #include "locations/Repository.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -269,6 +271,53 @@ TEST_F(RepositoryTest, DataListIsReadOnFirstUseAndKeptOnRefresh)
     EXPECT_EQ(folder->DataLogList().size(), 4u);
     EXPECT_EQ(folder->GetItem(folder->DataLogList(), m_tree.Path("data/run.csv")), kept);
     EXPECT_FALSE(folder->DeleteDataLog(folder->GetItem(folder->DataLogList(), m_tree.Path("data/nothing.dat"))));
+}
+
+// A recording dropped on a data folder with its event file, in either order,
+// by either file, or also dragged as a row, is copied once, with its event
+// file, and nothing is told as not copied.
+TEST_F(RepositoryTest, ARecordingDroppedWithItsEventFileIsCopiedOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> dropped;
+        bool row;
+    } cases[] = {
+        {"data file, then event file", {"d041.dat", "d041.evt"}, false},
+        {"event file, then data file", {"d041.evt", "d041.dat"}, false},
+        {"event file alone", {"d041.evt"}, false},
+        {"data file twice", {"d041.dat", "./d041.dat"}, false},
+        {"dragged as a row and dropped by path", {"d041.evt", "d041.dat"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string source = tree.File("elsewhere/d041.dat", "scans");
+        tree.File("elsewhere/d041.evt", "events");
+        const auto folder = std::make_shared<Repository>("Data", tree.Folder("data"), DATA_FOLDER);
+        std::vector<std::string> paths;
+        for (const std::string& leaf : c.dropped)
+            paths.push_back(tree.Path("elsewhere/" + leaf));
+        CopySources rows;
+        if (c.row)
+            rows.push_back({source, "d041.dat", DATA_LOG, false, 0});
+
+        CopyBatch batch;
+        folder->CollectDataLogs(batch, rows, paths);
+        EXPECT_TRUE(batch.failures.empty()) << batch.failures.front().path << ": " << batch.failures.front().reason;
+        ASSERT_NE(folder->PlaceDataLogs(batch), nullptr);
+        std::vector<std::string> copied;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Path("data"))) {
+            if (entry.is_regular_file())
+                copied.push_back(std::filesystem::relative(entry.path(), tree.Path("data")).string());
+        }
+        std::sort(copied.begin(), copied.end());
+        const std::vector<std::string> listed = vtx::test::Describe(folder->DataLogList(), tree.Path("data"));
+        ASSERT_EQ(copied.size(), 2u);
+        EXPECT_TRUE(copied[0].ends_with("d041.dat") && copied[1].ends_with("d041.evt"));
+        EXPECT_EQ(listed.back(), copied[0]);
+        EXPECT_EQ(tree.Read("data/" + copied[1]), "events");
+    }
 }
 
 } // namespace

@@ -1,9 +1,18 @@
+#include "ImageTestWords.h"
+#include "SettingsPrinter.h"
+
 #include "logger/USB2440QRTConfig.h"
+
+#include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using vtx::qrt7700::USB2440QRTConfig;
 using namespace vtx;
@@ -315,4 +324,75 @@ TEST(USB2440QRTConfigTest, CopyOfANewRecordBuildsItsOwnDefaults)
     EXPECT_EQ(copy.MCTList().size(), 16u);
     EXPECT_NE(copy.DAQScan(), source.DAQScan());
     EXPECT_NE(copy.AIList()[0], source.AIList()[0]);
+}
+
+// A damaged settings file shows what saving it writes: read, saved and read
+// again (twice), it shows the same record, and the second save writes the
+// first one's bytes. An undamaged file is written back byte for byte.
+TEST(USB2440QRTConfigTest, ADamagedSettingsFileShowsWhatSavingItWrites)
+{
+    // A record with a multi-channel trigger over two channels, external
+    // pacing and counters: most of what an image carries.
+    USB2440QRTConfig varied(QRT_7729);
+    varied.Name("Tank 3");
+    varied.DAQTrig()->trigType = eTrigType::MultiChannelAnalog;
+    varied.AIList()[2]->mct = true;
+    varied.AIList()[9]->enabled = true;
+    varied.AIList()[9]->range = eVRange::Bip30Volts;
+    varied.MCTList()[2]->enabled = true;
+    varied.DAQScan()->pacerUnits = eDAQPacing::External;
+    varied.CIList()[1]->enabled = true;
+    varied.CIList()[1]->mode = eCIMode::Period;
+    const std::vector<std::uint8_t> whole = tallix_test::LittleEndianBytes(tallix_test::WordsOf(varied.Encode()));
+    // A trigger channel (AI4, differential) without its trigger, and no
+    // trigger or pacer control, in 11 bytes: the last word lost its high byte.
+    std::vector<std::uint8_t> eleven = tallix_test::LittleEndianBytes({0x0001, 0x0001, 0x0001, 0x0102, 0x2040, 0x0140});
+    eleven.pop_back();
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        // Shown once read: what a save keeps.
+        std::vector<std::string> shown;
+        // Saved as it was read.
+        bool writtenBack = false;
+    } cases[] = {
+        {"eleven bytes", eleven, {"autoReArm=0", "pacerEdge=0", "ai: chan=4 label=\"AI4\" enabled=0 mct=0"}},
+        {"empty", {}, {"autoReArm=0", "pacerEdge=0"}},
+        {"an automatic re-arm", tallix_test::LittleEndianBytes({0x0001, 0x0901, 0x0009}), {"autoReArm=0"}},
+        {"an internal pacer with a clock edge", tallix_test::LittleEndianBytes({0x0001, 0x0701, 0xFF08}),
+         {"pacerEdge=0"}},
+        {"event masks without pattern events",
+         tallix_test::LittleEndianBytes({0x0001, 0x0E03, 0x0000, 0x1234, 0x5678}), {"onMask=0 patternMask=0"}},
+        {"a counter word of no mode", tallix_test::LittleEndianBytes({0x0001, 0x1401, 0xC0FE}), {}},
+        {"a whole image cut short", std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 8),
+         {}},
+        {"undamaged", whole, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtx::test::TempTree folder;
+        const std::string path = folder.Path("x.set");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        const auto read = Config::Open(path);
+        ASSERT_TRUE(read);
+        const std::string shown = tallix_settings::SettingsPrinter::Print(*read);
+        for (const std::string& part : c.shown)
+            EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+
+        ASSERT_TRUE(read->Save());
+        const std::string saved = folder.Read("x.set");
+        if (c.writtenBack) {
+            EXPECT_EQ(saved, std::string(whole.begin(), whole.end()));
+        }
+        const auto again = Config::Open(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(tallix_settings::SettingsPrinter::Print(*again), shown);
+        ASSERT_TRUE(again->Save());
+        EXPECT_EQ(folder.Read("x.set"), saved);
+        const auto third = Config::Open(path);
+        ASSERT_TRUE(third);
+        EXPECT_EQ(tallix_settings::SettingsPrinter::Print(*third), shown);
+    }
 }

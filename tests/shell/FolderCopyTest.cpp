@@ -276,6 +276,24 @@ TEST_F(FolderCopyTest, AFolderDroppedFromAnotherProgramIsCollectedAsADragFromThe
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 }
 
+// A recording selected with its event file in another program and dropped:
+// copied once, listed once, and nothing told as not copied.
+TEST_F(FolderCopyTest, ARecordingDroppedWithItsEventFileIsCopiedOnceAndNothingIsToldAsNotCopied)
+{
+    StartWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/log00001.dat"))),
+                  QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("CARD/log00001.evt")))});
+    ModalScript script;
+    ASSERT_TRUE(Dropped(QStringLiteral("Data"), data));
+    EXPECT_TRUE(script.titles.isEmpty()) << script.texts.join('|').toStdString();
+    EXPECT_EQ(m_tree.Read("data/log00001.dat"), m_tree.Read("CARD/log00001.dat"));
+    EXPECT_EQ(m_tree.Read("data/log00001.evt"), "events");
+    ASSERT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Data"));
+    EXPECT_EQ(Rows(), QStringList({"log00001.dat/.evt", "a.dat"}));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
 // The drop returns before anything is copied: the program the drag came from
 // is free at once. While the worker is held in its first file, the progress
 // window with its Cancel is up, the window keeps drawing (a timer of its
