@@ -554,7 +554,7 @@ CommandStates TallixViewForm::Commands() const
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     return CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1,
-                             m_explorer && m_explorer->CurrentItemDrawnSelected());
+                             m_explorer ? m_explorer->Drawn() : DrawnSelection{});
 }
 
 void TallixViewForm::RefreshButtons()
@@ -580,7 +580,8 @@ void TallixViewForm::RefreshButtons()
 void TallixViewForm::OverrideFileMenu()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
-    const std::optional<FileMenuStates> states = CommandRules::FileMenu(item ? item->Type() : -1);
+    const std::optional<FileMenuStates> states =
+        CommandRules::FileMenu(item ? item->Type() : -1, m_explorer ? m_explorer->Drawn() : DrawnSelection{});
     if (!states)
         return;
     m_saveMenuItem->setEnabled(states->save);
@@ -665,7 +666,10 @@ void TallixViewForm::Locate()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
-    if (item && m_explorer->CurrentItemList().size() < 2)
+    // A file is shown only while it is the one row drawn selected; anything
+    // else opens the location's folder.
+    const DrawnSelection drawn = m_explorer ? m_explorer->Drawn() : DrawnSelection{};
+    if (item && drawn.rows == 1 && drawn.currentItem)
         FileLocator::ShowItem(item->Path(), this);
     else if (location)
         FileLocator::ShowFolder(location->Path(), this);

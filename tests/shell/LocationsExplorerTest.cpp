@@ -268,6 +268,72 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("settings")));
 }
 
+// Ctrl-clicks keep the current item and its editor while its row may be
+// deselected: Delete, by its button or its keys, acts on the rows drawn
+// selected, and is disabled while there are none.
+TEST_F(LocationsExplorerTest, DeleteWaitsForARowDrawnSelectedAndDeletesOnlyThoseRows)
+{
+    QAction* deleteButton = Command("deleteItemToolStripButton");
+    const auto ctrlClick = [this](const QString& text) {
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(RowOf(text), 120));
+        // Ctrl is let go, as the user does: the application would keep it held.
+        QTest::keyRelease(m_items, Qt::Key_Control);
+    };
+    ASSERT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("Daily (daily.set)")));
+    ASSERT_TRUE(deleteButton->isEnabled());
+
+    ctrlClick(QStringLiteral("Daily (daily.set)"));
+    ASSERT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
+    ASSERT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Daily")) << "the editor still shows Daily";
+    EXPECT_FALSE(deleteButton->isEnabled());
+    deleteButton->trigger();
+    m_items->setFocus();
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(m_items, key);
+    EXPECT_EQ(Rows(), (QStringList{"Daily (daily.set)", "Weekly (weekly.set)"}));
+    EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
+    EXPECT_TRUE(m_tree.Exists("settings/weekly.set"));
+
+    // Another row drawn selected, Daily still current: that row goes.
+    ctrlClick(QStringLiteral("Weekly (weekly.set)"));
+    ASSERT_EQ(m_items->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(deleteButton->isEnabled());
+    deleteButton->trigger();
+    EXPECT_EQ(Rows(), QStringList{"Daily (daily.set)"});
+    EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
+    EXPECT_FALSE(m_tree.Exists("settings/weekly.set"));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// Locate shows the file of the one row drawn selected; with none, or several,
+// it opens the location's folder.
+TEST_F(LocationsExplorerTest, LocateShowsAFileOnlyWhileItIsTheRowDrawnSelected)
+{
+    Select(QStringLiteral("Data"));
+    const int node = RowOf(QStringLiteral("run"));
+    QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
+    const int file = node + 1;
+    ASSERT_EQ(Rows().value(file).trimmed(), QStringLiteral("c.dat"));
+    QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(file, 120));
+    const auto ctrlClick = [this](int row) {
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(row, 120));
+        QTest::keyRelease(m_items, Qt::Key_Control);
+    };
+    const QUrl run = QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("data/run")));
+    const QUrl data = QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("data")));
+
+    TallixTest::OpenedUrls opened;
+    Command("locateToolStripButton")->trigger();
+    ctrlClick(file);
+    ASSERT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
+    Command("locateToolStripButton")->trigger();
+    ctrlClick(file);
+    ctrlClick(RowOf(QStringLiteral("a.dat")));
+    ASSERT_EQ(m_items->selectionModel()->selectedRows().size(), 2);
+    Command("locateToolStripButton")->trigger();
+    EXPECT_EQ(opened.Urls(), (QList<QUrl>{run, data, data}));
+}
+
 TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOriginalStaysChosen)
 {
     Select(QStringLiteral("Data"));
