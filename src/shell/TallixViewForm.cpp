@@ -3,6 +3,7 @@
 #include "shell/CommandRules.h"
 #include "shell/FileLocator.h"
 #include "shell/HelpTopics.h"
+#include "shell/SaveCopyTarget.h"
 #include "shell/dialogs/AboutForm.h"
 #include "shell/dialogs/SplashForm.h"
 #include "shell/explorer/LocationsExplorer.h"
@@ -606,33 +607,23 @@ void TallixViewForm::SaveCopyAs()
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     if (!item || !CommitDetails())
         return;
-    QString filter;
-    switch (item->Type()) {
-    case vtx::SETTINGS_FILE:
-        filter = QStringLiteral("Log Settings (*.set)");
-        break;
-    case vtx::DATA_LOG:
-        filter = QStringLiteral("Data Log (*.dat)");
-        break;
-    case vtx::CSV_LOG:
-        filter = QStringLiteral("Comma-Separated (*.csv)");
-        break;
-    default:
+    const QString filter = SaveCopyTarget::Filter(item->Type());
+    if (filter.isEmpty())
         return;
-    }
     const QFileInfo file(item->Path());
     QFileDialog dialog(this, QStringLiteral("Save Copy %1 As...").arg(item->Name()), file.path(), filter);
     dialog.setObjectName(QStringLiteral("saveCopyAsDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(file.fileName());
-    // A recording's copy replaces the event file beside its target too: the
-    // question names every file it replaces.
-    const bool recording = item->Type() == vtx::DATA_LOG;
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, recording);
+    // The question names every file the copy replaces, under the names it is
+    // written to: a recording's event file beside its target goes too, and a
+    // name typed without the extension gets it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString target = dialog.selectedFiles().constFirst();
-    if (recording && !ConfirmReplace(dialog.windowTitle(), item->SaveCopyAsReplaces(target)))
+    const QString target =
+        SaveCopyTarget::Of(dialog.selectedFiles().constFirst(), SaveCopyTarget::Extension(item->Type()));
+    if (!ConfirmReplace(dialog.windowTitle(), item->SaveCopyAsReplaces(target)))
         return;
     if (!item->SaveCopyAs(target)) {
         QMessageBox::critical(this, QStringLiteral("Save Copy As"),
