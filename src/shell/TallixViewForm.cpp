@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QIcon>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -326,11 +327,24 @@ bool TallixViewForm::SaveBeforeClosing()
         return true;
     const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem();
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
-        const QMessageBox::StandardButton answer = QMessageBox::question(
-            this, QStringLiteral("Save Changes..."),
+        QMessageBox question(
+            QMessageBox::Question, QStringLiteral("Save Changes..."),
             WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->MessageName())),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes && !SaveSettings(*item))
+            QMessageBox::Yes | QMessageBox::No, this);
+        // A card pulled or a logger unplugged meanwhile takes the changes
+        // with it: once they are told lost, nothing is left to ask about.
+        bool lost = false;
+        const QPointer<vtx::LocationAdapter> location = m_explorer->CurrentLocation();
+        const QString name = item->DisplayName();
+        connect(m_explorer, &LocationsExplorer::ChangesLost, &question,
+                [&](vtx::LocationAdapter* from, const QString& settingsName) {
+                    if (from && from == location && settingsName == name) {
+                        lost = true;
+                        question.done(QMessageBox::No);
+                    }
+                });
+        const int answer = question.exec();
+        if (!lost && answer == QMessageBox::Yes && !SaveSettings(*item))
             return false;
     }
     // Then every modified settings file of the folders, cards and loggers,

@@ -830,6 +830,7 @@ void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
                                                                               vtx::StlString(settings))),
                         QMessageBox::Ok, this);
         box.exec();
+        emit ChangesLost(&location, settings);
     }
 }
 
@@ -962,6 +963,7 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
                         .arg(location->Name(), serialNo, settingsName),
                     QMessageBox::Ok, this);
     box.exec();
+    emit ChangesLost(location.get(), settingsName);
 }
 
 } // namespace Tallix

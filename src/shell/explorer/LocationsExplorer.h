@@ -82,6 +82,11 @@ public:
     void OnDeviceArrival(const QString& devicePath);
     void OnDeviceRemoveComplete(const QString& devicePath);
 
+signals:
+    // The unsaved changes of the settings named settingsName went with
+    // location's card or logger, and the user was told so.
+    void ChangesLost(vtx::LocationAdapter* location, const QString& settingsName);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
