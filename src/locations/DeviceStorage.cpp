@@ -164,20 +164,33 @@ bool DeviceStorage::Save(const std::string&)
 {
     const bool ready = Ready();
     const auto prompter = Prompter::Current();
-    for (const std::shared_ptr<Config>& lost : TakeLostSettings())
-        prompter->Message(LostSettingsMessage(Path(), lost->RelativePath()), "Changes Lost", Prompter::Icon::Warning);
+    TellLostSettings(*prompter);
     if (!ready || !m_settings || !m_settings->IsDirty())
         return true;
-    const std::string name = m_settings->RelativePath();
+    const std::shared_ptr<Config> settings = m_settings;
+    const std::string name = settings->RelativePath();
     if (!prompter->AskYesNo("Do you want to save changes to \n" + name + "?", "Save Changes...", Prompter::Icon::None))
         return true;
-    if (m_settings->Save(Path()))
+    // The question waits on the window's events: a card pulled meanwhile
+    // took the record with it, and its changes are told lost (here, unless
+    // the window told them already). Nothing is left to save.
+    if (m_settings != settings) {
+        TellLostSettings(*prompter);
+        return true;
+    }
+    if (settings->Save(Path()))
         return true;
     // Declined (the file changed on disk): the user was asked; the edits stay.
-    if (!m_settings->SaveDeclined())
-        prompter->Message("Cannot save " + name + ".\n\n" + m_settings->SaveError() + ".", "Cannot Save " + name,
+    if (!settings->SaveDeclined())
+        prompter->Message("Cannot save " + name + ".\n\n" + settings->SaveError() + ".", "Cannot Save " + name,
                           Prompter::Icon::Error);
     return false;
+}
+
+void DeviceStorage::TellLostSettings(Prompter& prompter)
+{
+    for (const std::shared_ptr<Config>& lost : TakeLostSettings())
+        prompter.Message(LostSettingsMessage(Path(), lost->RelativePath()), "Changes Lost", Prompter::Icon::Warning);
 }
 
 std::string DeviceStorage::Name()

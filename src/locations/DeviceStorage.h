@@ -17,6 +17,7 @@
 namespace vtx {
 
 class Config;
+class Prompter;
 
 // An SD-card drive: a removable volume mounted at the location's path. It
 // keeps the card's one settings record and the tree of its data and CSV
@@ -136,6 +137,9 @@ private:
         archive & boost::serialization::make_nvp("Location", boost::serialization::base_object<Location>(*this));
     }
 
+    // Tells each settings record the drive dropped with its card since they
+    // were last taken (TakeLostSettings).
+    void TellLostSettings(Prompter& prompter);
     // Drops what the drive knew of its card, so the next card is read anew;
     // settings with unsaved changes join the lost ones.
     void Forget();

@@ -4,9 +4,17 @@
 
 namespace Tallix {
 
+// What the item list draws selected: how many rows, and whether the current
+// item's row is among them (Ctrl-clicks keep the current item and its
+// details while its row may be deselected and others selected).
+struct DrawnSelection {
+    int rows = 0;
+    bool currentItem = false;
+};
+
 // Which of the main window's commands are enabled, from the type code of the
-// current item and of the current location (-1 for none), and whether the
-// current item's row is drawn selected.
+// current item and of the current location (-1 for none), and what is drawn
+// selected.
 struct CommandStates {
     bool addLocations = true;
     bool save = false;
@@ -33,12 +41,12 @@ struct FileMenuStates {
 
 class CommandRules {
 public:
-    // Deploy sends the current item: only while its row is drawn selected
-    // does the user see which file goes (Ctrl-clicks leave the current item
-    // as it is and may deselect its row).
-    static CommandStates For(int itemType, int locationType, bool itemDrawnSelected);
+    // The commands that act on the selection (Delete, Convert) wait for a
+    // row drawn selected: the user sees what they act on. Deploy sends the
+    // current item, one file: only while its row is the one drawn selected.
+    static CommandStates For(int itemType, int locationType, DrawnSelection drawn);
     // Empty when the item type leaves the three entries as they are.
-    static std::optional<FileMenuStates> FileMenu(int itemType);
+    static std::optional<FileMenuStates> FileMenu(int itemType, DrawnSelection drawn);
 };
 
 } // namespace Tallix

@@ -3,6 +3,7 @@
 #include "shell/CommandRules.h"
 #include "shell/FileLocator.h"
 #include "shell/HelpTopics.h"
+#include "shell/SaveCopyTarget.h"
 #include "shell/dialogs/AboutForm.h"
 #include "shell/dialogs/SplashForm.h"
 #include "shell/explorer/LocationsExplorer.h"
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QIcon>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -333,11 +335,24 @@ bool TallixViewForm::SaveBeforeClosing()
         return true;
     const vtx::LocationItemAdapterPtr item = m_explorer->CurrentItem();
     if (item && item->Type() == vtx::SETTINGS_FILE && item->Dirty()) {
-        const QMessageBox::StandardButton answer = QMessageBox::question(
-            this, QStringLiteral("Save Changes..."),
+        QMessageBox question(
+            QMessageBox::Question, QStringLiteral("Save Changes..."),
             WrappableText::Of(QStringLiteral("Do you want to save changes to \n%1?").arg(item->MessageName())),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes && !SaveSettings(*item))
+            QMessageBox::Yes | QMessageBox::No, this);
+        // A card pulled or a logger unplugged meanwhile takes the changes
+        // with it: once they are told lost, nothing is left to ask about.
+        bool lost = false;
+        const QPointer<vtx::LocationAdapter> location = m_explorer->CurrentLocation();
+        const QString name = item->DisplayName();
+        connect(m_explorer, &LocationsExplorer::ChangesLost, &question,
+                [&](vtx::LocationAdapter* from, const QString& settingsName) {
+                    if (from && from == location && settingsName == name) {
+                        lost = true;
+                        question.done(QMessageBox::No);
+                    }
+                });
+        const int answer = question.exec();
+        if (!lost && answer == QMessageBox::Yes && !SaveSettings(*item))
             return false;
     }
     // Then every modified settings file of the folders, cards and loggers,
@@ -562,7 +577,7 @@ CommandStates TallixViewForm::Commands() const
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
     return CommandRules::For(item ? item->Type() : -1, location ? location->Type() : -1,
-                             m_explorer && m_explorer->CurrentItemDrawnSelected());
+                             m_explorer ? m_explorer->Drawn() : DrawnSelection{});
 }
 
 void TallixViewForm::RefreshButtons()
@@ -588,7 +603,8 @@ void TallixViewForm::RefreshButtons()
 void TallixViewForm::OverrideFileMenu()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
-    const std::optional<FileMenuStates> states = CommandRules::FileMenu(item ? item->Type() : -1);
+    const std::optional<FileMenuStates> states =
+        CommandRules::FileMenu(item ? item->Type() : -1, m_explorer ? m_explorer->Drawn() : DrawnSelection{});
     if (!states)
         return;
     m_saveMenuItem->setEnabled(states->save);
@@ -613,33 +629,23 @@ void TallixViewForm::SaveCopyAs()
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     if (!item || !CommitDetails())
         return;
-    QString filter;
-    switch (item->Type()) {
-    case vtx::SETTINGS_FILE:
-        filter = QStringLiteral("Log Settings (*.set)");
-        break;
-    case vtx::DATA_LOG:
-        filter = QStringLiteral("Data Log (*.dat)");
-        break;
-    case vtx::CSV_LOG:
-        filter = QStringLiteral("Comma-Separated (*.csv)");
-        break;
-    default:
+    const QString filter = SaveCopyTarget::Filter(item->Type());
+    if (filter.isEmpty())
         return;
-    }
     const QFileInfo file(item->Path());
     QFileDialog dialog(this, QStringLiteral("Save Copy %1 As...").arg(item->Name()), file.path(), filter);
     dialog.setObjectName(QStringLiteral("saveCopyAsDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(file.fileName());
-    // A recording's copy replaces the event file beside its target too: the
-    // question names every file it replaces.
-    const bool recording = item->Type() == vtx::DATA_LOG;
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, recording);
+    // The question names every file the copy replaces, under the names it is
+    // written to: a recording's event file beside its target goes too, and a
+    // name typed without the extension gets it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString target = dialog.selectedFiles().constFirst();
-    if (recording && !ConfirmReplace(dialog.windowTitle(), item->SaveCopyAsReplaces(target)))
+    const QString target =
+        SaveCopyTarget::Of(dialog.selectedFiles().constFirst(), SaveCopyTarget::Extension(item->Type()));
+    if (!ConfirmReplace(dialog.windowTitle(), item->SaveCopyAsReplaces(target)))
         return;
     if (!item->SaveCopyAs(target)) {
         QMessageBox::critical(this, QStringLiteral("Save Copy As"),
@@ -673,7 +679,10 @@ void TallixViewForm::Locate()
 {
     const vtx::LocationItemAdapterPtr item = m_explorer ? m_explorer->CurrentItem() : nullptr;
     vtx::LocationAdapter* location = m_explorer ? m_explorer->CurrentLocation() : nullptr;
-    if (item && m_explorer->CurrentItemList().size() < 2)
+    // A file is shown only while it is the one row drawn selected; anything
+    // else opens the location's folder.
+    const DrawnSelection drawn = m_explorer ? m_explorer->Drawn() : DrawnSelection{};
+    if (item && drawn.rows == 1 && drawn.currentItem)
         FileLocator::ShowItem(item->Path(), this);
     else if (location)
         FileLocator::ShowFolder(location->Path(), this);

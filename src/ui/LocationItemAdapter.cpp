@@ -209,6 +209,8 @@ QStringList LocationItemAdapter::SaveCopyAsReplaces(const QString& path) const
     if (auto* recording = dynamic_cast<DataLog*>(_item.get())) {
         for (const std::string& file : recording->SaveAsReplaces(StlString(path)))
             replaced.append(NetString(file));
+    } else if (_item && IsFile(StlString(path))) {
+        replaced.append(path);
     }
     return replaced;
 }

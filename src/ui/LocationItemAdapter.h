@@ -54,8 +54,8 @@ public:
     bool Save();
     bool SaveCopyAs(const QString& path);
     // The files there are that SaveCopyAs to path would replace or remove:
-    // for a data file, the target and the event file beside it; none for
-    // other items, whose file dialog asks about the target itself.
+    // for a data file, the target and the event file beside it; for any
+    // other item, the target.
     QStringList SaveCopyAsReplaces(const QString& path) const;
     // Why the last Save or SaveCopyAs failed, in the system's words.
     QString SaveError() const;

@@ -469,6 +469,56 @@ TEST_F(DeviceStorageTest, ShutDownOffersToSaveEditedSettingsOfAPresentCardOnlyAn
     }
 }
 
+// Answers Yes to the shut-down question after the card was pulled while it
+// was open, as the window's question lets drive events in; records messages.
+class PullWhileAsking final : public Prompter {
+public:
+    explicit PullWhileAsking(std::function<void()> pull) : m_pull(std::move(pull)) {}
+    bool AskYesNo(const std::string&, const std::string&, Icon) override
+    {
+        m_pull();
+        return true;
+    }
+    bool AskYesNoDefaultNo(const std::string&, const std::string&, Icon) override { return false; }
+    void Message(const std::string& text, const std::string& caption, Icon) override
+    {
+        messages.push_back(caption + ": " + text);
+    }
+    Lines messages;
+
+private:
+    std::function<void()> m_pull;
+};
+
+TEST_F(DeviceStorageTest, ACardPulledWhileShutDownAsksTakesTheChangesAndTheShutDownGoesOn)
+{
+    const std::string lost = "Changes Lost: The card was removed from " + m_root
+        + " before the changes to log_cfg.set were saved. They are lost.";
+    // The window may have told the loss already when it learnt of the card's going.
+    for (const bool toldByTheWindow : {false, true}) {
+        SCOPED_TRACE(toldByTheWindow);
+        WriteSettings("CARD/log_cfg.set");
+        const std::shared_ptr<Config> settings = m_drive->GetConfig();
+        ASSERT_TRUE(settings);
+        settings->SetDirty(true);
+        const auto prompter = std::make_shared<PullWhileAsking>([&] {
+            m_volumes->SetReady(m_root, false);
+            m_drive->Ready(false);
+            if (toldByTheWindow)
+                EXPECT_EQ(m_drive->TakeLostSettings().size(), 1u);
+        });
+        Prompter::Install(prompter);
+        EXPECT_TRUE(m_drive->Save("/unused"));
+        Prompter::Install(nullptr);
+        EXPECT_EQ(prompter->messages, toldByTheWindow ? Lines{} : Lines{lost});
+        EXPECT_TRUE(settings->IsDirty());
+        m_volumes->SetReady(m_root, true);
+        ASSERT_TRUE(m_drive->GetConfig());
+        EXPECT_FALSE(m_drive->GetConfig()->IsDirty());
+        std::filesystem::remove(m_root + "/log_cfg.set");
+    }
+}
+
 TEST_F(DeviceStorageTest, ListsMountedRemovableFatVolumesOnly)
 {
     struct Card {

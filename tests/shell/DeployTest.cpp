@@ -666,6 +666,92 @@ TEST_F(ExplorerRowsTest, DeploySendsOnlyTheSettingsFileDrawnSelected)
     EXPECT_EQ(stored->DeviceType(), vtx::QRT_7729);
 }
 
+// A card or a logger holds one set of settings. With two settings files drawn
+// selected Deploy is disabled, and two dropped on a card or a logger are
+// refused with the reason; a settings folder takes them both.
+TEST_F(ExplorerRowsTest, TwoSettingsFilesAreNeitherDeployedNorDroppedOnACardOrALogger)
+{
+    vtx::qrt7700::USB2440QRTConfig weekly(vtx::QRT_7729);
+    weekly.Name("Weekly");
+    ASSERT_TRUE(weekly.Save(m_tree.Path("settings/weekly.set")));
+    m_tree.Folder("more");
+    vtx::LocationsManager::instance().Add(
+        std::make_shared<vtx::Repository>("More Settings", m_tree.Path("more"), vtx::SETTINGS_FOLDER));
+    const vtx::SimulatedLogger alpha = Attach("alpha", 252, "SN-0002");
+    StartWindow(true);
+    const QString logger = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0)->Name();
+    const std::vector<std::uint8_t> memory = Memory(alpha, Device::SettingsAddress, 256);
+    QAction* deploy = Command("deployToolStripButton");
+    QAction* deployMenu = Command("deploySettingsToolStripMenuItem");
+    const QStringList both{"Daily (daily.set)", "Weekly (weekly.set)"};
+    const auto drawn = [this] {
+        QStringList rows;
+        for (const QModelIndex& row : m_items->selectionModel()->selectedRows())
+            rows << row.data().toString();
+        rows.sort();
+        return rows;
+    };
+    const auto nothingDeployed = [&] {
+        EXPECT_FALSE(std::filesystem::exists(Deployed()));
+        EXPECT_EQ(Memory(alpha, Device::SettingsAddress, 256), memory);
+    };
+
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifier == Qt::ControlModifier ? "Ctrl+click" : "Shift+click");
+        Select(QStringLiteral("Logger Settings"));
+        Click(QStringLiteral("Daily (daily.set)"));
+        ASSERT_TRUE(deploy->isEnabled());
+        const QModelIndex second = m_items->model()->index(static_cast<int>(Rows().indexOf(both[1])), 0);
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, modifier,
+                          QPoint(120, m_items->visualRect(second).center().y()));
+        QTest::keyRelease(m_items, modifier == Qt::ControlModifier ? Qt::Key_Control : Qt::Key_Shift);
+        ASSERT_EQ(drawn(), both);
+        EXPECT_FALSE(deploy->isEnabled());
+        EXPECT_FALSE(deployMenu->isEnabled());
+        ModalScript script;
+        deploy->trigger();
+        deployMenu->trigger();
+        EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
+        nothingDeployed();
+    }
+
+    const std::unique_ptr<QMimeData> rows(m_items->model()->mimeData(m_items->selectionModel()->selectedRows()));
+    QMimeData fromElsewhere;
+    fromElsewhere.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("settings/daily.set"))),
+                           QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("settings/weekly.set")))});
+    struct Case {
+        const char* what;
+        QString target;
+        const QMimeData* data;
+    };
+    for (const Case& c : {Case{"rows onto the drive", DriveName(), rows.get()},
+                          Case{"rows onto the logger", logger, rows.get()},
+                          Case{"files onto the drive", DriveName(), &fromElsewhere}}) {
+        SCOPED_TRACE(c.what);
+        ModalScript script;
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        EXPECT_FALSE(DropOn(c.target, *c.data));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
+        EXPECT_EQ(script.titles, QStringList{"Settings Deployment"});
+        EXPECT_EQ(script.texts,
+                  QStringList{"Drop one settings file.\n\n" + c.target
+                              + " takes one settings file at a time; nothing was deployed."});
+        nothingDeployed();
+        EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Logger Settings"));
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    }
+
+    // A settings folder takes every file dropped on it.
+    ModalScript script;
+    ASSERT_TRUE(Dropped(QStringLiteral("More Settings"), *rows));
+    EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
+    EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("More Settings"));
+    EXPECT_EQ(Rows(), both);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_tree.Path("more/daily.set")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_tree.Path("more/weekly.set")));
+    nothingDeployed();
+}
+
 TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFoldersLeft)
 {
     m_tree.Folder("archive");

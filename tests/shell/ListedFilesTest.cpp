@@ -7,9 +7,7 @@
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
-#include "locations/Prompter.h"
 #include "logger/USB2440QRTConfig.h"
-#include "ui/MessageBoxPrompter.h"
 #include "mkdat/DatFileWriter.h"
 
 #include "../support/FakeDeviceMonitor.h"
@@ -21,6 +19,7 @@
 #include "ModalScript.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
+#include "WindowPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -203,10 +202,7 @@ TEST_F(ListedFilesTest, DeleteOfASettingsRowWhoseFileWasReplacedDeletesNothingAn
 TEST_F(ListedFilesTest, SaveOfSettingsChangedOnDiskAsksAndNoKeepsTheFileAndTheEdits)
 {
     // The model asks through the window's prompter, as the program installs it.
-    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
-    struct Restore {
-        ~Restore() { vtx::Prompter::Install(nullptr); }
-    } restore;
+    const TallixTest::WindowPrompter prompter(m_form.get());
     Select(DriveName());
     Click(QStringLiteral("Daily (log_cfg.set)"));
     ASSERT_TRUE(m_explorer->CurrentItem());

@@ -269,6 +269,72 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     EXPECT_TRUE(std::filesystem::exists(m_tree.Path("settings")));
 }
 
+// Ctrl-clicks keep the current item and its editor while its row may be
+// deselected: Delete, by its button or its keys, acts on the rows drawn
+// selected, and is disabled while there are none.
+TEST_F(LocationsExplorerTest, DeleteWaitsForARowDrawnSelectedAndDeletesOnlyThoseRows)
+{
+    QAction* deleteButton = Command("deleteItemToolStripButton");
+    const auto ctrlClick = [this](const QString& text) {
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(RowOf(text), 120));
+        // Ctrl is let go, as the user does: the application would keep it held.
+        QTest::keyRelease(m_items, Qt::Key_Control);
+    };
+    ASSERT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("Daily (daily.set)")));
+    ASSERT_TRUE(deleteButton->isEnabled());
+
+    ctrlClick(QStringLiteral("Daily (daily.set)"));
+    ASSERT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
+    ASSERT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Daily")) << "the editor still shows Daily";
+    EXPECT_FALSE(deleteButton->isEnabled());
+    deleteButton->trigger();
+    m_items->setFocus();
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(m_items, key);
+    EXPECT_EQ(Rows(), (QStringList{"Daily (daily.set)", "Weekly (weekly.set)"}));
+    EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
+    EXPECT_TRUE(m_tree.Exists("settings/weekly.set"));
+
+    // Another row drawn selected, Daily still current: that row goes.
+    ctrlClick(QStringLiteral("Weekly (weekly.set)"));
+    ASSERT_EQ(m_items->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(deleteButton->isEnabled());
+    deleteButton->trigger();
+    EXPECT_EQ(Rows(), QStringList{"Daily (daily.set)"});
+    EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
+    EXPECT_FALSE(m_tree.Exists("settings/weekly.set"));
+    EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// Locate shows the file of the one row drawn selected; with none, or several,
+// it opens the location's folder.
+TEST_F(LocationsExplorerTest, LocateShowsAFileOnlyWhileItIsTheRowDrawnSelected)
+{
+    Select(QStringLiteral("Data"));
+    const int node = RowOf(QStringLiteral("run"));
+    QTest::mouseDClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(node, 60));
+    const int file = node + 1;
+    ASSERT_EQ(Rows().value(file).trimmed(), QStringLiteral("c.dat"));
+    QTest::mouseClick(m_items->viewport(), Qt::LeftButton, {}, RowPoint(file, 120));
+    const auto ctrlClick = [this](int row) {
+        QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(row, 120));
+        QTest::keyRelease(m_items, Qt::Key_Control);
+    };
+    const QUrl run = QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("data/run")));
+    const QUrl data = QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("data")));
+
+    TallixTest::OpenedUrls opened;
+    Command("locateToolStripButton")->trigger();
+    ctrlClick(file);
+    ASSERT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
+    Command("locateToolStripButton")->trigger();
+    ctrlClick(file);
+    ctrlClick(RowOf(QStringLiteral("a.dat")));
+    ASSERT_EQ(m_items->selectionModel()->selectedRows().size(), 2);
+    Command("locateToolStripButton")->trigger();
+    EXPECT_EQ(opened.Urls(), (QList<QUrl>{run, data, data}));
+}
+
 TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOriginalStaysChosen)
 {
     Select(QStringLiteral("Data"));
@@ -320,6 +386,100 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
     EXPECT_TRUE(Rows().contains(QStringLiteral("A1.dat"))) << Rows().join('|').toStdString();
     EXPECT_FALSE(Rows().contains(QStringLiteral("A1.dat/.evt")));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+}
+
+// A name typed without the extension of the filter gets it, and so does one
+// ending in another extension: the copy keeps its kind, is listed, and a
+// recording's event file goes with it.
+TEST_F(LocationsExplorerTest, ACopyNamedWithoutItsExtensionGetsItIsListedAndKeepsItsEventFile)
+{
+    m_tree.File("data/a.evt", "events of a");
+    struct Case {
+        const char* location;
+        const char* row;
+        const char* typed;
+        std::vector<std::string> written;
+        const char* listed;
+    };
+    const std::vector<Case> cases{
+        {"Data", "a.dat/.evt", "A2", {"data/A2.dat", "data/A2.evt"}, "A2.dat/.evt"},
+        {"Data", "a.dat/.evt", "A3.v1", {"data/A3.v1.dat", "data/A3.v1.evt"}, "A3.v1.dat/.evt"},
+        {"Data", "a.dat/.evt", "A4.DAT", {"data/A4.DAT", "data/A4.evt"}, "A4.DAT/.evt"},
+        {"Data", "z.csv", "z2", {"data/z2.csv"}, "z2.csv"},
+        {"Logger Settings", "Daily (daily.set)", "copyA", {"settings/copyA.set"}, "Daily (copyA.set)"},
+        {"Logger Settings", "Daily (daily.set)", "copyB.dat", {"settings/copyB.dat.set"}, "Daily (copyB.dat.set)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Select(QString::fromLatin1(c.location));
+        m_explorer->RefreshCurrentLocation();
+        m_items->selectionModel()->select(m_items->model()->index(RowOf(QString::fromLatin1(c.row)), 0),
+                                          QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QString::fromLatin1(c.row)));
+        TallixTest::ModalScript script;
+        script.Then(TypeFileName(c.typed));
+        Command("saveAsToolStripMenuItem")->trigger();
+        EXPECT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
+        for (const std::string& file : c.written)
+            EXPECT_TRUE(m_tree.Exists(file)) << file;
+        // Nothing is written under the name as typed when it was not kept.
+        const std::string typed = c.written[0].substr(0, c.written[0].find('/') + 1) + c.typed;
+        if (typed != c.written[0])
+            EXPECT_FALSE(m_tree.Exists(typed)) << typed;
+        EXPECT_TRUE(Rows().contains(QString::fromLatin1(c.listed))) << Rows().join('|').toStdString();
+        EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+    }
+    EXPECT_EQ(m_tree.Read("data/A2.evt"), "events of a");
+}
+
+// The question before a copy replaces files names them as they are written:
+// with the extension the typed name was given.
+TEST_F(LocationsExplorerTest, TheReplaceQuestionNamesTheFilesUnderTheirWrittenNames)
+{
+    m_tree.File("data/B.dat", "B scans");
+    m_tree.File("data/B.evt", "B events");
+    struct Case {
+        const char* location;
+        const char* row;
+        const char* typed;
+        QString question;
+        std::vector<std::string> replaced;
+    };
+    const std::vector<Case> cases{
+        {"Data", "a.dat", "B", "B.dat and B.evt already exist.\nDo you want to replace them?",
+         {"data/B.dat", "data/B.evt"}},
+        {"Logger Settings", "Daily (daily.set)", "weekly", "weekly.set already exists.\nDo you want to replace it?",
+         {"settings/weekly.set"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> before;
+        for (const std::string& file : c.replaced)
+            before.push_back(m_tree.Read(file));
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            Select(QString::fromLatin1(c.location));
+            m_explorer->RefreshCurrentLocation();
+            m_items->selectionModel()->select(m_items->model()->index(RowOf(QString::fromLatin1(c.row)), 0),
+                                              QItemSelectionModel::ClearAndSelect);
+            TallixTest::ModalScript script;
+            script.Then(TypeFileName(c.typed));
+            script.Then(TallixTest::ModalScript::Press(answer));
+            Command("saveAsToolStripMenuItem")->trigger();
+            EXPECT_TRUE(script.Done());
+            ASSERT_EQ(script.texts.size(), 2) << script.titles.join('|').toStdString();
+            EXPECT_EQ(script.texts[1], c.question);
+            const bool replaced = m_tree.Read(c.replaced[0]) != before[0];
+            EXPECT_EQ(replaced, answer == QMessageBox::Yes);
+            if (answer == QMessageBox::No) {
+                for (std::size_t i = 0; i < c.replaced.size(); ++i)
+                    EXPECT_EQ(m_tree.Read(c.replaced[i]), before[i]) << c.replaced[i];
+            }
+            EXPECT_TRUE(ItemRowsInStep(*m_explorer));
+        }
+    }
+    // Replaced by a.dat, which has no event file: B's events went with it.
+    EXPECT_FALSE(m_tree.Exists("data/B.evt"));
+    EXPECT_EQ(Rows(), (QStringList{"Daily (daily.set)", "Daily (weekly.set)"}));
 }
 
 TEST_F(LocationsExplorerTest, AFailedCopyIsReportedWithTheSystemsReasonAndNothingIsListed)

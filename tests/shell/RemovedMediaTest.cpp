@@ -19,6 +19,7 @@
 #include "PostedEvents.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
+#include "WindowPrompter.h"
 #include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,6 +124,35 @@ protected:
         QTest::keyClick(name, Qt::Key_End);
         QTest::keyClicks(name, text);
         ASSERT_TRUE(m_explorer->CurrentItem() && m_explorer->CurrentItem()->Dirty());
+    }
+
+    // A logger holding the settings "Run L", attached before the window starts.
+    vtx::SimulatedLogger AttachLoggerHoldingRunL()
+    {
+        vtx::SimulatedLogger logger = Attach("alpha", 252, "SN-0002");
+        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
+        record.Name("Run L");
+        EXPECT_TRUE(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->SetConfig(
+            std::make_shared<vtx::qrt7700::USB2440QRTConfig>(record)));
+        return logger;
+    }
+
+    // Chooses the logger's settings and edits their name; the logger's location.
+    vtx::LocationAdapterPtr EditLoggerSettings()
+    {
+        EXPECT_EQ(m_explorer->FindLocations(vtx::LOGGER_DEVICE).size(), 1u);
+        const vtx::LocationAdapterPtr location = m_explorer->FindLocations(vtx::LOGGER_DEVICE).at(0);
+        ClickEntry(location->Name());
+        ClickRow(QStringLiteral("Run L(Log Settings)"));
+        TypeIntoName(QStringLiteral(" 2"));
+        return location;
+    }
+
+    static QString LoggerLost(const QString& name)
+    {
+        return QStringLiteral("The logger %1, Serial No.: SN-0002, was unplugged before the changes to "
+                              "Run L 2(Log Settings) were saved. They are lost.")
+            .arg(name);
     }
 
     QString CardLost(const QString& settings) const
@@ -272,21 +303,11 @@ TEST_F(RemovedMediaTest, ACardPulledUnderTheWizardIsToldByItAndFinishWaitsForThe
 
 TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
 {
-    vtx::SimulatedLogger logger = Attach("alpha", 252, "SN-0002");
-    {
-        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
-        record.Name("Run L");
-        ASSERT_TRUE(vtx::qrt7700::USB2440QRTDevice::EnumerateDevices().at(0)->SetConfig(
-            std::make_shared<vtx::qrt7700::USB2440QRTConfig>(record)));
-    }
+    vtx::SimulatedLogger logger = AttachLoggerHoldingRunL();
     Start();
-    ASSERT_EQ(m_explorer->FindLocations(vtx::LOGGER_DEVICE).size(), 1u);
-    const vtx::LocationAdapterPtr location = m_explorer->FindLocations(vtx::LOGGER_DEVICE)[0];
+    const vtx::LocationAdapterPtr location = EditLoggerSettings();
     const QString name = location->Name();
     const std::string path = location->Path().toStdString();
-    ClickEntry(name);
-    ClickRow(QStringLiteral("Run L(Log Settings)"));
-    TypeIntoName(QStringLiteral(" 2"));
 
     ModalScript script;
     script.Then(ModalScript::Press(QMessageBox::Ok));
@@ -295,10 +316,89 @@ TEST_F(RemovedMediaTest, ALoggerUnpluggedWithUnsavedSettingsSaysTheyAreLost)
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
     EXPECT_TRUE(m_explorer->FindLocations(vtx::LOGGER_DEVICE).empty());
     EXPECT_EQ(script.titles, QStringList{ChangesLost});
-    EXPECT_EQ(script.texts.value(0),
-              QStringLiteral("The logger %1, Serial No.: SN-0002, was unplugged before the changes to "
-                             "Run L 2(Log Settings) were saved. They are lost.")
-                  .arg(name));
+    EXPECT_EQ(script.texts.value(0), LoggerLost(name));
+}
+
+// Exit asks whether to save the settings shown; the card or logger they
+// belong to goes while it asks. Once their loss is told the question closes
+// by itself, and the program ends.
+class ExitWhileSettingsGoTest : public RemovedMediaTest {
+protected:
+    // Exits, and takes the settings away while Exit's question is open.
+    void ExitAndTakeAway(const std::function<void()>& takeAway, const QString& lost)
+    {
+        bool closedByItself = false;
+        ModalScript script;
+        script.Then([&](QWidget* question) {
+            takeAway();
+            closedByItself = QTest::qWaitFor([&] { return !question->isVisible(); }, 3000);
+            if (!closedByItself)
+                ModalScript::Press(QMessageBox::No)(question);
+        });
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+        m_form->findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
+        EXPECT_TRUE(closedByItself);
+        EXPECT_EQ(script.titles, (QStringList{"Save Changes...", ChangesLost}));
+        EXPECT_EQ(script.texts.value(1), lost);
+        EXPECT_FALSE(m_form->isVisible());
+    }
+};
+
+TEST_F(ExitWhileSettingsGoTest, ACardPulled)
+{
+    Start();
+    ClickEntry(DriveName());
+    ClickRow(QStringLiteral("Daily (log_cfg.set)"));
+    TypeIntoName(QStringLiteral(" A"));
+    ExitAndTakeAway(
+        [this] {
+            m_volumes->SetReady(m_card, false);
+            m_monitor->Rescan();
+        },
+        CardLost(QStringLiteral("Daily A (log_cfg.set)")));
+    EXPECT_EQ(vtx::Config::Open(m_card + "/log_cfg.set")->Name(), "Daily");
+}
+
+// Refused at Exit, the card's settings are asked about again as the window
+// closes; the card pulled under that question takes them with it. Told so,
+// the program ends whatever the answer.
+TEST_F(ExitWhileSettingsGoTest, ACardPulledUnderTheClosingQuestion)
+{
+    Start();
+    const TallixTest::WindowPrompter prompter(m_form.get());
+    ClickEntry(DriveName());
+    ClickRow(QStringLiteral("Daily (log_cfg.set)"));
+    TypeIntoName(QStringLiteral(" A"));
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::No));
+    script.Then([&](QWidget* question) {
+        m_volumes->SetReady(m_card, false);
+        m_monitor->Rescan();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return script.titles.size() == 3 && QApplication::activeModalWidget() == question; }, 3000));
+        ModalScript::Press(QMessageBox::Yes)(question);
+    });
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    m_form->findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
+    EXPECT_EQ(script.titles, (QStringList{"Save Changes...", "Save Changes...", ChangesLost}));
+    EXPECT_EQ(script.texts.value(1), QStringLiteral("Do you want to save changes to \nlog_cfg.set?"));
+    EXPECT_EQ(script.texts.value(2), CardLost(QStringLiteral("Daily A (log_cfg.set)")));
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_EQ(vtx::Config::Open(m_card + "/log_cfg.set")->Name(), "Daily");
+}
+
+TEST_F(ExitWhileSettingsGoTest, ALoggerUnplugged)
+{
+    vtx::SimulatedLogger logger = AttachLoggerHoldingRunL();
+    Start();
+    const vtx::LocationAdapterPtr location = EditLoggerSettings();
+    const std::string path = location->Path().toStdString();
+    ExitAndTakeAway(
+        [&] {
+            Change(logger, "attached", "0");
+            m_devices->Detach(path);
+        },
+        LoggerLost(location->Name()));
 }
 
 // A card whose file system stopped answering stays in the mount table, so no

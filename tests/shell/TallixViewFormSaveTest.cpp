@@ -7,7 +7,6 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
-#include "ui/MessageBoxPrompter.h"
 
 #include "../editor/widgets/GridEditing.h"
 #include "../logger/SimulatedLoggers.h"
@@ -16,6 +15,7 @@
 #include "ExplorerLists.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "WindowPrompter.h"
 #include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,7 @@ using Tallix::TallixViewForm;
 using Tallix::qrt7700::AIGridModel;
 using Tallix::qrt7700::DAQPage;
 using TallixTest::ModalScript;
+using TallixTest::WindowPrompter;
 using vtx::qrt7700::USB2440QRTConfig;
 
 namespace {
@@ -66,18 +67,6 @@ void TriggerExit(TallixViewForm& form)
 {
     form.findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
 }
-
-// The model's questions shown over the window, as the program shows them.
-class WindowPrompter {
-public:
-    explicit WindowPrompter(QWidget* window)
-    {
-        vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(window));
-    }
-    ~WindowPrompter() { vtx::Prompter::Install(nullptr); }
-    WindowPrompter(const WindowPrompter&) = delete;
-    WindowPrompter& operator=(const WindowPrompter&) = delete;
-};
 
 // The main window over the first run's settings folder, which holds a.set
 // and b.set; a.set is shown in the editor. Simulated loggers can be attached.

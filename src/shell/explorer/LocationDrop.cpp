@@ -67,6 +67,13 @@ bool LocationDrop::Drop(const vtx::LocationAdapterPtr& location, const QMimeData
 {
     if (!location || !Accepts(*location, data))
         return false;
+    // A card or a logger holds one set of settings: of several files each
+    // would replace the one before, and only the last would stay.
+    if (location->Type() != vtx::DATA_FOLDER && location->Type() != vtx::SETTINGS_FOLDER && data.urls().size() > 1) {
+        QMetaObject::invokeMethod(
+            this, [this, name = location->Name()] { ReportSeveralSettingsFiles(name); }, Qt::QueuedConnection);
+        return false;
+    }
     // Rows dragged from the item list bring their items, taken when the drag
     // began; files from elsewhere come by path.
     const auto* dragged = qobject_cast<const ItemDragData*>(&data);
@@ -220,6 +227,15 @@ void LocationDrop::ReportDeployment(const vtx::LocationAdapter& target, bool dep
     }
     QMessageBox box(QMessageBox::Information, caption + QStringLiteral("--Successful"), text, QMessageBox::Ok,
                     m_owner);
+    box.exec();
+}
+
+void LocationDrop::ReportSeveralSettingsFiles(const QString& targetName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Settings Deployment"),
+                    QStringLiteral("Drop one settings file.\n\n") + targetName +
+                        QStringLiteral(" takes one settings file at a time; nothing was deployed."),
+                    QMessageBox::Ok, m_owner);
     box.exec();
 }
 

@@ -46,7 +46,9 @@ public:
     // they are ready. Nothing is taken while a drop is carried out.
     bool Accepts(const vtx::LocationAdapter& location, const QMimeData& data) const;
     // Takes a drop: the rows dragged from the item list, else the files by
-    // path, and returns. False when it is not taken.
+    // path, and returns. False when it is not taken; several files dropped
+    // on a card or a logger are refused, and the reason told once the drop
+    // has returned.
     bool Drop(const vtx::LocationAdapterPtr& location, const QMimeData& data);
     // A drop is being carried out.
     bool Busy() const { return m_busy; }
@@ -68,6 +70,8 @@ signals:
     void Finished();
 
 private:
+    // Why several settings files dropped on a card or a logger went nowhere.
+    void ReportSeveralSettingsFiles(const QString& targetName);
     void Apply(const vtx::LocationAdapterPtr& location, const vtx::ItemAdapterList& rows, const QStringList& paths);
     void StartCopy(const vtx::LocationAdapterPtr& location, const vtx::ItemAdapterList& rows,
                    const QStringList& paths);

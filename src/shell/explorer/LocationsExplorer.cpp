@@ -301,12 +301,15 @@ void LocationsExplorer::SelectEntry(const QModelIndex& entry)
     m_locationsView->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::NoUpdate);
 }
 
-bool LocationsExplorer::CurrentItemDrawnSelected() const
+DrawnSelection LocationsExplorer::Drawn() const
 {
-    if (!m_currentItem)
-        return false;
-    const int row = m_itemModel->RowOf(m_currentItem->Item());
-    return row >= 0 && m_itemsView->selectionModel()->isRowSelected(row);
+    DrawnSelection drawn;
+    drawn.rows = static_cast<int>(m_itemsView->selectionModel()->selectedRows().size());
+    if (m_currentItem) {
+        const int row = m_itemModel->RowOf(m_currentItem->Item());
+        drawn.currentItem = row >= 0 && m_itemsView->selectionModel()->isRowSelected(row);
+    }
+    return drawn;
 }
 
 vtx::LocationAdapterList LocationsExplorer::FindLocations(int locationType) const
@@ -476,7 +479,7 @@ bool LocationsExplorer::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
             const int itemType = m_currentItem ? m_currentItem->Type() : -1;
             const int locationType = m_currentLocation ? m_currentLocation->Type() : -1;
-            if (CommandRules::For(itemType, locationType, CurrentItemDrawnSelected()).deleteItems)
+            if (CommandRules::For(itemType, locationType, Drawn()).deleteItems)
                 DeleteSelectedItems();
             return true;
         }
@@ -827,6 +830,7 @@ void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
                                                                               vtx::StlString(settings))),
                         QMessageBox::Ok, this);
         box.exec();
+        emit ChangesLost(&location, settings);
     }
 }
 
@@ -959,6 +963,7 @@ void LocationsExplorer::OnDeviceRemoveComplete(const QString& devicePath)
                         .arg(location->Name(), serialNo, settingsName),
                     QMessageBox::Ok, this);
     box.exec();
+    emit ChangesLost(location.get(), settingsName);
 }
 
 } // namespace Tallix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceMonitor.h"
+#include "shell/CommandRules.h"
 #include "ui/LocationAdapter.h"
 
 #include <QWidget>
@@ -45,9 +46,9 @@ public:
     vtx::LocationAdapter* CurrentLocation() const { return m_currentLocation; }
     const vtx::LocationItemAdapterPtr& CurrentItem() const { return m_currentItem; }
     const vtx::ItemAdapterList& CurrentItemList() const { return m_currentItemList; }
-    // Whether the current item's row is drawn selected: Ctrl-clicks keep the
-    // current item and its details while its row may be deselected.
-    bool CurrentItemDrawnSelected() const;
+    // What the item list draws selected: Ctrl-clicks keep the current item
+    // and its details while its row may be deselected.
+    DrawnSelection Drawn() const;
     // The adapters of that location type, in list order.
     vtx::LocationAdapterList FindLocations(int locationType) const;
 
@@ -80,6 +81,11 @@ public:
     void OnRefreshLocation(const QString& path, bool ready);
     void OnDeviceArrival(const QString& devicePath);
     void OnDeviceRemoveComplete(const QString& devicePath);
+
+signals:
+    // The unsaved changes of the settings named settingsName went with
+    // location's card or logger, and the user was told so.
+    void ChangesLost(vtx::LocationAdapter* location, const QString& settingsName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
