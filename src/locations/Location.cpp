@@ -1,5 +1,6 @@
 #include "locations/Location.h"
 
+#include "locations/FileKind.h"
 #include "locations/FolderScan.h"
 #include "locations/ItemFactory.h"
 #include "locations/ItemOrder.h"
@@ -41,20 +42,6 @@ std::shared_ptr<LocationItemNode> AsNode(const LocationItemPtr& item)
 
 // The kind of file added by path, as the extension names it (case-sensitive;
 // an event file is reached through its data file).
-std::int32_t AddedKind(const std::string& path)
-{
-    const std::string extension = PathText::Extension(path);
-    if (extension.find("dat") != std::string::npos)
-        return DATA_LOG;
-    if (extension.find("evt") != std::string::npos)
-        return 0;
-    if (extension.find("csv") != std::string::npos)
-        return CSV_LOG;
-    if (extension.find("set") != std::string::npos)
-        return SETTINGS_FILE;
-    return 0;
-}
-
 std::string WithExtension(const std::string& path, const std::string& extension)
 {
     const std::string leaf = PathText::Stem(path) + (extension.empty() ? "" : "." + extension);
@@ -462,7 +449,7 @@ void Location::Collect(CopyBatch& batch, const std::string& path)
     std::error_code error;
     if (!inside && fs::is_directory(target, error))
         return CopyFolder(batch, target);
-    const std::int32_t kind = AddedKind(path);
+    const std::int32_t kind = FileKind::Of(path);
     if (!kind)
         return;
     int level = 0;

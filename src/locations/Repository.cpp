@@ -1,9 +1,11 @@
 #include "locations/Repository.h"
 
+#include "locations/FileKind.h"
 #include "locations/Guid.h"
 #include "locations/Prompter.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
+#include "platform/EventFile.h"
 #include "platform/FileCopy.h"
 #include "platform/PathText.h"
 
@@ -272,13 +274,10 @@ LocationItemPtr Repository::AddDataLog(const std::string& path, CopyFailures& fa
 
 std::optional<std::string> Repository::DataLogPath(std::string path)
 {
-    const auto extensionHolds = [&path](const char* part) {
-        return PathText::Extension(path).find(part) != std::string::npos;
-    };
-    if (extensionHolds("evt"))
-        path = PathText::ReplaceExtension(path, "dat");
+    if (FileKind::IsEventFile(path))
+        path = EventFile::DataFileOf(path);
     std::error_code error;
-    if (extensionHolds("set") || !fs::exists(path, error))
+    if (FileKind::IsSettingsFile(path) || !fs::exists(path, error))
         return std::nullopt;
     return path;
 }

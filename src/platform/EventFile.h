@@ -13,6 +13,9 @@ public:
     // else the first other letter case that exists. With none, the ".evt"
     // path, which does not exist.
     static std::string Of(const std::string& dataFile);
+    // The data file an event file goes with, found the same way: its ".dat"
+    // path when no spelling exists.
+    static std::string DataFileOf(const std::string& eventFile);
 };
 
 } // namespace vtx

@@ -1,6 +1,7 @@
 #include "ui/LocationAdapter.h"
 
 #include "locations/DeviceStorage.h"
+#include "locations/FileKind.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
@@ -8,7 +9,6 @@
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
 #include "logger/USB2440QRTDeviceInfo.h"
-#include "platform/PathText.h"
 #include "ui/ConfigCreator.h"
 #include "ui/LocationTypeName.h"
 #include "ui/StringConversion.h"
@@ -42,11 +42,6 @@ void BuildLists()
         if (location->Type() == DATA_FOLDER)
             g_dataLocations->push_back(adapter);
     }
-}
-
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
@@ -488,7 +483,7 @@ bool LocationAdapter::Add(const QString& path, CopyFailures* failures)
         return false;
     Items();
     std::string file = StlString(path);
-    const bool settingsFile = Contains(PathText::Extension(file), "set");
+    const bool settingsFile = FileKind::IsSettingsFile(file);
     switch (Type()) {
     case LOGGER_DEVICE: {
         const auto device = std::dynamic_pointer_cast<USB2440QRTDevice>(_loc);

@@ -322,15 +322,20 @@ TEST_F(LocationCopyTest, AddingByPathListsFilesInsideAndCopiesFilesFromOutside)
     ASSERT_EQ(m_failures.size(), 1u);
     EXPECT_EQ(m_failures[0].path, outside);
     EXPECT_EQ(m_failures[0].reason, m_tree.Path("data/run7.evt") + " already exists");
-    for (const std::string leaf : {"upper.DAT", "notes.txt", "run7.evt"}) {
+    for (const std::string leaf : {"notes.txt", "run7.evt"}) {
         EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/" + leaf), m_failures), nullptr) << leaf;
         EXPECT_FALSE(m_tree.Exists("data/" + leaf) && leaf != "run7.evt") << leaf;
     }
+    // A card's recording spelt in upper case is a recording all the same.
+    const LocationItemPtr upper = m_data->AddItem(m_items, m_tree.Path("elsewhere/upper.DAT"), m_failures);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->FileType(), DATA_LOG);
+    EXPECT_TRUE(m_tree.Exists("data/upper.DAT"));
     EXPECT_EQ(m_data->AddItem(m_items, m_tree.Path("elsewhere/missing.dat"), m_failures), nullptr);
     // A relative path that climbs out of the location names an outside file.
     EXPECT_NE(m_data->AddItem(m_items, "../elsewhere/run7.csv", m_failures), nullptr);
     EXPECT_TRUE(m_tree.Exists("data/run7.csv"));
-    EXPECT_EQ(m_items.size(), 4u);
+    EXPECT_EQ(m_items.size(), 5u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "locations/CopyBatch.h"
+#include "locations/NoCase.h"
 #include "locations/Repository.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
@@ -275,25 +276,31 @@ TEST_F(RepositoryTest, DataListIsReadOnFirstUseAndKeptOnRefresh)
 
 // A recording dropped on a data folder with its event file, in either order,
 // by either file, or also dragged as a row, is copied once, with its event
-// file, and nothing is told as not copied.
+// file, and nothing is told as not copied; a card's files spelt in upper case
+// are taken as the same kinds.
 TEST_F(RepositoryTest, ARecordingDroppedWithItsEventFileIsCopiedOnce)
 {
     const struct {
         const char* name;
         std::vector<std::string> dropped;
         bool row;
+        bool upperCase;
     } cases[] = {
-        {"data file, then event file", {"d041.dat", "d041.evt"}, false},
-        {"event file, then data file", {"d041.evt", "d041.dat"}, false},
-        {"event file alone", {"d041.evt"}, false},
-        {"data file twice", {"d041.dat", "./d041.dat"}, false},
-        {"dragged as a row and dropped by path", {"d041.evt", "d041.dat"}, true},
+        {"data file, then event file", {"d041.dat", "d041.evt"}, false, false},
+        {"event file, then data file", {"d041.evt", "d041.dat"}, false, false},
+        {"event file alone", {"d041.evt"}, false, false},
+        {"data file twice", {"d041.dat", "./d041.dat"}, false, false},
+        {"dragged as a row and dropped by path", {"d041.evt", "d041.dat"}, true, false},
+        {"a card's data file", {"D041.DAT"}, false, true},
+        {"a card's event file alone", {"D041.EVT"}, false, true},
+        {"a card's pair", {"D041.EVT", "D041.DAT"}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree tree;
-        const std::string source = tree.File("elsewhere/d041.dat", "scans");
-        tree.File("elsewhere/d041.evt", "events");
+        const std::string stem = c.upperCase ? "elsewhere/D041" : "elsewhere/d041";
+        const std::string source = tree.File(stem + (c.upperCase ? ".DAT" : ".dat"), "scans");
+        tree.File(stem + (c.upperCase ? ".EVT" : ".evt"), "events");
         const auto folder = std::make_shared<Repository>("Data", tree.Folder("data"), DATA_FOLDER);
         std::vector<std::string> paths;
         for (const std::string& leaf : c.dropped)
@@ -314,7 +321,8 @@ TEST_F(RepositoryTest, ARecordingDroppedWithItsEventFileIsCopiedOnce)
         std::sort(copied.begin(), copied.end());
         const std::vector<std::string> listed = vtx::test::Describe(folder->DataLogList(), tree.Path("data"));
         ASSERT_EQ(copied.size(), 2u);
-        EXPECT_TRUE(copied[0].ends_with("d041.dat") && copied[1].ends_with("d041.evt"));
+        EXPECT_TRUE(nocase_compare(copied[0].substr(copied[0].size() - 8), "d041.dat"));
+        EXPECT_TRUE(nocase_compare(copied[1].substr(copied[1].size() - 8), "d041.evt"));
         EXPECT_EQ(listed.back(), copied[0]);
         EXPECT_EQ(tree.Read("data/" + copied[1]), "events");
     }

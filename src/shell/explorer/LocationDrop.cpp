@@ -4,8 +4,8 @@
 #include "shell/explorer/ItemDragData.h"
 
 #include "locations/CopySource.h"
+#include "locations/FileKind.h"
 #include "locations/LocationType.h"
-#include "platform/PathText.h"
 #include "ui/FittedMessageBox.h"
 #include "ui/StringConversion.h"
 #include "ui/WaitCursor.h"
@@ -26,7 +26,7 @@ namespace {
 
 bool IsSettingsFileName(const QString& path)
 {
-    return vtx::NetString(vtx::PathText::Extension(vtx::StlString(path))).contains(QStringLiteral("set"));
+    return vtx::FileKind::IsSettingsFile(vtx::StlString(path));
 }
 
 } // namespace
