@@ -60,7 +60,6 @@ void ExportWorker::DoWork(const ConversionFiles& files)
             m_notConverted.push_back({files.Files()[done].displayName, QStringLiteral("the conversion failed")});
         m_cancelled = true;
     }
-    emit Completed();
 }
 
 void ExportWorker::ConvertAll(const ConversionFiles& files)
