@@ -1,5 +1,6 @@
 #include "ui/LocationAdapter.h"
 
+#include "locations/DeleteRun.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationType.h"
 #include "locations/LocationsManager.h"
@@ -642,6 +643,22 @@ bool LocationAdapter::RemoveAt(int index)
     RemoveRows(static_cast<std::size_t>(index), 1 + static_cast<std::size_t>(ObtainExpandedChildrenCount(index)));
     row->Dispose();
     return true;
+}
+
+std::shared_ptr<DeleteRun> LocationAdapter::BeginDelete(const ItemList& items)
+{
+    return _loc ? _loc->BeginDelete(items) : nullptr;
+}
+
+void LocationAdapter::EndDelete(DeleteRun& run)
+{
+    if (!_loc)
+        return;
+    // The rows follow even when nothing was taken out: a card taken out
+    // meanwhile leaves none.
+    _loc->EndDelete(run);
+    if (!_items.empty())
+        SyncRows();
 }
 
 bool LocationAdapter::IsListed(int index)

@@ -16,6 +16,7 @@
 
 namespace vtx {
 
+class DeleteRun;
 class LocationAdapter;
 
 using LocationAdapterPtr = std::shared_ptr<LocationAdapter>;
@@ -142,6 +143,13 @@ public:
     // Deletes the item of a row from the location, a node with its subtree.
     // Its rows go only when the item went; false when nothing was deleted.
     bool RemoveAt(int index);
+    // The Delete command over many rows, as one run of plain values
+    // (Location::BeginDelete): BeginDelete makes it of the chosen items, to
+    // be run anywhere (DeleteRun::Run), and EndDelete takes the items whose
+    // files went out of the location and the rows out with them, in one
+    // pass; the rows follow the location either way. Null without a location.
+    std::shared_ptr<DeleteRun> BeginDelete(const ItemList& items);
+    void EndDelete(DeleteRun& run);
     // The number of rows as last built, without looking at the location.
     int RowCount() const { return static_cast<int>(_items.size()); }
     // False when the item of a row is no longer what the location holds: its

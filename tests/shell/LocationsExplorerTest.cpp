@@ -260,7 +260,7 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     Select(QStringLiteral("Logger Settings"));
     m_items->setFocus();
     m_items->selectAll();
-    QTest::keyClick(m_items, Qt::Key_Delete);
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/daily.set")));

@@ -6,13 +6,13 @@
 #include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/ItemListModel.h"
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationDelete.h"
 #include "shell/explorer/LocationDrop.h"
 #include "shell/explorer/LocationListModel.h"
 #include "shell/explorer/LocationReader.h"
 #include "shell/explorer/LoggerMonitor.h"
 #include "shell/explorer/ReadingNotice.h"
 #include "shell/explorer/VolumeMonitor.h"
-#include "ui/FittedMessageBox.h"
 #include "ui/WaitCursor.h"
 
 #include "locations/DeviceStorage.h"
@@ -43,7 +43,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +89,7 @@ LocationsExplorer::~LocationsExplorer()
     // A copy under way stops first, then card reads and notifications go,
     // then the lists, then every location adapter.
     delete m_drop;
+    delete m_delete;
     delete m_reader;
     delete m_loggerMonitor;
     delete m_volumeMonitor;
@@ -190,6 +191,16 @@ void LocationsExplorer::BuildLayout()
         if (m_currentLocation == location)
             ReloadRows();
     });
+
+    m_delete = new LocationDelete(this);
+    connect(m_delete, &LocationDelete::Deleted, this, [this](vtx::LocationAdapter* location, bool changed) {
+        // Files changed since they were listed leave the location to be read
+        // again, so that the list shows what is there; a card is read on a worker.
+        if (changed && !ReadCard(location, vtx::CardRead::Settings::Anew))
+            location->Refresh();
+        if (m_currentLocation == location)
+            ReloadRows();
+    });
 }
 
 void LocationsExplorer::Load()
@@ -218,10 +229,16 @@ void LocationsExplorer::StartMonitors()
     m_volumeMonitor = new VolumeMonitor(this);
     connect(m_volumeMonitor, &VolumeMonitor::DriveAdded, this,
             [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
-    connect(m_volumeMonitor, &VolumeMonitor::DriveChanged, this,
-            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
-    connect(m_volumeMonitor, &VolumeMonitor::DriveRemoved, this,
-            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, false); }); });
+    // A deletion from a drive whose card went, or changed, stops at once;
+    // the change itself waits for its end, as any other.
+    connect(m_volumeMonitor, &VolumeMonitor::DriveChanged, this, [this](const QString& root) {
+        m_delete->DriveChanged(root);
+        ApplyOrHold([this, root] { OnRefreshLocation(root, true); });
+    });
+    connect(m_volumeMonitor, &VolumeMonitor::DriveRemoved, this, [this](const QString& root) {
+        m_delete->DriveChanged(root);
+        ApplyOrHold([this, root] { OnRefreshLocation(root, false); });
+    });
 
     m_folderMonitor = new FolderMonitor(this);
     for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
@@ -566,16 +583,21 @@ bool LocationsExplorer::AddNewConfig()
 
 void LocationsExplorer::DeleteSelectedItems()
 {
-    if (!m_currentLocation)
+    const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(m_currentLocation));
+    const vtx::LocationAdapterPtr location = entry ? entry->location : nullptr;
+    if (!location || m_delete->Busy())
         return;
-    DropGoneRows();
-    // The items the user chose, with the rows they stand in now. An adapter
-    // that is no row of the location stands for nothing and is passed over.
-    std::vector<std::pair<int, vtx::LocationItemAdapterPtr>> chosen;
-    std::set<const vtx::LocationItemAdapter*> seen;
-    const auto choose = [&](vtx::LocationItemAdapterPtr item) {
-        if (item && seen.insert(item.get()).second)
-            chosen.emplace_back(m_currentLocation->IndexOf(item.get()), std::move(item));
+    // The items the user chose: the selected rows and the selection list, each
+    // once. An adapter that is no row of the location stands for nothing and
+    // is passed over.
+    std::unordered_set<const vtx::LocationItemAdapter*> rows;
+    for (int row = 0; row < m_itemModel->Count(); ++row)
+        rows.insert(m_itemModel->AdapterAt(row).get());
+    std::unordered_set<const vtx::LocationItemAdapter*> seen;
+    vtx::ItemList chosen;
+    const auto choose = [&](const vtx::LocationItemAdapterPtr& item) {
+        if (item && item->Item() && rows.count(item.get()) > 0 && seen.insert(item.get()).second)
+            chosen.push_back(item->Item());
     };
     for (const QModelIndex& row : m_itemsView->selectionModel()->selectedRows())
         choose(m_itemModel->AdapterAt(row.row()));
@@ -590,36 +612,12 @@ void LocationsExplorer::DeleteSelectedItems()
     m_selecting = false;
     if (m_parent)
         m_parent->ShowDetails(nullptr);
-
-    // Only what the user saw listed is deleted: a row whose file was replaced
-    // or changed since, or whose card is out or was swapped, stands for
-    // nothing the user chose.
-    QStringList changed;
-    std::erase_if(chosen, [&](const auto& entry) {
-        const auto& [row, item] = entry;
-        if (row >= m_currentLocation->RowCount() || m_currentLocation->IsListed(row))
-            return false;
-        changed.append(item->RelativePath());
-        return true;
-    });
-
-    // From the last row up, so rows inside a node go before the node; each
-    // row is looked up again, as every deletion moves the rows below it.
-    std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [row, item] : chosen)
-        m_currentLocation->RemoveAt(m_currentLocation->IndexOf(item.get()));
-    if (changed.isEmpty()) {
-        m_itemModel->Reload();
+    if (chosen.empty())
         return;
-    }
-    m_currentLocation->Refresh();
-    m_itemModel->Reload();
-    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
-                    QStringLiteral("These items changed since they were listed and were not deleted:\n\n") +
-                        changed.join(QLatin1Char('\n')) +
-                        QStringLiteral("\n\nThe list now shows what is there."),
-                    QMessageBox::Ok, this);
-    box.exec();
+    // Only what the user saw listed is deleted: a file replaced or changed
+    // since, or on a card taken out or swapped, stands for nothing the user
+    // chose. The worker tells them apart, file by file.
+    m_delete->Start(location, chosen);
 }
 
 bool LocationsExplorer::AddConfigStore()
