@@ -50,13 +50,13 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
+void AppendDataFiles(ItemList& files, const ItemList& items)
 {
     for (const LocationItemPtr& item : items) {
         if (item->IsNode())
             AppendDataFiles(files, item->Children());
         else if (item->FileType() == DATA_LOG)
-            files.push_back(std::make_shared<LocationItemAdapter>(item));
+            files.push_back(item);
     }
 }
 
@@ -689,9 +689,21 @@ ItemAdapterList LocationAdapter::ObtainAllDataFiles(const LocationItemAdapterPtr
     ItemAdapterList files;
     if (!item || !item->Item())
         return files;
-    if (item->IsNode())
-        AppendDataFiles(files, item->Item()->Children());
-    else if (item->Type() == DATA_LOG)
+    if (item->IsNode()) {
+        for (const LocationItemPtr& file : DataFilesOf(item->Item()))
+            files.push_back(std::make_shared<LocationItemAdapter>(file));
+    } else if (item->Type() == DATA_LOG) {
+        files.push_back(item);
+    }
+    return files;
+}
+
+ItemList LocationAdapter::DataFilesOf(const LocationItemPtr& item) const
+{
+    ItemList files;
+    if (item && item->IsNode())
+        AppendDataFiles(files, item->Children());
+    else if (item && item->FileType() == DATA_LOG)
         files.push_back(item);
     return files;
 }

@@ -166,6 +166,8 @@ public:
     // The data files a row stands for: for a folder node every data file
     // below it, each in a new adapter; for a data file the adapter itself.
     ItemAdapterList ObtainAllDataFiles(const LocationItemAdapterPtr& item) const;
+    // The same data files as model items, without an adapter for each.
+    ItemList DataFilesOf(const LocationItemPtr& item) const;
 
     // Releases the location and the rows; afterwards the adapter only answers its name.
     void Dispose();

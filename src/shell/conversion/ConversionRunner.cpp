@@ -26,13 +26,16 @@ ConversionRunner* ConversionRunner::Install(TallixViewForm& window, std::shared_
 {
     auto* runner = new ConversionRunner(&window, std::move(exporter), pauses);
     // The explorer holds drive, folder and logger changes while the window is disabled.
+    // Nothing is looked up on disk before the run starts: its worker meets
+    // files gone since they were listed, whose rows go afterwards.
     window.ConvertCommand([runner](TallixViewForm& form) {
         LocationsExplorer* explorer = form.Explorer();
-        if (!explorer || !explorer->CurrentLocation())
-            return;
-        explorer->DropGoneRows();
-        if (explorer->CurrentItem())
+        if (explorer && explorer->CurrentLocation() && explorer->CurrentItem())
             runner->Start(*explorer->CurrentLocation(), explorer->CurrentItem(), explorer->CurrentItemList());
+    });
+    connect(runner, &ConversionRunner::FilesGone, &window, [&window] {
+        if (LocationsExplorer* explorer = window.Explorer())
+            explorer->DropGoneRows();
     });
     return runner;
 }
@@ -43,10 +46,12 @@ bool ConversionRunner::Start(const vtx::LocationAdapter& location, const vtx::Lo
     if (!current || m_job.Running())
         return false;
     m_job.Hold();
+    // Only the current row's name is needed to start; the worker names each
+    // file as it goes, which takes reading its header.
     ConversionFiles files;
     for (const vtx::LocationItemAdapterPtr& row : selection) {
-        for (const vtx::LocationItemAdapterPtr& file : location.ObtainAllDataFiles(row))
-            files.Append(file->Item(), file->DisplayName());
+        for (const vtx::LocationItemPtr& file : location.DataFilesOf(row->Item()))
+            files.Append(file);
     }
     return Launch(current->DisplayName(), files);
 }
@@ -102,7 +107,10 @@ void ConversionRunner::ShowState()
 void ConversionRunner::Complete()
 {
     ReportOutcome();
+    const bool gone = m_worker->FoundGone();
     m_worker.reset();
+    if (gone)
+        emit FilesGone();
     emit Finished();
 }
 

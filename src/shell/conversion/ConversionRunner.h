@@ -43,7 +43,8 @@ public:
     // file below it; a file comes once however often the rows name it. The
     // progress window is named after the current row. Nothing happens
     // without a current row; without data files the user is told so. True
-    // when a run started.
+    // when a run started. Nothing is read from disk before the run: the
+    // worker names each file as it converts it.
     bool Start(const vtx::LocationAdapter& location, const vtx::LocationItemAdapterPtr& current,
                const vtx::ItemAdapterList& selection);
     // Converts files collected already; the progress window is named after
@@ -55,6 +56,9 @@ public:
     ProgressDialog* Progress() const { return qobject_cast<ProgressDialog*>(m_job.Progress()); }
 
 signals:
+    // The run found files gone since they were listed (and named them as
+    // not converted); their rows are to go. Before Finished.
+    void FilesGone();
     // The run is over and the window is enabled again.
     void Finished();
 

@@ -22,7 +22,7 @@ class Location;
 namespace Tallix {
 
 // The body of a conversion run, run on the thread of the runner's job: it
-// converts the files one after the other, lets files of the same settings
+// names and converts the files one after the other, lets files of the same settings
 // image share one settings object, and reports what it does by queued signals.
 //
 // Progress is coalesced: the worker only keeps the latest state and posts a
@@ -67,6 +67,8 @@ public:
     // cut short; empty when none.
     const QString& CutShort() const { return m_cutShort; }
     bool Cancelled() const { return m_cancelled; }
+    // Read after DoWork returned: files gone since they were listed were met.
+    bool FoundGone() const { return m_foundGone; }
 
     // The run itself, on the worker's thread.
     void DoWork(const ConversionFiles& files);
@@ -104,6 +106,9 @@ private:
     std::vector<NotConverted> m_notConverted;
     QString m_cutShort;
     bool m_cancelled = false;
+    bool m_foundGone = false;
+    // The file being converted, as the user is shown it.
+    QString m_name;
 };
 
 } // namespace Tallix

@@ -830,7 +830,9 @@ void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
 
 void LocationsExplorer::DropGoneRows()
 {
-    if (m_currentLocation && m_currentLocation->Recheck(false))
+    // A card is looked at on a worker, and its rows follow.
+    if (m_currentLocation && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept)
+        && m_currentLocation->Recheck(false))
         ReloadRows();
 }
 

@@ -66,8 +66,9 @@ public:
     bool AddDeviceStorage();
     void RemoveSelectedLocation();
     void RefreshCurrentLocation();
-    // Before a command acts on the chosen rows: rows of files gone from disk
-    // leave the list and the choice.
+    // After a command found files of the current location gone from disk:
+    // their rows leave the list and the choice. A card is read again on a
+    // worker; a folder is looked at here.
     void DropGoneRows();
     bool Deploy(const vtx::LocationItemAdapterPtr& item);
     // Redraws the rows, for instance after an item was saved.
