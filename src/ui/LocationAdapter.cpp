@@ -661,14 +661,6 @@ void LocationAdapter::EndDelete(DeleteRun& run)
         SyncRows();
 }
 
-bool LocationAdapter::IsListed(int index)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= _items.size())
-        return false;
-    const LocationItemPtr item = _items[static_cast<std::size_t>(index)]->Item();
-    return item && _loc && _loc->Lists(item);
-}
-
 bool LocationAdapter::Recheck(bool readChanged)
 {
     if (!_loc || !_loc->Recheck(readChanged) || _items.empty())

@@ -152,11 +152,6 @@ public:
     void EndDelete(DeleteRun& run);
     // The number of rows as last built, without looking at the location.
     int RowCount() const { return static_cast<int>(_items.size()); }
-    // False when the item of a row is no longer what the location holds: its
-    // card was taken out or another mounted, or its file, or a file below a
-    // node, was replaced or changed since it was listed. Asking a drive may
-    // read a card mounted since anew.
-    bool IsListed(int index);
     // Drops the rows of files gone from disk and, with readChanged, reads the
     // files changed since they were listed anew (Location::Recheck); the rows
     // of items that stay keep their adapters. True when rows changed.

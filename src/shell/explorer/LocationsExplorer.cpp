@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -72,6 +73,13 @@ bool IsFolderLocation(int locationType)
 bool Contains(const vtx::ItemAdapterList& list, const vtx::LocationItemAdapter& item)
 {
     return std::any_of(list.begin(), list.end(), [&](const auto& member) { return member->Equals(item); });
+}
+
+// What makes two item adapters equal (LocationItemAdapter::Equals): the same
+// type and the same path; a key for looking thousands of them up at once.
+std::string EqualityKey(const vtx::LocationItemAdapter& item)
+{
+    return std::to_string(item.Type()) + '\n' + (item.Item() ? item.Item()->FilePath() : std::string());
 }
 
 } // namespace
@@ -436,10 +444,12 @@ void LocationsExplorer::OnItemSelectionChanged()
     const Qt::KeyboardModifiers modifiers = m_ownSelection ? Qt::NoModifier : QApplication::keyboardModifiers();
     QModelIndexList rows = m_itemsView->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    // Each once, looked up by key: Ctrl+A selects thousands of rows at once.
     vtx::ItemAdapterList selected;
+    std::unordered_set<std::string> keys;
     for (const QModelIndex& row : rows) {
         vtx::LocationItemAdapterPtr item = m_itemModel->AdapterAt(row.row());
-        if (item && !Contains(selected, *item))
+        if (item && keys.insert(EqualityKey(*item)).second)
             selected.push_back(std::move(item));
     }
     if (modifiers == Qt::ControlModifier) {
