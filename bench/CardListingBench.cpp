@@ -11,6 +11,8 @@
 // waits that long, as on a FUSE card of thousands of files.
 // Usage: tallix-bench-cardlisting [--slow MICROSECONDS] [COUNT...]   (default 1000 4000)
 
+#include "StallMeter.h"
+
 #include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationsExplorer.h"
 #include "shell/explorer/VolumeMonitor.h"
@@ -42,53 +44,11 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using bench::RunFor;
+using bench::RunUntil;
+using bench::StallMeter;
 
 namespace {
-
-// The longest time between two ticks of a 1 ms timer of the window's thread.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-        Reset();
-    }
-    void Reset()
-    {
-        m_clock.restart();
-        m_longest = 0;
-    }
-    // Milliseconds.
-    qint64 Longest() const { return std::max(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-// Runs the event loop until done or the time (ms) is out; false when out.
-bool RunUntil(const std::function<bool()>& done, qint64 limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void RunFor(qint64 milliseconds)
-{
-    RunUntil([] { return false; }, milliseconds);
-}
 
 // The entry of the location list that shows text. The benchmark keeps its
 // own look-up rather than the tests' helpers, so that it builds against the
