@@ -11,7 +11,7 @@
 // waits that long, as on a FUSE card of thousands of files.
 // Usage: tallix-bench-cardlisting [--slow MICROSECONDS] [COUNT...]   (default 1000 4000)
 
-#include "StallMeter.h"
+#include "WindowBench.h"
 
 #include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationsExplorer.h"
@@ -96,16 +96,7 @@ bool WriteCard(const std::string& card, int files)
 bool Measure(int files, Figures& figures)
 {
     // A home of its own: the registry and its file land there.
-    char pattern[] = "/tmp/tallix-bench-cardlisting-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return false;
-    }
-    const std::string root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
+    const std::string root = bench::NewHome("tallix-bench-cardlisting");
     const std::string card = root + "/CARD";
     const std::string data = root + "/data";
     fs::create_directories(card);
@@ -170,18 +161,6 @@ bool Measure(int files, Figures& figures)
     return measured;
 }
 
-// Runs this program again with the slow-card library preloaded.
-[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds)
-{
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
-    ::setenv("LD_PRELOAD", library.c_str(), 1);
-    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
-    ::execv(self.c_str(), argv);
-    std::perror("execv");
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,7 +175,7 @@ int main(int argc, char** argv)
             counts.push_back(std::atoi(argv[i]));
     }
     if (!slow.empty() && !std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        AgainSlowed(argv, slow);
+        bench::AgainSlowed(argv, slow);
     if (counts.empty())
         counts = {1000, 4000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

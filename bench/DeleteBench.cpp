@@ -10,15 +10,16 @@
 //   on a FUSE card): the Convert command over its four folder rows, timed
 //   until the progress window shows, then cancelled;
 // - Delete of the same card's four folder rows.
-// Each part prints how long the window's event loop stood still at most (a
-// 1 ms timer that stops ticking) and, for Delete, when its progress window
-// first showed.
+// Each part runs in a home of its own, and prints how long the window's
+// event loop stood still at most (a 1 ms timer that stops ticking) and, for
+// Delete, when its progress window first showed.
 //
 // Usage: tallix-bench-delete [--runs N] [--slow MICROSECONDS] [--card RECORDINGS] [COUNT...]
 //        default: 1 run, 1000 4000 20000 rows, a card of 4000 recordings at 500 us a look-up
 #include "ChildRun.h"
-#include "StallMeter.h"
+#include "WindowBench.h"
 
+#include "../tests/shell/ExplorerLists.h"
 #include "../tests/support/FakeDeviceMonitor.h"
 #include "../tests/support/FakeVolumes.h"
 #include "locations/DeviceStorage.h"
@@ -94,22 +95,6 @@ std::size_t FilesBelow(const fs::path& folder)
     return count;
 }
 
-// The entry of the location list that shows text. The benchmark keeps its
-// own look-ups rather than the tests' helpers, so that it builds against the
-// window of earlier commits as well, for figures from before a change.
-QModelIndex Entry(const QTreeView& locations, const QString& text)
-{
-    const QAbstractItemModel* model = locations.model();
-    for (int group = 0; group < model->rowCount(); ++group) {
-        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
-            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
-            if (entry.data().toString() == text)
-                return entry;
-        }
-    }
-    return {};
-}
-
 struct Timing {
     double seconds = 0;
     qint64 longestStall = 0;
@@ -148,7 +133,7 @@ public:
     // folder rows, then selects them.
     bool ChooseFolders(const QString& text)
     {
-        const QModelIndex entry = Entry(*m_locations, text);
+        const QModelIndex entry = TallixTest::LocationEntry(*m_locations, text);
         if (!entry.isValid())
             return false;
         m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
@@ -219,26 +204,10 @@ private:
     QTreeView* m_items = nullptr;
 };
 
-// A home of its own for each part: the registry and its file land there.
-fs::path NewHome()
-{
-    char pattern[] = "/tmp/tallix-bench-delete-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    const std::string root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
-    return root;
-}
-
 void DeleteRows(int count, int runs, bool everyRow)
 {
     for (int run = 0; run < runs; ++run) {
-        const fs::path root = NewHome();
+        const fs::path root = bench::NewHome("tallix-bench-delete");
         const fs::path data = root / "data";
         if (!WriteRecordings(data, count))
             std::exit(1);
@@ -279,7 +248,7 @@ void DeleteRows(int count, int runs, bool everyRow)
 
 void SlowCard(int recordings)
 {
-    const fs::path root = NewHome();
+    const fs::path root = bench::NewHome("tallix-bench-delete");
     const fs::path card = root / "CARD";
     fs::create_directories(card);
     if (!WriteRecordings(card, recordings))
@@ -322,18 +291,6 @@ void SlowCard(int recordings)
     fs::remove_all(root);
 }
 
-// Runs this program again with the slow-card library preloaded.
-[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds)
-{
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
-    ::setenv("LD_PRELOAD", library.c_str(), 1);
-    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
-    ::execv(self.c_str(), argv);
-    std::perror("execv");
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -354,7 +311,7 @@ int main(int argc, char** argv)
             counts.push_back(std::atoi(argv[i]));
     }
     if (!std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        AgainSlowed(argv, slow);
+        bench::AgainSlowed(argv, slow);
     if (counts.empty())
         counts = {1000, 4000, 20000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

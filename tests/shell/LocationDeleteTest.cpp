@@ -7,6 +7,7 @@
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
+#include "HeldWorker.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "StartedWindow.h"
@@ -16,15 +17,12 @@
 
 #include <QApplication>
 #include <QBrush>
-#include <QDeadlineTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,11 +112,6 @@ protected:
         onDisk.sort();
     }
 
-    bool Greyed(const QString& entry) const
-    {
-        return Entry(entry).data(Qt::ForegroundRole).value<QBrush>().color()
-               == QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    }
 
     TallixTest::TempHome m_home;
     vtx::test::TempTree m_tree;
@@ -127,36 +120,17 @@ protected:
     std::shared_ptr<vtx::Volumes> m_previous;
 };
 
-// Holds the deletion's worker before the file after the first `files`, as a
-// slow card would, without a timer a loaded machine could outrun.
-class HeldDelete {
+// Holds the deletion's worker before the file after the first `files`.
+class HeldDelete : public TallixTest::HeldWorker {
 public:
     HeldDelete(Tallix::LocationDelete& deletes, int files)
     {
         QObject::connect(&deletes, &Tallix::LocationDelete::DeleteStarted, &deletes,
                          [this, files](Tallix::DeleteWorker* worker) {
-                             QObject::connect(
-                                 worker, &Tallix::DeleteWorker::FileStarted, worker,
-                                 [this, files, worker](int deleted) {
-                                     if (deleted < files)
-                                         return;
-                                     m_holding.store(true);
-                                     const QDeadlineTimer deadline(20000);
-                                     while (!m_released.load() && !worker->Cancelled() && !deadline.hasExpired())
-                                         QThread::msleep(1);
-                                     m_holding.store(false);
-                                 },
-                                 Qt::DirectConnection);
+                             HoldIn(worker, &Tallix::DeleteWorker::FileStarted,
+                                    [files](int deleted) { return deleted >= files; });
                          });
     }
-    ~HeldDelete() { Release(); }
-
-    bool Holding() const { return m_holding.load(); }
-    void Release() { m_released.store(true); }
-
-private:
-    std::atomic<bool> m_holding{false};
-    std::atomic<bool> m_released{false};
 };
 
 // Delete returns at once. While the worker is held in its first file, the

@@ -6,7 +6,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -52,6 +58,35 @@ inline bool RunUntil(const std::function<bool()>& done, qint64 limit)
 inline void RunFor(qint64 milliseconds)
 {
     RunUntil([] { return false; }, milliseconds);
+}
+
+// Runs this program again with the slow-card library preloaded, every
+// look-up below $TALLIX_SLOW_FOLDER waiting microseconds.
+[[noreturn]] inline void AgainSlowed(char** argv, const std::string& microseconds)
+{
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
+    ::setenv("LD_PRELOAD", library.c_str(), 1);
+    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
+    ::execv(self.c_str(), argv);
+    std::perror("execv");
+    std::exit(1);
+}
+
+// A new temporary folder named after prefix, made the home of this process
+// (HOME and the XDG folders): the window's registry and its file land there.
+inline std::string NewHome(const std::string& prefix)
+{
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    ::setenv("HOME", pattern.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (pattern + "/Documents").c_str(), 1);
+    return pattern;
 }
 
 } // namespace bench
