@@ -268,6 +268,13 @@ TEST(DeleteRunTest, DeletingFourTimesTheRowsTakesAtMostFiveTimesAsLong)
         EXPECT_EQ(LocationItemNode::RowCount(location->items), 4);
         return taken.count();
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' allocator says nothing of what the lists cost: the
+    // deletions run once, for what they leave, and are not compared.
+    oneByOne(20000);
+    asOneSelection(20000);
+    return;
+#endif
     for (const auto& [how, measure] : {std::pair<const char*, std::function<double(int)>>{"one by one", oneByOne},
                                        {"as one selection", asOneSelection}}) {
         // The allocator keeps the memory of a first round for the next: no
