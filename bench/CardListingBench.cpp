@@ -44,38 +44,11 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
 using bench::RunFor;
 using bench::RunUntil;
+using bench::StallMeter;
 
-// The longest time between two ticks of a 1 ms timer of the window's thread.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-        Reset();
-    }
-    void Reset()
-    {
-        m_clock.restart();
-        m_longest = 0;
-    }
-    // Milliseconds.
-    qint64 Longest() const { return std::max(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+namespace {
 
 // The entry of the location list that shows text. The benchmark keeps its
 // own look-up rather than the tests' helpers, so that it builds against the
@@ -190,18 +163,6 @@ bool Measure(int files, Figures& figures)
     return measured;
 }
 
-// Runs this program again with the slow-card library preloaded.
-[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds)
-{
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
-    ::setenv("LD_PRELOAD", library.c_str(), 1);
-    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
-    ::execv(self.c_str(), argv);
-    std::perror("execv");
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,7 +177,7 @@ int main(int argc, char** argv)
             counts.push_back(std::atoi(argv[i]));
     }
     if (!slow.empty() && !std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        AgainSlowed(argv, slow);
+        bench::AgainSlowed(argv, slow);
     if (counts.empty())
         counts = {1000, 4000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,6 +1,7 @@
 // A slow card for benchmarks, preloaded into the program measured
 // (LD_PRELOAD): every look-up of a path below $TALLIX_SLOW_FOLDER (stat,
-// lstat, fstatat, statx, open, openat, fopen, opendir) first waits
+// lstat, fstatat, statx, open, openat, fopen, opendir, and the removals
+// remove, unlink, unlinkat, rmdir) first waits
 // $TALLIX_SLOW_MICROSECONDS, as each look-up on a FUSE file system of a card
 // with thousands of files in a folder waits for its daemon. Whichever thread
 // looks up waits: the window's thread as much as a worker.
@@ -165,6 +166,30 @@ DIR* opendir(const char* path)
 {
     Wait(Below(path));
     return Next<DIR* (*)(const char*)>("opendir")(path);
+}
+
+int remove(const char* path) noexcept
+{
+    Wait(Below(path));
+    return Next<int (*)(const char*)>("remove")(path);
+}
+
+int unlink(const char* path) noexcept
+{
+    Wait(Below(path));
+    return Next<int (*)(const char*)>("unlink")(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) noexcept
+{
+    Wait(Below(folder, path));
+    return Next<int (*)(int, const char*, int)>("unlinkat")(folder, path, flags);
+}
+
+int rmdir(const char* path) noexcept
+{
+    Wait(Below(path));
+    return Next<int (*)(const char*)>("rmdir")(path);
 }
 
 } // extern "C"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -19,5 +21,24 @@ std::string MakeHome(const std::string& prefix);
 // events processed outside of any loop would not do.
 bool RunUntil(const std::function<bool()>& done, qint64 limit);
 void RunFor(qint64 milliseconds);
+
+// Runs this program again with the slow-card library preloaded, every
+// look-up below $TALLIX_SLOW_FOLDER waiting microseconds.
+[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds);
+
+// The longest time between two ticks of a 1 ms timer of the window's
+// thread: how long the window stood still, neither drawing nor taking input.
+class StallMeter {
+public:
+    StallMeter();
+    void Reset();
+    // Milliseconds.
+    qint64 Longest() const;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
 
 } // namespace bench

@@ -1,6 +1,8 @@
 #include "locations/DeviceStorage.h"
 
+#include "locations/DeleteRun.h"
 #include "locations/Guid.h"
+#include "locations/LocationItemNode.h"
 #include "locations/NewCardPolicy.h"
 #include "locations/Prompter.h"
 #include "logger/Config.h"
@@ -421,6 +423,39 @@ bool DeviceStorage::DeleteDataLog(const LocationItemPtr& item)
         return false;
     ++m_dataEpoch;
     return true;
+}
+
+std::shared_ptr<DeleteRun> DeviceStorage::BeginDelete(const ItemList& chosen)
+{
+    auto run = std::make_shared<DeleteRun>(Path(), chosen.size());
+    ItemSet left(chosen);
+    if (Ready()) {
+        if (m_settingsRead && m_settings && left.Take(m_settings.get()))
+            run->Append(m_settings);
+        if (m_dataRead)
+            ChooseListed(*run, m_dataList, left);
+        run->m_mountId = m_mountId;
+        run->m_uniqueMountId = m_uniqueMountId;
+    }
+    NameNotListed(*run, chosen, left);
+    return run;
+}
+
+bool DeviceStorage::EndDelete(DeleteRun& run)
+{
+    if (!Ready() || run.m_mountId != m_mountId || run.m_uniqueMountId != m_uniqueMountId)
+        return false;
+    const ItemSet taken = DeletedItems(run);
+    bool changed = false;
+    if (m_settings && taken.Contains(m_settings.get())) {
+        SetSettings(nullptr);
+        changed = true;
+    }
+    if (LocationItemNode::TakeOut(m_dataList, taken) > 0) {
+        ++m_dataEpoch;
+        changed = true;
+    }
+    return changed;
 }
 
 std::vector<std::shared_ptr<Config>> DeviceStorage::TakeLostSettings()

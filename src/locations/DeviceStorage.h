@@ -90,6 +90,12 @@ public:
     // Only while the card read is in the drive (Ready).
     bool Lists(const LocationItemPtr& item) override;
     bool Recheck(bool readChanged) override;
+    // The card's record and data items as listed now, while a card is in the
+    // drive. What went is taken out of the lists only while the card read
+    // is still the card in the drive: of one taken out meanwhile nothing is
+    // kept anyway, and another card is read anew.
+    std::shared_ptr<DeleteRun> BeginDelete(const ItemList& chosen) override;
+    bool EndDelete(DeleteRun& run) override;
 
     // Deletes the card's settings file when item is the card's settings
     // record; true when the file is gone.

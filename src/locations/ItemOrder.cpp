@@ -2,6 +2,8 @@
 
 #include "locations/NoCase.h"
 
+#include <algorithm>
+
 namespace vtx {
 
 bool ItemPathLess(std::string_view a, std::string_view b)
@@ -36,6 +38,13 @@ bool ItemPtrGreaterThan(const LocationItemPtr& a, const LocationItemPtr& b)
 bool ItemPtrLessThan(const LocationItemPtr& a, const LocationItemPtr& b)
 {
     return SettingsFirst(*a, *b, ItemPathLess);
+}
+
+bool ItemGreaterThan(const LocationItem& a, const LocationItem& b, std::size_t shared)
+{
+    return SettingsFirst(a, b, [shared](std::string_view x, std::string_view y) {
+        return ItemPathLess(y.substr(std::min(shared, y.size())), x.substr(std::min(shared, x.size())));
+    });
 }
 
 } // namespace vtx

@@ -2,6 +2,7 @@
 
 #include "locations/LocationItem.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace vtx {
@@ -16,5 +17,9 @@ bool ItemPathLess(std::string_view a, std::string_view b);
 bool ItemPtrGreaterThan(const LocationItemPtr& a, const LocationItemPtr& b);
 // The same with ascending paths (settings files still first).
 bool ItemPtrLessThan(const LocationItemPtr& a, const LocationItemPtr& b);
+// ItemPtrGreaterThan of items whose paths share their first shared
+// characters (the children of one folder node): only the rest is compared,
+// which gives the same order.
+bool ItemGreaterThan(const LocationItem& a, const LocationItem& b, std::size_t shared);
 
 } // namespace vtx

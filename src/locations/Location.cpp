@@ -1,5 +1,6 @@
 #include "locations/Location.h"
 
+#include "locations/DeleteRun.h"
 #include "locations/FileKind.h"
 #include "locations/FolderScan.h"
 #include "locations/ItemFactory.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -588,21 +590,57 @@ LocationItemPtr Location::AddItem(ItemList& items, const LocationItemPtr& source
 
 bool Location::DeleteItem(ItemList& items, const LocationItemPtr& item)
 {
-    if (!item)
+    const std::optional<LocationItemNode::Listing> listed = LocationItemNode::Locate(items, item);
+    if (!listed || !item->DeleteFiles())
         return false;
-    const std::string& path = item->FilePath();
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        const LocationItemPtr entry = *it;
-        if (entry == item) {
-            if (!entry->DeleteFiles())
-                return false;
-            items.erase(it);
-            return true;
-        }
-        if (entry->IsNode() && PathText::IsInside(path, entry->FilePath()) && entry->DeleteItem(item))
-            return true;
-    }
+    listed->list->erase(listed->position);
+    return true;
+}
+
+std::shared_ptr<DeleteRun> Location::BeginDelete(const ItemList& chosen)
+{
+    auto run = std::make_shared<DeleteRun>(Path(), chosen.size());
+    ItemSet set(chosen);
+    NameNotListed(*run, chosen, set);
+    return run;
+}
+
+bool Location::EndDelete(DeleteRun&)
+{
     return false;
+}
+
+void Location::ChooseListed(DeleteRun& run, const ItemList& items, ItemSet& chosen)
+{
+    const std::function<void(const ItemList&)> leave = [&](const ItemList& below) {
+        for (const LocationItemPtr& item : below) {
+            chosen.Take(item.get());
+            leave(item->Children());
+        }
+    };
+    for (const LocationItemPtr& item : items) {
+        if (chosen.AllTaken())
+            return;
+        if (chosen.Take(item.get())) {
+            run.Append(item);
+            leave(item->Children());
+        } else if (item->IsNode()) {
+            ChooseListed(run, item->Children(), chosen);
+        }
+    }
+}
+
+void Location::NameNotListed(DeleteRun& run, const ItemList& chosen, ItemSet& set)
+{
+    for (const LocationItemPtr& item : chosen) {
+        if (item && set.Take(item.get()))
+            run.NotListed(*item);
+    }
+}
+
+ItemSet Location::DeletedItems(const DeleteRun& run)
+{
+    return ItemSet(run.TakenItems());
 }
 
 LocationItemPtr Location::GetItem(const ItemList& items, const std::string& path)

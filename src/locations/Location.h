@@ -3,6 +3,7 @@
 #include "locations/CopyBatch.h"
 #include "locations/CopyFailure.h"
 #include "locations/CopySource.h"
+#include "locations/ItemSet.h"
 #include "locations/LocationItem.h"
 #include "locations/LocationType.h"
 #include "locations/PathBuilder.h"
@@ -21,6 +22,7 @@
 namespace vtx {
 
 class Config;
+class DeleteRun;
 class LocationItemNode;
 
 // Base of every place that holds items: SD-card drives, settings and data
@@ -104,8 +106,19 @@ public:
     // Deletes the item's files and drops it from the list. Only this very item
     // is deleted: another one of the same path, from an earlier or later
     // reading, stands for another file. An item whose files could not all be
-    // deleted stays listed.
+    // deleted stays listed. The item is found by its place in the list
+    // (LocationItemNode::Locate), so each deletion costs the same however
+    // long the list is.
     virtual bool DeleteItem(ItemList& items, const LocationItemPtr& item);
+    // The deletion of the chosen items as one command, in the steps of a
+    // DeleteRun: BeginDelete makes the run of plain values from the items
+    // listed now, each with everything listed below it (a chosen item below
+    // another chosen one goes with that one); chosen items not listed are
+    // named as changed. The run deletes on any thread, and EndDelete takes
+    // the items whose files went out of the lists in one pass; false when
+    // nothing was taken out. A location that lists nothing deletes nothing.
+    virtual std::shared_ptr<DeleteRun> BeginDelete(const ItemList& chosen);
+    virtual bool EndDelete(DeleteRun& run);
     // Item at a visible row (an expanded node's children follow it).
     virtual LocationItemPtr GetExpandedItem(const ItemList& items, int row);
     // Item with exactly this full path, searched through the nodes that hold it.
@@ -153,6 +166,13 @@ protected:
     // The file of an item listed with a stamp is there and unchanged (and
     // every file below a node is unchanged); Lists for an item found listed.
     static bool StillThere(const LocationItem& item);
+    // BeginDelete's walk of one list: each listed item of chosen joins the
+    // run and leaves chosen, with everything below it.
+    static void ChooseListed(DeleteRun& run, const ItemList& items, ItemSet& chosen);
+    // Names the items of chosen not taken from set, in their order, as not listed.
+    static void NameNotListed(DeleteRun& run, const ItemList& chosen, ItemSet& set);
+    // The items a run deleted, to be taken out of the lists.
+    static ItemSet DeletedItems(const DeleteRun& run);
 
 private:
     friend class boost::serialization::access;

@@ -170,17 +170,8 @@ const std::string& LocationItem::FilePath() const
 const std::string& LocationItem::RelativePath() const
 {
     if (m_relativePath.empty()) {
-        const std::string& full = FilePath();
         const auto owner = m_owner.lock();
-        const std::string root = owner ? PathText::TrimTrailingSeparators(owner->Path()) : std::string();
-        if (owner && PathText::IsInside(full, root)) {
-            std::string_view rest = std::string_view(full).substr(root.size());
-            if (!rest.empty() && rest.front() == PathText::Separator)
-                rest.remove_prefix(1);
-            m_relativePath = rest;
-        } else {
-            m_relativePath = full;
-        }
+        m_relativePath = owner ? PathText::RelativeTo(FilePath(), owner->Path()) : FilePath();
     }
     return m_relativePath;
 }

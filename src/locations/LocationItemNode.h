@@ -1,6 +1,10 @@
 #pragma once
 
+#include "locations/ItemSet.h"
 #include "locations/LocationItem.h"
+
+#include <cstddef>
+#include <optional>
 
 namespace vtx {
 
@@ -35,7 +39,7 @@ public:
     void Loc(const std::weak_ptr<Location>& owner) override;
     // Deletes the descendant that is this very item; another item of the same
     // path stands for another file and is not it. A descendant whose files
-    // could not all be deleted stays listed.
+    // could not all be deleted stays listed. Found as Locate finds it.
     bool DeleteItem(const LocationItemPtr& item) override;
     // Deletes the listed items, then the folder if that left it empty. Files
     // the node does not list are never deleted; false when anything remains.
@@ -50,6 +54,23 @@ public:
     static LocationItemPtr ItemAtRow(const ItemList& items, int row);
     // Visible rows of a list: the sum of its items' row counts.
     static int RowCount(const ItemList& items);
+
+    // Where this very item is listed, among items or below their nodes.
+    struct Listing {
+        ItemList* list = nullptr;
+        ItemList::iterator position;
+    };
+    // The lists are followed down through the nodes whose folders hold the
+    // item's path, each searched by its order (settings files first, then
+    // descending paths), so the cost grows with the depth of the item and
+    // the logarithm of the lists' lengths, not with the number of items; the
+    // last item of its list, where deleting from the last row up finds each,
+    // is found at once. An item listed out of its place is still found, by a
+    // walk of the tree.
+    static std::optional<Listing> Locate(ItemList& items, const LocationItemPtr& item);
+    // Takes the items of taken out of items and out of the children of
+    // their nodes, in one pass over the tree; returns how many went.
+    static std::size_t TakeOut(ItemList& items, const ItemSet& taken);
 
 private:
     bool m_expanded = false;

@@ -1,7 +1,9 @@
 #include "locations/Repository.h"
 
+#include "locations/DeleteRun.h"
 #include "locations/FileKind.h"
 #include "locations/Guid.h"
+#include "locations/LocationItemNode.h"
 #include "locations/Prompter.h"
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
@@ -314,6 +316,26 @@ bool Repository::DeleteDataLog(const LocationItemPtr& item)
 {
     LoadDataList();
     return DeleteItem(m_dataList, item);
+}
+
+std::shared_ptr<DeleteRun> Repository::BeginDelete(const ItemList& chosen)
+{
+    auto run = std::make_shared<DeleteRun>(Path(), chosen.size());
+    ItemSet left(chosen);
+    for (const std::shared_ptr<Config>& record : m_configList) {
+        if (left.Take(record.get()))
+            run->Append(record, record->IsDirty() || !record->ListedStamp());
+    }
+    ChooseListed(*run, m_dataList, left);
+    NameNotListed(*run, chosen, left);
+    return run;
+}
+
+bool Repository::EndDelete(DeleteRun& run)
+{
+    const ItemSet taken = DeletedItems(run);
+    const std::size_t records = std::erase_if(m_configList, [&](const auto& record) { return taken.Contains(record.get()); });
+    return LocationItemNode::TakeOut(m_dataList, taken) + records > 0;
 }
 
 bool Repository::Save(const std::string&)

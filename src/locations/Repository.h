@@ -37,6 +37,11 @@ public:
     void RefreshConfigList() override;
     bool Lists(const LocationItemPtr& item) override;
     bool Recheck(bool readChanged) override;
+    // Settings records and data items as listed now. A record whose file is
+    // found gone leaves the list as a recheck would drop it: not one never
+    // written, nor one holding unsaved changes.
+    std::shared_ptr<DeleteRun> BeginDelete(const ItemList& chosen) override;
+    bool EndDelete(DeleteRun& run) override;
 
     // A new settings record under a free "log_cfg" name; nothing is written
     // until it is saved. Empty for a model the program does not support.

@@ -93,4 +93,15 @@ bool PathText::IsInside(std::string_view path, std::string_view folder)
     return path[root.size()] == Separator;
 }
 
+std::string PathText::RelativeTo(std::string_view path, std::string_view folder)
+{
+    const std::string root = TrimTrailingSeparators(folder);
+    if (!IsInside(path, root))
+        return std::string(path);
+    std::string_view rest = path.substr(root.size());
+    if (!rest.empty() && rest.front() == Separator)
+        rest.remove_prefix(1);
+    return std::string(rest);
+}
+
 } // namespace vtx

@@ -34,6 +34,9 @@ public:
     static bool IsInside(std::string_view path, std::string_view folder);
     // Drops trailing separators except the root's.
     static std::string TrimTrailingSeparators(std::string_view path);
+    // The part of path below folder, without the separator between them
+    // ("/d/a/b.c" below "/d" -> "a/b.c"); path itself when it is not inside.
+    static std::string RelativeTo(std::string_view path, std::string_view folder);
 };
 
 } // namespace vtx

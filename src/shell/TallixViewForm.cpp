@@ -386,7 +386,7 @@ bool TallixViewForm::SaveSettings(vtx::LocationItemAdapter& item)
 
 void TallixViewForm::closeEvent(QCloseEvent* event)
 {
-    // A disabled window (a conversion runs) takes no close request, nor does
+    // A disabled window (a copy, conversion or delete runs) takes no close request, nor does
     // one whose details hold an entry that is refused; settings the user
     // wanted kept and that could not be saved keep it open too.
     if (!isEnabled() || !CommitDetails(true) || !SaveBeforeClosing()) {

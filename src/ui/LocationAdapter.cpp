@@ -1,5 +1,6 @@
 #include "ui/LocationAdapter.h"
 
+#include "locations/DeleteRun.h"
 #include "locations/DeviceStorage.h"
 #include "locations/FileKind.h"
 #include "locations/LocationType.h"
@@ -44,13 +45,13 @@ void BuildLists()
     }
 }
 
-void AppendDataFiles(ItemAdapterList& files, const ItemList& items)
+void AppendDataFiles(ItemList& files, const ItemList& items)
 {
     for (const LocationItemPtr& item : items) {
         if (item->IsNode())
             AppendDataFiles(files, item->Children());
         else if (item->FileType() == DATA_LOG)
-            files.push_back(std::make_shared<LocationItemAdapter>(item));
+            files.push_back(item);
     }
 }
 
@@ -637,12 +638,20 @@ bool LocationAdapter::RemoveAt(int index)
     return true;
 }
 
-bool LocationAdapter::IsListed(int index)
+std::shared_ptr<DeleteRun> LocationAdapter::BeginDelete(const ItemList& items)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= _items.size())
-        return false;
-    const LocationItemPtr item = _items[static_cast<std::size_t>(index)]->Item();
-    return item && _loc && _loc->Lists(item);
+    return _loc ? _loc->BeginDelete(items) : nullptr;
+}
+
+void LocationAdapter::EndDelete(DeleteRun& run)
+{
+    if (!_loc)
+        return;
+    // The rows follow even when nothing was taken out: a card taken out
+    // meanwhile leaves none.
+    _loc->EndDelete(run);
+    if (!_items.empty())
+        SyncRows();
 }
 
 bool LocationAdapter::Recheck(bool readChanged)
@@ -665,9 +674,21 @@ ItemAdapterList LocationAdapter::ObtainAllDataFiles(const LocationItemAdapterPtr
     ItemAdapterList files;
     if (!item || !item->Item())
         return files;
-    if (item->IsNode())
-        AppendDataFiles(files, item->Item()->Children());
-    else if (item->Type() == DATA_LOG)
+    if (item->IsNode()) {
+        for (const LocationItemPtr& file : DataFilesOf(item->Item()))
+            files.push_back(std::make_shared<LocationItemAdapter>(file));
+    } else if (item->Type() == DATA_LOG) {
+        files.push_back(item);
+    }
+    return files;
+}
+
+ItemList LocationAdapter::DataFilesOf(const LocationItemPtr& item) const
+{
+    ItemList files;
+    if (item && item->IsNode())
+        AppendDataFiles(files, item->Children());
+    else if (item && item->FileType() == DATA_LOG)
         files.push_back(item);
     return files;
 }

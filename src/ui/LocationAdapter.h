@@ -17,6 +17,7 @@
 
 namespace vtx {
 
+class DeleteRun;
 class LocationAdapter;
 
 using LocationAdapterPtr = std::shared_ptr<LocationAdapter>;
@@ -143,13 +144,15 @@ public:
     // Deletes the item of a row from the location, a node with its subtree.
     // Its rows go only when the item went; false when nothing was deleted.
     bool RemoveAt(int index);
+    // The Delete command over many rows, as one run of plain values
+    // (Location::BeginDelete): BeginDelete makes it of the chosen items, to
+    // be run anywhere (DeleteRun::Run), and EndDelete takes the items whose
+    // files went out of the location and the rows out with them, in one
+    // pass; the rows follow the location either way. Null without a location.
+    std::shared_ptr<DeleteRun> BeginDelete(const ItemList& items);
+    void EndDelete(DeleteRun& run);
     // The number of rows as last built, without looking at the location.
     int RowCount() const { return static_cast<int>(_items.size()); }
-    // False when the item of a row is no longer what the location holds: its
-    // card was taken out or another mounted, or its file, or a file below a
-    // node, was replaced or changed since it was listed. Asking a drive may
-    // read a card mounted since anew.
-    bool IsListed(int index);
     // Drops the rows of files gone from disk and, with readChanged, reads the
     // files changed since they were listed anew (Location::Recheck); the rows
     // of items that stay keep their adapters. True when rows changed.
@@ -159,6 +162,8 @@ public:
     // The data files a row stands for: for a folder node every data file
     // below it, each in a new adapter; for a data file the adapter itself.
     ItemAdapterList ObtainAllDataFiles(const LocationItemAdapterPtr& item) const;
+    // The same data files as model items, without an adapter for each.
+    ItemList DataFilesOf(const LocationItemPtr& item) const;
 
     // Releases the location and the rows; afterwards the adapter only answers its name.
     void Dispose();

@@ -76,7 +76,7 @@ QString LocationItemAdapter::DisplayName() const
     if (!_item)
         return {};
     if (!m_displayName)
-        m_displayName = MakeDisplayName();
+        m_displayName = DisplayNameOf(*_item);
     return *m_displayName;
 }
 
@@ -89,25 +89,25 @@ QString LocationItemAdapter::MessageName() const
     return DisplayName();
 }
 
-QString LocationItemAdapter::MakeDisplayName() const
+QString LocationItemAdapter::DisplayNameOf(const LocationItem& item)
 {
-    const std::int32_t type = _item->FileType();
+    const std::int32_t type = item.FileType();
+    const QString name = type == DEVICE_INFO || type >= FirstNodeType ? QString() : NetString(item.Name());
     if (type == SETTINGS_FILE) {
-        const QString name = Name();
-        const auto owner = _item->Loc().lock();
+        const auto owner = item.Loc().lock();
         if (owner && owner->Type() == LOGGER_DEVICE)
             return name.isEmpty() ? QStringLiteral("Log Settings") : name + QStringLiteral("(Log Settings)");
-        return name.isEmpty() ? RelativePath() : name + QStringLiteral(" (") + RelativePath() + QStringLiteral(")");
+        const QString relative = NetString(item.RelativePath());
+        return name.isEmpty() ? relative : name + QStringLiteral(" (") + relative + QStringLiteral(")");
     }
     if (type == DEVICE_INFO)
         return QStringLiteral("Device Info");
     if (type >= FirstNodeType)
-        return NetString(_item->DirectoryName());
+        return NetString(item.DirectoryName());
 
-    QString text = FullFileName();
-    if (IsFile(EventFile::Of(_item->FilePath())))
+    QString text = NetString(item.FileName()) + QStringLiteral(".") + NetString(item.FileExtension());
+    if (IsFile(EventFile::Of(item.FilePath())))
         text += QStringLiteral("/.evt");
-    const QString name = Name();
     if (!name.isEmpty())
         text += QStringLiteral(" (") + name + QStringLiteral(")");
     return text;

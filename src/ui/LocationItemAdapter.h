@@ -33,6 +33,10 @@ public:
     // A changed name marks the item modified and announces the new row text.
     void Name(const QString& name);
     QString DisplayName() const;
+    // The row text of item, made anew: for a data file, reading its header
+    // and looking for its event file. Any thread may ask it of an item no
+    // other thread uses meanwhile (a conversion names each file as it goes).
+    static QString DisplayNameOf(const LocationItem& item);
     // The item as messages name it: its row text, and for a logger's settings
     // also which logger holds them (model and serial number).
     QString MessageName() const;
@@ -79,7 +83,6 @@ signals:
     void OnDirtyChanged(vtx::LocationItemAdapter* sender);
 
 private:
-    QString MakeDisplayName() const;
     void StopWatching();
 
     LocationItemPtr _item;

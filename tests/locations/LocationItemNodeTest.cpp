@@ -168,6 +168,17 @@ TEST(LocationItemNodeTest, DeleteItemFindsExactPathsOnly)
     EXPECT_FALSE(fs::exists(file->FilePath()));
     EXPECT_EQ(sub->ChildCount(), 0);
     EXPECT_FALSE(top->DeleteItem(file));
+
+    // Found by its place in the order, or where it was put out of it.
+    auto first = MakeFile(temp.File("20100507/log0.dat"));
+    auto misplaced = MakeFile(temp.File("20100507/log9.dat"));
+    auto last = MakeFile(temp.File("20100507/log5.dat"));
+    for (const auto& child : {first, misplaced, last})
+        sub->AddChild(child);
+    EXPECT_TRUE(top->DeleteItem(misplaced));
+    EXPECT_TRUE(top->DeleteItem(last));
+    EXPECT_FALSE(fs::exists(misplaced->FilePath()));
+    EXPECT_EQ(Paths(sub->Children()), (std::vector<std::string>{first->FilePath()}));
 }
 
 TEST(LocationItemNodeTest, DeleteFilesRemovesListedItemsAndOnlyEmptyFolders)

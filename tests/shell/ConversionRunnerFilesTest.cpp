@@ -21,14 +21,17 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 // Generated data files converted by the real export through the runner, as
 // the window's Convert Data does it.
@@ -309,6 +312,46 @@ TEST_F(ConversionRunnerFilesTest, AFileChangedWhileConvertedIsNamedAtTheEndAndTh
     ASSERT_EQ(m_prompter->shown().size(), 1u);
     EXPECT_EQ(m_prompter->shown()[0].caption, "Conversion Incomplete");
     EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nb.dat/.evt: changed while being converted");
+}
+
+// The run starts from what is listed: no file is read on the window's thread
+// to start it (a card of thousands would hold the window still for minutes),
+// and each file is named, from its header, as the worker comes to it.
+TEST_F(ConversionRunnerFilesTest, TheRunStartsWithoutReadingTheFilesAndNamesEachAsItComesToIt)
+{
+    for (const char* stem : {"c", "b", "a"}) {
+        mkdat::DatDescription description;
+        description.name = std::string("Tank ") + stem;
+        Write(std::string(stem) + ".dat", description);
+    }
+    std::atomic<bool> holding = false;
+    std::atomic<bool> released = false;
+    m_exporter->onProgress = [&](const std::string& name, int) {
+        if (name != "c" || released.load())
+            return;
+        holding.store(true);
+        while (!released.load())
+            std::this_thread::yield();
+    };
+    m_location = std::make_unique<vtx::LocationAdapter>(
+        std::make_shared<vtx::Repository>("In", m_tree.Path("in"), vtx::DATA_FOLDER));
+    const vtx::ItemAdapterList rows = m_location->Items();
+    ASSERT_EQ(rows.size(), 1u);
+    const vtx::ItemList files = m_location->DataFilesOf(rows[0]->Item());
+    ASSERT_EQ(files.size(), 3u);
+    QSignalSpy finished(&m_runner, &Tallix::ConversionRunner::Finished);
+
+    ASSERT_TRUE(m_runner.Start(*m_location, rows[0], rows));
+    ASSERT_TRUE(m_runner.Progress());
+    EXPECT_EQ(m_runner.Progress()->Message(), QStringLiteral("day"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+    // The worker is in the first file: the others are unread.
+    for (std::size_t later : {1u, 2u})
+        EXPECT_FALSE(std::dynamic_pointer_cast<vtx::DataLog>(files[later])->Config()) << later;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_runner.Progress()->Message() == QStringLiteral("c.dat (Tank c)"); }));
+    released.store(true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(m_prompter->shown().empty());
 }
 
 TEST_F(ConversionRunnerFilesTest, ACreationTimeThatPutsScanTimesOutOfRangeIsRefusedForEachFile)

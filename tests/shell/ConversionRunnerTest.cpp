@@ -336,52 +336,90 @@ TEST_F(ConversionRunnerTest, DecliningToReplaceAnOutputStopsTheWholeRun)
     EXPECT_EQ(answers->shown()[0].caption, "b.csv Already Exists");
 }
 
-TEST(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersSelection)
-{
-    const TallixTest::TempHome home;
-    vtx::test::TempTree tree;
-    vtx::test::ScopedPrompter prompter;
-    mkdat::DatDescription description;
-    description.postScanCount = 10;
-    std::string error;
-    for (const char* name : {"data/run/a.dat", "data/run/b.dat", "data/c.dat"})
-        ASSERT_TRUE(mkdat::DatFileWriter(description).Write(tree.File(name), error)) << error;
-    vtx::LocationsManager::instance().Add(
-        std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
-    vtx::LocationsManager::instance().Save("locations.xml");
-    vtx::LocationsManager::destroy();
-    Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
-    form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
-    const auto exporter = std::make_shared<FakeExporter>();
-    Tallix::ConversionRunner* runner = Tallix::ConversionRunner::Install(
-        form, exporter, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
-    form.show();
+// The main window over a data folder of three recordings, with Convert Data
+// installed over a fake engine and every row of the folder selected.
+class ConversionRunnerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mkdat::DatDescription description;
+        description.postScanCount = 10;
+        std::string error;
+        for (const char* name : {"data/run/a.dat", "data/run/b.dat", "data/c.dat"})
+            ASSERT_TRUE(mkdat::DatFileWriter(description).Write(m_tree.File(name), error)) << error;
+        vtx::LocationsManager::instance().Add(
+            std::make_shared<vtx::Repository>("Data", m_tree.Path("data"), vtx::DATA_FOLDER));
+        vtx::LocationsManager::instance().Save("locations.xml");
+        vtx::LocationsManager::destroy();
+        m_form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
+        m_runner = Tallix::ConversionRunner::Install(m_form, m_exporter,
+                                                     {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+        m_form.show();
 
-    auto* locations = form.findChild<QTreeView*>(QStringLiteral("locationsView"));
-    auto* items = form.findChild<QTreeView*>(QStringLiteral("itemsView"));
-    ASSERT_TRUE(locations && items);
-    const QAbstractItemModel* model = locations->model();
-    for (int group = 0; group < model->rowCount(); ++group) {
-        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
-            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
-            if (entry.data().toString() == QStringLiteral("Data"))
-                locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        auto* locations = m_form.findChild<QTreeView*>(QStringLiteral("locationsView"));
+        m_items = m_form.findChild<QTreeView*>(QStringLiteral("itemsView"));
+        ASSERT_TRUE(locations && m_items);
+        const QAbstractItemModel* model = locations->model();
+        for (int group = 0; group < model->rowCount(); ++group) {
+            for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+                const QModelIndex entry = model->index(row, 0, model->index(group, 0));
+                if (entry.data().toString() == QStringLiteral("Data"))
+                    locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+            }
         }
+        m_items->setCurrentIndex(m_items->model()->index(0, 0));
+        m_items->selectAll();
+        QApplication::processEvents();
     }
-    items->setCurrentIndex(items->model()->index(0, 0));
-    items->selectAll();
-    auto* convert = form.findChild<QAction*>(QStringLiteral("exportToolStripMenuItem"));
-    QApplication::processEvents();
-    ASSERT_TRUE(convert && convert->isEnabled());
 
-    QSignalSpy finished(runner, &Tallix::ConversionRunner::Finished);
-    convert->trigger();
-    EXPECT_FALSE(form.isEnabled());
-    ASSERT_TRUE(finished.wait(20000));
-    EXPECT_TRUE(form.isEnabled());
-    EXPECT_EQ(runner->Progress(), nullptr);
-    EXPECT_EQ(exporter->seen().size(), 3u);
-    EXPECT_TRUE(prompter->shown().empty());
+    // Convert Data, as the user clicks it, until the run is over.
+    void Convert()
+    {
+        auto* convert = m_form.findChild<QAction*>(QStringLiteral("exportToolStripMenuItem"));
+        ASSERT_TRUE(convert && convert->isEnabled());
+        QSignalSpy finished(m_runner, &Tallix::ConversionRunner::Finished);
+        convert->trigger();
+        EXPECT_FALSE(m_form.isEnabled());
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(m_form.isEnabled());
+        EXPECT_EQ(m_runner->Progress(), nullptr);
+    }
+
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < m_items->model()->rowCount(); ++row)
+            rows.append(m_items->model()->index(row, 0).data().toString());
+        return rows;
+    }
+
+    const TallixTest::TempHome m_home;
+    vtx::test::TempTree m_tree;
+    vtx::test::ScopedPrompter m_prompter;
+    Tallix::TallixViewForm m_form{Tallix::CompanyInfoValues{}};
+    const std::shared_ptr<FakeExporter> m_exporter = std::make_shared<FakeExporter>();
+    Tallix::ConversionRunner* m_runner = nullptr;
+    QTreeView* m_items = nullptr;
+};
+
+TEST_F(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersSelection)
+{
+    Convert();
+    EXPECT_EQ(m_exporter->seen().size(), 3u);
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+// A recording deleted behind the program's back after it was listed: the
+// run names it as not converted, and its row goes once the run is over.
+TEST_F(ConversionRunnerWindowTest, AFileGoneBeforeItsTurnIsNamedAndItsRowGoesAfterTheRun)
+{
+    ASSERT_TRUE(Rows().contains(QStringLiteral("c.dat"))) << Rows().join('|').toStdString();
+    std::filesystem::remove(m_tree.Path("data/c.dat"));
+    Convert();
+    EXPECT_EQ(m_exporter->seen().size(), 2u);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown()[0].text, "These files were not converted:\n\nc.dat: No such file or directory");
+    EXPECT_EQ(Rows(), QStringList({"run"}));
 }
 
 // A file of millions of blocks must not queue millions of events: while the

@@ -380,7 +380,7 @@ protected:
         EXPECT_EQ(m_explorer->CurrentItem()->DisplayName(), QStringLiteral("log00001.dat/.evt"));
 
         m_items->setFocus();
-        QTest::keyClick(m_items, Qt::Key_Delete);
+        ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
         EXPECT_TRUE(ItemRowsInStep(*m_explorer));
         EXPECT_FALSE(OnCard("log00001.dat"));
         EXPECT_FALSE(OnCard("log00001.evt"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationDelete.h"
 #include "shell/explorer/LocationReader.h"
 
 #include <QAbstractItemModel>
@@ -9,10 +10,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace TallixTest {
@@ -40,6 +43,19 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_locationTester;
     std::unique_ptr<QAbstractItemModelTester> m_itemTester;
 };
+
+// Runs press (the Delete key, or the command) and waits until the deletion
+// it starts on a worker is over: its rows taken out, the window given back
+// and its boxes answered. False when none ended within the timeout.
+inline bool Deleted(const QWidget& explorer, const std::function<void()>& press, int timeout = 30000)
+{
+    auto* deletes = explorer.findChild<Tallix::LocationDelete*>();
+    if (!deletes)
+        return false;
+    QSignalSpy finished(deletes, &Tallix::LocationDelete::Finished);
+    press();
+    return !finished.isEmpty() || finished.wait(timeout);
+}
 
 // Waits until the explorer has taken in every card read it began: cards are
 // read on workers. False when one is still out after the timeout.

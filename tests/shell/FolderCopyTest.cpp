@@ -9,6 +9,7 @@
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
+#include "HeldWorker.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
 #include "StartedWindow.h"
@@ -105,11 +106,6 @@ protected:
         return QTest::qWaitFor([&] { return script.Done() && !QApplication::activeModalWidget(); });
     }
 
-    bool Greyed(const QString& entry) const
-    {
-        return Entry(entry).data(Qt::ForegroundRole).value<QBrush>().color()
-               == QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    }
 
     QProgressDialog* Progress() const { return m_form->findChild<QProgressDialog*>(QStringLiteral("copyProgress")); }
 
@@ -162,32 +158,14 @@ protected:
     std::shared_ptr<vtx::Volumes> m_previous;
 };
 
-// Holds the copy's worker in its first file until released, as a slow card
-// would, without a timer a loaded machine could outrun.
-class HeldCopy {
+// Holds the copy's worker in its first file until released.
+class HeldCopy : public TallixTest::HeldWorker {
 public:
     explicit HeldCopy(Tallix::LocationDrop& drops)
     {
-        QObject::connect(&drops, &Tallix::LocationDrop::CopyStarted, &drops, [this](Tallix::CopyWorker* worker) {
-            QObject::connect(
-                worker, &Tallix::CopyWorker::FileStarted, worker,
-                [this] {
-                    m_holding.store(true);
-                    const QDeadlineTimer deadline(20000);
-                    while (!m_released.load() && !deadline.hasExpired())
-                        QThread::msleep(1);
-                },
-                Qt::DirectConnection);
-        });
+        QObject::connect(&drops, &Tallix::LocationDrop::CopyStarted, &drops,
+                         [this](Tallix::CopyWorker* worker) { HoldIn(worker, &Tallix::CopyWorker::FileStarted); });
     }
-    ~HeldCopy() { Release(); }
-
-    bool Holding() const { return m_holding.load(); }
-    void Release() { m_released.store(true); }
-
-private:
-    std::atomic<bool> m_holding{false};
-    std::atomic<bool> m_released{false};
 };
 
 TEST_F(FolderCopyTest, ACollectedDataFileIsListedInsideItsFolderNodeAsAFreshReadListsIt)

@@ -162,7 +162,7 @@ TEST_F(ListedFilesTest, DeleteOfARowWhoseFileWasReplacedDeletesNothingAndSaysSo)
     ModalScript script;
     script.Then(ModalScript::Press(QMessageBox::Ok));
     m_items->setFocus();
-    QTest::keyClick(m_items, Qt::Key_Delete);
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.titles, QStringList({"Not Deleted"}));
     EXPECT_TRUE(script.texts.value(0).contains(QStringLiteral("a.dat"))) << script.texts.value(0).toStdString();
@@ -173,7 +173,7 @@ TEST_F(ListedFilesTest, DeleteOfARowWhoseFileWasReplacedDeletesNothingAndSaysSo)
     // The file listed now is deleted by the toolbar's Delete.
     Click(QStringLiteral("a.dat (Second)"));
     ASSERT_TRUE(Command("deleteItemToolStripButton")->isEnabled());
-    Command("deleteItemToolStripButton")->trigger();
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { Command("deleteItemToolStripButton")->trigger(); }));
     EXPECT_FALSE(fs::exists(m_tree.Path("data/a.dat")));
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(script.titles.size(), 1);
@@ -189,7 +189,9 @@ TEST_F(ListedFilesTest, DeleteOfASettingsRowWhoseFileWasReplacedDeletesNothingAn
     ModalScript script;
     script.Then(ModalScript::Press(QMessageBox::Ok));
     m_items->setFocus();
-    QTest::keyClick(m_items, Qt::Key_Delete);
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
+    // The card is read again on a worker, so that its rows show what it holds.
+    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.titles, QStringList({"Not Deleted"}));
     EXPECT_EQ(script.texts.value(0), QStringLiteral("These items changed since they were listed and were not deleted:\n\n"

@@ -261,7 +261,7 @@ TEST_F(LocationsExplorerTest, DeleteKeyDeletesTheSelectedFilesWithoutQuestion)
     Select(QStringLiteral("Logger Settings"));
     m_items->setFocus();
     m_items->selectAll();
-    QTest::keyClick(m_items, Qt::Key_Delete);
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_FALSE(std::filesystem::exists(m_tree.Path("settings/daily.set")));
@@ -287,10 +287,15 @@ TEST_F(LocationsExplorerTest, DeleteWaitsForARowDrawnSelectedAndDeletesOnlyThose
     ASSERT_TRUE(m_items->selectionModel()->selectedRows().isEmpty());
     ASSERT_EQ(m_explorer->CurrentItem()->Name(), QStringLiteral("Daily")) << "the editor still shows Daily";
     EXPECT_FALSE(deleteButton->isEnabled());
+    auto* deletes = m_explorer->findChild<Tallix::LocationDelete*>();
+    ASSERT_TRUE(deletes);
+    QSignalSpy started(deletes, &Tallix::LocationDelete::DeleteStarted);
     deleteButton->trigger();
     m_items->setFocus();
     for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace})
         QTest::keyClick(m_items, key);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(deletes->Busy());
     EXPECT_EQ(Rows(), (QStringList{"Daily (daily.set)", "Weekly (weekly.set)"}));
     EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
     EXPECT_TRUE(m_tree.Exists("settings/weekly.set"));
@@ -299,7 +304,7 @@ TEST_F(LocationsExplorerTest, DeleteWaitsForARowDrawnSelectedAndDeletesOnlyThose
     ctrlClick(QStringLiteral("Weekly (weekly.set)"));
     ASSERT_EQ(m_items->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(deleteButton->isEnabled());
-    deleteButton->trigger();
+    ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [deleteButton] { deleteButton->trigger(); }));
     EXPECT_EQ(Rows(), QStringList{"Daily (daily.set)"});
     EXPECT_TRUE(m_tree.Exists("settings/daily.set"));
     EXPECT_FALSE(m_tree.Exists("settings/weekly.set"));

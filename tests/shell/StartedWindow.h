@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QBrush>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -64,6 +66,12 @@ protected:
     QAction* Command(const char* name) const { return m_form->findChild<QAction*>(QString::fromLatin1(name)); }
     QStringList Rows() const { return ItemRows(*m_lists->items); }
     QModelIndex Entry(const QString& text) const { return LocationEntry(*m_lists->locations, text); }
+    // The entry showing text is drawn greyed: its location is not ready.
+    bool Greyed(const QString& text) const
+    {
+        return Entry(text).data(Qt::ForegroundRole).value<QBrush>().color()
+               == QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
 
     // Chooses the entry showing text and waits until its card, if it is
     // one, is listed.

@@ -6,42 +6,36 @@
 #include "shell/conversion/ProgressDialog.h"
 #include "shell/explorer/LocationsExplorer.h"
 #include "ui/StringConversion.h"
-#include "ui/WaitCursor.h"
 
 namespace Tallix {
 
 ConversionRunner::ConversionRunner(QWidget* window, std::shared_ptr<FileExporter> exporter,
                                    ExportWorker::Pauses pauses)
     : QObject(window)
-    , m_window(window)
     , m_exporter(std::move(exporter))
     , m_pauses(pauses)
+    , m_job(window, QStringLiteral("exportWorker"))
 {
-    m_thread.setObjectName(QStringLiteral("exportWorker"));
+    connect(&m_job, &WindowJob::Completed, this, &ConversionRunner::Complete);
 }
 
-ConversionRunner::~ConversionRunner()
-{
-    if (m_worker)
-        m_worker->CancelAsync();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
-    delete m_progress;
-}
+ConversionRunner::~ConversionRunner() = default;
 
 ConversionRunner* ConversionRunner::Install(TallixViewForm& window, std::shared_ptr<FileExporter> exporter,
                                            ExportWorker::Pauses pauses)
 {
     auto* runner = new ConversionRunner(&window, std::move(exporter), pauses);
     // The explorer holds drive, folder and logger changes while the window is disabled.
+    // Nothing is looked up on disk before the run starts: its worker meets
+    // files gone since they were listed, whose rows go afterwards.
     window.ConvertCommand([runner](TallixViewForm& form) {
         LocationsExplorer* explorer = form.Explorer();
-        if (!explorer || !explorer->CurrentLocation())
-            return;
-        explorer->DropGoneRows();
-        if (explorer->CurrentItem())
+        if (explorer && explorer->CurrentLocation() && explorer->CurrentItem())
             runner->Start(*explorer->CurrentLocation(), explorer->CurrentItem(), explorer->CurrentItemList());
+    });
+    connect(runner, &ConversionRunner::FilesGone, &window, [&window] {
+        if (LocationsExplorer* explorer = window.Explorer())
+            explorer->DropGoneRows();
     });
     return runner;
 }
@@ -49,37 +43,25 @@ ConversionRunner* ConversionRunner::Install(TallixViewForm& window, std::shared_
 bool ConversionRunner::Start(const vtx::LocationAdapter& location, const vtx::LocationItemAdapterPtr& current,
                              const vtx::ItemAdapterList& selection)
 {
-    if (!current || m_worker)
+    if (!current || m_job.Running())
         return false;
-    Hold();
+    m_job.Hold();
+    // Only the current row's name is needed to start; the worker names each
+    // file as it goes, which takes reading its header.
     ConversionFiles files;
     for (const vtx::LocationItemAdapterPtr& row : selection) {
-        for (const vtx::LocationItemAdapterPtr& file : location.ObtainAllDataFiles(row))
-            files.Append(file->Item(), file->DisplayName());
+        for (const vtx::LocationItemPtr& file : location.DataFilesOf(row->Item()))
+            files.Append(file);
     }
     return Launch(current->DisplayName(), files);
 }
 
 bool ConversionRunner::Start(const QString& currentName, const ConversionFiles& files)
 {
-    if (m_worker)
+    if (m_job.Running())
         return false;
-    Hold();
+    m_job.Hold();
     return Launch(currentName, files);
-}
-
-void ConversionRunner::Hold()
-{
-    m_waitCursor = std::make_unique<vtx::WaitCursor>(m_window);
-    if (m_window)
-        m_window->setEnabled(false);
-}
-
-void ConversionRunner::Release()
-{
-    if (m_window)
-        m_window->setEnabled(true);
-    m_waitCursor.reset();
 }
 
 bool ConversionRunner::Launch(const QString& currentName, const ConversionFiles& files)
@@ -87,51 +69,48 @@ bool ConversionRunner::Launch(const QString& currentName, const ConversionFiles&
     if (files.Empty()) {
         vtx::Prompter::Current()->Message("There were no raw data files selected for conversion.", "No Data Files",
                                           vtx::Prompter::Icon::Error);
-        Release();
+        m_job.Release();
         return false;
     }
 
-    m_worker = new ExportWorker(m_exporter, m_pauses);
-    connect(m_worker, &ExportWorker::StateChanged, this, &ConversionRunner::ShowState, Qt::QueuedConnection);
-    connect(m_worker, &ExportWorker::DestinationDone, this,
+    m_worker = std::make_unique<ExportWorker>(m_exporter, m_pauses);
+    ExportWorker* worker = m_worker.get();
+    connect(worker, &ExportWorker::StateChanged, this, &ConversionRunner::ShowState, Qt::QueuedConnection);
+    connect(worker, &ExportWorker::DestinationDone, this,
             [](const std::shared_ptr<vtx::Location>& destination) { destination->RefreshDataList(); },
             Qt::QueuedConnection);
-    connect(m_worker, &ExportWorker::Completed, this, &ConversionRunner::Complete, Qt::QueuedConnection);
 
     // The window exists, with its file count, before the worker can report.
-    m_progress = new ProgressDialog(currentName, m_worker, m_window);
-    m_progress->FileCount(static_cast<int>(files.Count()));
-    m_progress->show();
-
-    if (!m_thread.isRunning())
-        m_thread.start();
-    m_worker->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, files] { worker->DoWork(files); }, Qt::QueuedConnection);
+    auto* progress = new ProgressDialog(currentName, worker, m_job.Window());
+    progress->FileCount(static_cast<int>(files.Count()));
+    WindowJob::Command command;
+    command.body = [worker, files] { worker->DoWork(files); };
+    command.progress = progress;
+    command.cancel = [worker] { worker->CancelAsync(); };
+    m_job.Run(std::move(command));
     return true;
 }
 
 void ConversionRunner::ShowState()
 {
-    if (!m_worker || !m_progress)
+    ProgressDialog* progress = Progress();
+    if (!m_worker || !progress)
         return;
     const ExportWorker::State state = m_worker->TakeState();
-    if (state.filesDone != m_progress->FilesDone())
-        m_progress->FilesDone(state.filesDone);
-    m_progress->PercentDone(state.percent);
-    if (!state.name.isEmpty() && state.name != m_progress->Message())
-        m_progress->Message(state.name);
+    if (state.filesDone != progress->FilesDone())
+        progress->FilesDone(state.filesDone);
+    progress->PercentDone(state.percent);
+    if (!state.name.isEmpty() && state.name != progress->Message())
+        progress->Message(state.name);
 }
 
 void ConversionRunner::Complete()
 {
-    if (m_progress) {
-        m_progress->hide();
-        delete m_progress;
-    }
-    Release();
     ReportOutcome();
-    // The worker belongs to its thread; it goes there, after its last signal.
-    std::exchange(m_worker, nullptr)->deleteLater();
+    const bool gone = m_worker->FoundGone();
+    m_worker.reset();
+    if (gone)
+        emit FilesGone();
     emit Finished();
 }
 

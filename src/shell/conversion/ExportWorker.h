@@ -21,8 +21,8 @@ class Location;
 
 namespace Tallix {
 
-// The body of a conversion run, living on the runner's worker thread: it
-// converts the files one after the other, lets files of the same settings
+// The body of a conversion run, run on the thread of the runner's job: it
+// names and converts the files one after the other, lets files of the same settings
 // image share one settings object, and reports what it does by queued signals.
 //
 // Progress is coalesced: the worker only keeps the latest state and posts a
@@ -61,12 +61,14 @@ public:
 
     // The latest state; clears the waiting mark, so the next change signals again.
     State TakeState();
-    // Read after Completed: files that were skipped or failed, in run order.
+    // Read after DoWork returned: files that were skipped or failed, in run order.
     const std::vector<NotConverted>& NotConvertedFiles() const { return m_notConverted; }
-    // Read after Completed: what to tell of the file the cancel left cut
-    // short; empty when none.
+    // Read after DoWork returned: what to tell of the file the cancel left
+    // cut short; empty when none.
     const QString& CutShort() const { return m_cutShort; }
     bool Cancelled() const { return m_cancelled; }
+    // Read after DoWork returned: files gone since they were listed were met.
+    bool FoundGone() const { return m_foundGone; }
 
     // The run itself, on the worker's thread.
     void DoWork(const ConversionFiles& files);
@@ -77,8 +79,6 @@ signals:
     // The data files of a destination folder were written to; its list
     // wants refreshing (on the interface's thread, which owns the lists).
     void DestinationDone(std::shared_ptr<vtx::Location> destination);
-    // The run is over, by its end, a cancellation or a failure.
-    void Completed();
 
 private:
     void Progress(int percent, const std::string& name) override;
@@ -99,13 +99,16 @@ private:
     State m_state;
     bool m_statePosted = false;
 
-    // Worker thread only, until Completed.
+    // Worker thread only, until DoWork returned.
     int m_filesDone = 0;
     vtx::RunSettings m_settings;
     std::shared_ptr<vtx::Location> m_destination;
     std::vector<NotConverted> m_notConverted;
     QString m_cutShort;
     bool m_cancelled = false;
+    bool m_foundGone = false;
+    // The file being converted, as the user is shown it.
+    QString m_name;
 };
 
 } // namespace Tallix

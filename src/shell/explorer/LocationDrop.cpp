@@ -8,7 +8,6 @@
 #include "locations/LocationType.h"
 #include "ui/FittedMessageBox.h"
 #include "ui/StringConversion.h"
-#include "ui/WaitCursor.h"
 
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,24 +33,12 @@ bool IsSettingsFileName(const QString& path)
 LocationDrop::LocationDrop(QWidget* owner)
     : QObject(owner)
     , m_owner(owner)
+    , m_job(owner, QStringLiteral("copyWorker"))
 {
-    m_thread.setObjectName(QStringLiteral("copyWorker"));
+    connect(&m_job, &WindowJob::Completed, this, &LocationDrop::CompleteCopy);
 }
 
-LocationDrop::~LocationDrop()
-{
-    if (m_worker)
-        m_worker->CancelAsync();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
-    delete m_progress;
-}
-
-QWidget* LocationDrop::Window() const
-{
-    return m_owner ? m_owner->window() : nullptr;
-}
+LocationDrop::~LocationDrop() = default;
 
 bool LocationDrop::Accepts(const vtx::LocationAdapter& location, const QMimeData& data) const
 {
@@ -131,61 +118,44 @@ void LocationDrop::StartCopy(const vtx::LocationAdapterPtr& location, const vtx:
     for (const QString& path : paths)
         files.push_back(vtx::StlString(path));
 
-    // The window keeps drawing but takes no input, so nothing changes the
-    // lists meanwhile; drive, folder and logger changes wait.
-    QWidget* window = Window();
-    m_waitCursor = std::make_unique<vtx::WaitCursor>(window);
-    if (window)
-        window->setEnabled(false);
     m_target = location;
-    m_worker = new CopyWorker(folder, std::move(sources), std::move(files));
+    m_worker = std::make_unique<CopyWorker>(folder, std::move(sources), std::move(files));
+    CopyWorker* worker = m_worker.get();
 
-    m_progress = new QProgressDialog(QStringLiteral("Copying files to %1...").arg(location->Name()),
-                                     QStringLiteral("Cancel"), 0, 0, window);
-    m_progress->setObjectName(QStringLiteral("copyProgress"));
-    m_progress->setWindowTitle(QStringLiteral("Copying Files"));
-    m_progress->setWindowModality(Qt::NonModal);
-    m_progress->setMinimumDuration(0);
-    m_progress->setAutoClose(false);
-    m_progress->setAutoReset(false);
-    connect(m_progress, &QProgressDialog::canceled, m_worker, [worker = m_worker] { worker->CancelAsync(); },
+    auto* progress = new QProgressDialog(QStringLiteral("Copying files to %1...").arg(location->Name()),
+                                         QStringLiteral("Cancel"), 0, 0, m_job.Window());
+    progress->setObjectName(QStringLiteral("copyProgress"));
+    progress->setWindowTitle(QStringLiteral("Copying Files"));
+    progress->setWindowModality(Qt::NonModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(progress, &QProgressDialog::canceled, worker, [worker] { worker->CancelAsync(); },
             Qt::DirectConnection);
-    connect(m_worker, &CopyWorker::FileStarted, m_progress, [progress = m_progress](int copied, int failed,
-                                                                                      const QString& path) {
+    connect(worker, &CopyWorker::FileStarted, progress, [progress](int copied, int failed, const QString& path) {
         progress->setLabelText(failed == 0 ? QStringLiteral("%1 files copied. Copying %2...").arg(copied).arg(path)
                                            : QStringLiteral("%1 files copied, %2 not copied. Copying %3...")
                                                  .arg(copied)
                                                  .arg(failed)
                                                  .arg(path));
     });
-    connect(m_worker, &CopyWorker::Completed, this, &LocationDrop::CompleteCopy, Qt::QueuedConnection);
-    m_progress->show();
 
-    if (!m_thread.isRunning())
-        m_thread.start();
-    m_worker->moveToThread(&m_thread);
-    emit CopyStarted(m_worker);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->DoWork(); }, Qt::QueuedConnection);
+    WindowJob::Command command;
+    command.body = [worker] { worker->DoWork(); };
+    command.progress = progress;
+    command.cancel = [worker] { worker->CancelAsync(); };
+    // What was copied, a cancelled copy's files too, is listed before the
+    // window applies the changes it held meanwhile.
+    command.taken = [this] { m_added = m_target->Place(m_worker->Batch()); };
+    emit CopyStarted(worker);
+    m_job.Run(std::move(command));
 }
 
 void LocationDrop::CompleteCopy()
 {
-    if (m_progress) {
-        m_progress->hide();
-        delete m_progress;
-    }
-    // What was copied, a cancelled copy's files too, is listed before the
-    // window applies the changes it held meanwhile.
     const vtx::LocationAdapterPtr location = std::exchange(m_target, nullptr);
-    vtx::CopyBatch& batch = m_worker->Batch();
-    const bool added = location->Place(batch);
-    const vtx::CopyFailures failures = batch.failures;
-    // The worker belongs to its thread; it goes there, after its last signal.
-    std::exchange(m_worker, nullptr)->deleteLater();
-    if (QWidget* window = Window())
-        window->setEnabled(true);
-    m_waitCursor.reset();
-    Finish(location, added, added, failures);
+    const vtx::CopyFailures failures = std::exchange(m_worker, nullptr)->Batch().failures;
+    Finish(location, m_added, m_added, failures);
 }
 
 void LocationDrop::Finish(const vtx::LocationAdapterPtr& location, bool added, bool deployed,

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "locations/CopyFailure.h"
+#include "shell/WindowJob.h"
 #include "ui/LocationAdapter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <memory>
 
 class QMimeData;
-class QProgressDialog;
 class QWidget;
-
-namespace vtx {
-class WaitCursor;
-}
 
 namespace Tallix {
 
@@ -28,7 +23,7 @@ class CopyWorker;
 // from is free at once; the work follows from a queued call. Settings files
 // go to a drive or a logger, told as Deploy tells it, or into a settings
 // folder. Rows, files and folders dropped on a data folder are copied as one
-// command on a worker thread, as a conversion runs: the window is disabled
+// job of the window (WindowJob), as a conversion runs: the window is disabled
 // (so the explorer holds drive, folder and logger changes) and a modeless
 // progress window offers Cancel. The copies are put on disk, then listed,
 // and only then is the window given back and the changes it held applied.
@@ -53,7 +48,7 @@ public:
     // A drop is being carried out.
     bool Busy() const { return m_busy; }
     // The worker of the copy that runs, or none.
-    CopyWorker* Worker() const { return m_worker; }
+    CopyWorker* Worker() const { return m_worker.get(); }
 
     // The message after settings were sent to a drive or a logger.
     void ReportDeployment(const vtx::LocationAdapter& target, bool deployed);
@@ -75,17 +70,17 @@ private:
     void Apply(const vtx::LocationAdapterPtr& location, const vtx::ItemAdapterList& rows, const QStringList& paths);
     void StartCopy(const vtx::LocationAdapterPtr& location, const vtx::ItemAdapterList& rows,
                    const QStringList& paths);
+    // The copy is over and listed: the window is given back.
     void CompleteCopy();
     void Finish(const vtx::LocationAdapterPtr& location, bool added, bool deployed, const vtx::CopyFailures& failures);
-    QWidget* Window() const;
 
     QPointer<QWidget> m_owner;
     bool m_busy = false;
-    QThread m_thread;
-    CopyWorker* m_worker = nullptr;
+    // The copy's worker outlives the job's thread, which runs its body.
+    std::unique_ptr<CopyWorker> m_worker;
     vtx::LocationAdapterPtr m_target;
-    QPointer<QProgressDialog> m_progress;
-    std::unique_ptr<vtx::WaitCursor> m_waitCursor;
+    bool m_added = false;
+    WindowJob m_job;
 };
 
 } // namespace Tallix

@@ -6,13 +6,13 @@
 #include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/ItemListModel.h"
 #include "shell/explorer/ItemRowDelegate.h"
+#include "shell/explorer/LocationDelete.h"
 #include "shell/explorer/LocationDrop.h"
 #include "shell/explorer/LocationListModel.h"
 #include "shell/explorer/LocationReader.h"
 #include "shell/explorer/LoggerMonitor.h"
 #include "shell/explorer/ReadingNotice.h"
 #include "shell/explorer/VolumeMonitor.h"
-#include "ui/FittedMessageBox.h"
 #include "ui/WaitCursor.h"
 
 #include "locations/DeviceStorage.h"
@@ -43,7 +43,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,13 @@ bool Contains(const vtx::ItemAdapterList& list, const vtx::LocationItemAdapter& 
     return std::any_of(list.begin(), list.end(), [&](const auto& member) { return member->Equals(item); });
 }
 
+// What makes two item adapters equal (LocationItemAdapter::Equals): the same
+// type and the same path; a key for looking thousands of them up at once.
+std::string EqualityKey(const vtx::LocationItemAdapter& item)
+{
+    return std::to_string(item.Type()) + '\n' + (item.Item() ? item.Item()->FilePath() : std::string());
+}
+
 } // namespace
 
 LocationsExplorer::LocationsExplorer(std::unique_ptr<vtx::DeviceMonitor> devices, QWidget* parent)
@@ -89,6 +97,7 @@ LocationsExplorer::~LocationsExplorer()
     // A copy under way stops first, then card reads and notifications go,
     // then the lists, then every location adapter.
     delete m_drop;
+    delete m_delete;
     delete m_reader;
     delete m_loggerMonitor;
     delete m_volumeMonitor;
@@ -190,6 +199,16 @@ void LocationsExplorer::BuildLayout()
         if (m_currentLocation == location)
             ReloadRows();
     });
+
+    m_delete = new LocationDelete(this);
+    connect(m_delete, &LocationDelete::Deleted, this, [this](vtx::LocationAdapter* location, bool changed) {
+        // Files changed since they were listed leave the location to be read
+        // again, so that the list shows what is there; a card is read on a worker.
+        if (changed && !ReadCard(location, vtx::CardRead::Settings::Anew))
+            location->Refresh();
+        if (m_currentLocation == location)
+            ReloadRows();
+    });
 }
 
 void LocationsExplorer::Load()
@@ -218,10 +237,16 @@ void LocationsExplorer::StartMonitors()
     m_volumeMonitor = new VolumeMonitor(this);
     connect(m_volumeMonitor, &VolumeMonitor::DriveAdded, this,
             [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
-    connect(m_volumeMonitor, &VolumeMonitor::DriveChanged, this,
-            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, true); }); });
-    connect(m_volumeMonitor, &VolumeMonitor::DriveRemoved, this,
-            [this](const QString& root) { ApplyOrHold([this, root] { OnRefreshLocation(root, false); }); });
+    // A deletion from a drive whose card went, or changed, stops at once;
+    // the change itself waits for its end, as any other.
+    connect(m_volumeMonitor, &VolumeMonitor::DriveChanged, this, [this](const QString& root) {
+        m_delete->DriveChanged(root);
+        ApplyOrHold([this, root] { OnRefreshLocation(root, true); });
+    });
+    connect(m_volumeMonitor, &VolumeMonitor::DriveRemoved, this, [this](const QString& root) {
+        m_delete->DriveChanged(root);
+        ApplyOrHold([this, root] { OnRefreshLocation(root, false); });
+    });
 
     m_folderMonitor = new FolderMonitor(this);
     for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
@@ -422,10 +447,12 @@ void LocationsExplorer::OnItemSelectionChanged()
     const Qt::KeyboardModifiers modifiers = m_ownSelection ? Qt::NoModifier : QApplication::keyboardModifiers();
     QModelIndexList rows = m_itemsView->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    // Each once, looked up by key: Ctrl+A selects thousands of rows at once.
     vtx::ItemAdapterList selected;
+    std::unordered_set<std::string> keys;
     for (const QModelIndex& row : rows) {
         vtx::LocationItemAdapterPtr item = m_itemModel->AdapterAt(row.row());
-        if (item && !Contains(selected, *item))
+        if (item && keys.insert(EqualityKey(*item)).second)
             selected.push_back(std::move(item));
     }
     if (modifiers == Qt::ControlModifier) {
@@ -569,16 +596,21 @@ bool LocationsExplorer::AddNewConfig()
 
 void LocationsExplorer::DeleteSelectedItems()
 {
-    if (!m_currentLocation)
+    const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(m_currentLocation));
+    const vtx::LocationAdapterPtr location = entry ? entry->location : nullptr;
+    if (!location || m_delete->Busy())
         return;
-    DropGoneRows();
-    // The items the user chose, with the rows they stand in now. An adapter
-    // that is no row of the location stands for nothing and is passed over.
-    std::vector<std::pair<int, vtx::LocationItemAdapterPtr>> chosen;
-    std::set<const vtx::LocationItemAdapter*> seen;
-    const auto choose = [&](vtx::LocationItemAdapterPtr item) {
-        if (item && seen.insert(item.get()).second)
-            chosen.emplace_back(m_currentLocation->IndexOf(item.get()), std::move(item));
+    // The items the user chose: the selected rows and the selection list, each
+    // once. An adapter that is no row of the location stands for nothing and
+    // is passed over.
+    std::unordered_set<const vtx::LocationItemAdapter*> rows;
+    for (int row = 0; row < m_itemModel->Count(); ++row)
+        rows.insert(m_itemModel->AdapterAt(row).get());
+    std::unordered_set<const vtx::LocationItemAdapter*> seen;
+    vtx::ItemList chosen;
+    const auto choose = [&](const vtx::LocationItemAdapterPtr& item) {
+        if (item && item->Item() && rows.count(item.get()) > 0 && seen.insert(item.get()).second)
+            chosen.push_back(item->Item());
     };
     for (const QModelIndex& row : m_itemsView->selectionModel()->selectedRows())
         choose(m_itemModel->AdapterAt(row.row()));
@@ -593,36 +625,12 @@ void LocationsExplorer::DeleteSelectedItems()
     m_selecting = false;
     if (m_parent)
         m_parent->ShowDetails(nullptr);
-
-    // Only what the user saw listed is deleted: a row whose file was replaced
-    // or changed since, or whose card is out or was swapped, stands for
-    // nothing the user chose.
-    QStringList changed;
-    std::erase_if(chosen, [&](const auto& entry) {
-        const auto& [row, item] = entry;
-        if (row >= m_currentLocation->RowCount() || m_currentLocation->IsListed(row))
-            return false;
-        changed.append(item->RelativePath());
-        return true;
-    });
-
-    // From the last row up, so rows inside a node go before the node; each
-    // row is looked up again, as every deletion moves the rows below it.
-    std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [row, item] : chosen)
-        m_currentLocation->RemoveAt(m_currentLocation->IndexOf(item.get()));
-    if (changed.isEmpty()) {
-        m_itemModel->Reload();
+    if (chosen.empty())
         return;
-    }
-    m_currentLocation->Refresh();
-    m_itemModel->Reload();
-    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Not Deleted"),
-                    QStringLiteral("These items changed since they were listed and were not deleted:\n\n") +
-                        changed.join(QLatin1Char('\n')) +
-                        QStringLiteral("\n\nThe list now shows what is there."),
-                    QMessageBox::Ok, this);
-    box.exec();
+    // Only what the user saw listed is deleted: a file replaced or changed
+    // since, or on a card taken out or swapped, stands for nothing the user
+    // chose. The worker tells them apart, file by file.
+    m_delete->Start(location, chosen);
 }
 
 bool LocationsExplorer::AddConfigStore()
@@ -836,7 +844,9 @@ void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
 
 void LocationsExplorer::DropGoneRows()
 {
-    if (m_currentLocation && m_currentLocation->Recheck(false))
+    // A card is looked at on a worker, and its rows follow.
+    if (m_currentLocation && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept)
+        && m_currentLocation->Recheck(false))
         ReloadRows();
 }
 

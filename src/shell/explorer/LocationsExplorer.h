@@ -20,6 +20,7 @@ namespace Tallix {
 
 class DetailsPane;
 class FolderMonitor;
+class LocationDelete;
 class LocationDrop;
 class ItemListModel;
 class LocationListModel;
@@ -59,14 +60,16 @@ public:
     // New settings in the current location through the wizard; a drive
     // without its card is told instead. True when a record was made.
     bool AddNewConfig();
+    // Deletes the chosen rows' items as one command on a worker (LocationDelete).
     void DeleteSelectedItems();
     bool AddConfigStore();
     bool AddDataStore();
     bool AddDeviceStorage();
     void RemoveSelectedLocation();
     void RefreshCurrentLocation();
-    // Before a command acts on the chosen rows: rows of files gone from disk
-    // leave the list and the choice.
+    // After a command found files of the current location gone from disk:
+    // their rows leave the list and the choice. A card is read again on a
+    // worker; a folder is looked at here.
     void DropGoneRows();
     bool Deploy(const vtx::LocationItemAdapterPtr& item);
     // Redraws the rows, for instance after an item was saved.
@@ -74,7 +77,7 @@ public:
 
     // While held, drive, folder and logger changes wait and are applied in
     // order when released. They are held while the explorer is disabled: the
-    // main window is, while a conversion runs.
+    // main window is, while a copy, a conversion or a delete runs (WindowJob).
     void HoldChanges(bool hold);
 
     // A drive, card or folder at path became ready or not.
@@ -158,6 +161,7 @@ private:
     // row is selected once the rows are in, as when a listed card is chosen.
     const vtx::LocationAdapter* m_firstRowWaits = nullptr;
     LocationDrop* m_drop = nullptr;
+    LocationDelete* m_delete = nullptr;
     bool m_holdChanges = false;
     std::vector<std::function<void()>> m_heldChanges;
     // Set while the explorer changes selections itself, so the handlers keep out.
