@@ -32,12 +32,15 @@ void ItemListModel::SetLocation(vtx::LocationAdapter* location)
 void ItemListModel::Reload()
 {
     beginResetModel();
-    if (m_location)
-        m_rows = m_location->Items();
-    else
-        m_rows.clear();
-    WatchNames();
+    SetRows(m_location ? m_location->Items() : vtx::ItemAdapterList());
     endResetModel();
+}
+
+void ItemListModel::SetRows(vtx::ItemAdapterList rows)
+{
+    m_rows = std::move(rows);
+    m_rowOf.clear();
+    WatchNames();
 }
 
 void ItemListModel::WatchNames()
@@ -81,9 +84,15 @@ int ItemListModel::RowOf(const vtx::LocationItemPtr& item) const
 {
     if (!item)
         return -1;
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
-                                    [&](const vtx::LocationItemAdapterPtr& row) { return row->Item() == item; });
-    return found != m_rows.end() ? static_cast<int>(found - m_rows.begin()) : -1;
+    // Indexed once for the rows taken, so that finding every row of a large
+    // selection again after a reload costs a look-up each.
+    if (m_rowOf.empty() && !m_rows.empty()) {
+        m_rowOf.reserve(m_rows.size());
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            m_rowOf.emplace(m_rows[row]->Item().get(), static_cast<int>(row));
+    }
+    const auto found = m_rowOf.find(item.get());
+    return found != m_rowOf.end() ? found->second : -1;
 }
 
 bool ItemListModel::Toggle(int row)
@@ -100,8 +109,7 @@ bool ItemListModel::Toggle(int row)
     if (static_cast<std::size_t>(row) >= rows.size() || rows[static_cast<std::size_t>(row)] != node ||
         (expand ? change < 0 : change > 0)) {
         beginResetModel();
-        m_rows = std::move(rows);
-        WatchNames();
+        SetRows(std::move(rows));
         endResetModel();
         return true;
     }
@@ -109,8 +117,7 @@ bool ItemListModel::Toggle(int row)
         beginInsertRows({}, row + 1, row + change);
     else if (change < 0)
         beginRemoveRows({}, row + 1, row - change);
-    m_rows = std::move(rows);
-    WatchNames();
+    SetRows(std::move(rows));
     if (change > 0)
         endInsertRows();
     else if (change < 0)

@@ -5,6 +5,8 @@
 #include <QAbstractListModel>
 #include <QMimeData>
 
+#include <unordered_map>
+
 namespace Tallix {
 
 // The rows of one location as the explorer's "Available Items" shows them.
@@ -50,10 +52,14 @@ private:
     void UpdateItemName(vtx::LocationItemAdapter* sender);
     void UpdateItemMark(vtx::LocationItemAdapter* sender);
     void UpdateItem(const vtx::LocationItemAdapter* sender, const QList<int>& roles);
+    // Takes rows in place of those shown and watches their names.
+    void SetRows(vtx::ItemAdapterList rows);
     void WatchNames();
 
     vtx::LocationAdapter* m_location = nullptr;
     vtx::ItemAdapterList m_rows;
+    // The row of each item shown, made when first asked for.
+    mutable std::unordered_map<const vtx::LocationItem*, int> m_rowOf;
 };
 
 } // namespace Tallix

@@ -111,26 +111,30 @@ void LocationDelete::Complete()
 void LocationDelete::Report(const vtx::DeleteRun& run) const
 {
     QString title = QStringLiteral("Not Deleted");
-    QString text;
+    // Lists of any length: the box cuts each to what fits the screen, and
+    // the sentence after them stays.
+    QList<FittedMessageBox::Paragraph> text;
     if (!m_stopped.isEmpty()) {
         // What a card taken out refused says nothing more.
         title = QStringLiteral("Delete Stopped");
-        text = m_stopped + QStringLiteral("\n\n%1 files were deleted before it stopped.").arg(run.Deleted());
+        text.append({m_stopped, {}});
+        text.append({QStringLiteral("%1 files were deleted before it stopped.").arg(run.Deleted()), {}});
     } else {
         if (!run.Changed().empty()) {
-            text = QStringLiteral("These items changed since they were listed and were not deleted:\n");
+            QStringList names;
             for (const std::string& name : run.Changed())
-                text += QLatin1Char('\n') + vtx::NetString(name);
+                names.append(vtx::NetString(name));
+            text.append({QStringLiteral("These items changed since they were listed and were not deleted:\n"), names});
         }
         if (!run.Failures().empty()) {
-            if (!text.isEmpty())
-                text += QStringLiteral("\n\n");
-            text += QStringLiteral("These items could not be deleted:\n");
+            QStringList failures;
             for (const vtx::DeleteRun::Failure& failure : run.Failures())
-                text += QStringLiteral("\n%1: %2").arg(vtx::NetString(failure.name), vtx::NetString(failure.reason));
+                failures.append(
+                    QStringLiteral("%1: %2").arg(vtx::NetString(failure.name), vtx::NetString(failure.reason)));
+            text.append({QStringLiteral("These items could not be deleted:\n"), failures});
         }
         if (!run.Changed().empty())
-            text += QStringLiteral("\n\nThe list now shows what is there.");
+            text.append({QStringLiteral("The list now shows what is there."), {}});
     }
     if (text.isEmpty())
         return;

@@ -212,10 +212,12 @@ void LocationDrop::ReportSeveralSettingsFiles(const QString& targetName)
 void LocationDrop::ReportNotCopied(const QString& locationName, const vtx::CopyFailures& failures)
 {
     // A box of many files names those that fit the screen; its details hold them all.
-    QString text = QStringLiteral("These files were not copied to %1:\n").arg(locationName);
+    QStringList files;
     for (const vtx::CopyFailure& failure : failures)
-        text += QStringLiteral("\n%1: %2").arg(vtx::NetString(failure.path), vtx::NetString(failure.reason));
-    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"), text, QMessageBox::Ok, m_owner);
+        files.append(QStringLiteral("%1: %2").arg(vtx::NetString(failure.path), vtx::NetString(failure.reason)));
+    FittedMessageBox box(QMessageBox::Warning, QStringLiteral("Copy Incomplete"),
+                         {{QStringLiteral("These files were not copied to %1:\n").arg(locationName), files}},
+                         QMessageBox::Ok, m_owner);
     box.exec();
 }
 
