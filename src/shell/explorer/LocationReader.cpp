@@ -34,29 +34,30 @@ LocationReader::~LocationReader()
     }
 }
 
-bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode)
 {
     if (!location)
         return false;
     const auto running = m_runs.find(location.get());
     if (running == m_runs.end())
-        return Start(location, settings);
+        return Start(location, mode);
     Run& run = running->second;
-    if (run.again && run.againSettings == vtx::CardRead::Settings::Anew)
-        settings = vtx::CardRead::Settings::Anew;
+    if (run.again && run.againMode == vtx::LocationRead::Mode::Anew)
+        mode = vtx::LocationRead::Mode::Anew;
     run.again = true;
-    run.againSettings = settings;
+    run.againMode = mode;
     return true;
 }
 
-bool LocationReader::Start(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+bool LocationReader::Start(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode)
 {
-    std::shared_ptr<vtx::CardRead> read = location->BeginRead(settings);
+    std::shared_ptr<vtx::LocationRead> read = location->BeginRead(mode);
     if (!read)
         return false;
     Run& run = m_runs[location.get()];
     run = Run{};
     run.location = location;
+    run.mode = mode;
     run.read = read;
     run.found = std::make_shared<std::atomic<int>>(0);
     run.cancel = std::make_shared<std::atomic<bool>>(false);
@@ -108,7 +109,7 @@ bool LocationReader::Finish(vtx::LocationAdapter* location)
         m_progress->stop();
     const bool taken = run.location->EndRead(*run.read);
     if (run.again || run.location->Reading())
-        Start(run.location, run.again ? run.againSettings : vtx::CardRead::Settings::Anew);
+        Start(run.location, run.again ? run.againMode : run.mode);
     return taken;
 }
 

@@ -197,7 +197,7 @@ void LocationsExplorer::Load()
     for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
         AddEntry(location);
         // Cards in their drives are read from the start, chosen or not.
-        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+        ReadCard(location.get(), vtx::LocationRead::Mode::Anew);
     }
     const QList<QModelIndex> entries = m_locationModel->Entries();
     if (entries.isEmpty()) {
@@ -342,7 +342,7 @@ void LocationsExplorer::OnLocationSelectionChanged()
     m_currentLocation = selected->location.get();
     // Files gone since the location was last shown lose their rows, and
     // changed ones are read anew; a card's on a worker, and its rows follow.
-    if (!m_reader->IsReading(m_currentLocation) && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept))
+    if (!m_reader->IsReading(m_currentLocation) && !ReadCard(m_currentLocation, vtx::LocationRead::Mode::Kept))
         m_currentLocation->Recheck(true);
     connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
@@ -802,7 +802,7 @@ void LocationsExplorer::RefreshCurrentLocation()
     {
         vtx::WaitCursor wait(this);
         // A card is read anew on a worker, and its rows follow.
-        if (!ReadCard(m_currentLocation, vtx::CardRead::Settings::Anew)) {
+        if (!ReadCard(m_currentLocation, vtx::LocationRead::Mode::Anew)) {
             m_currentLocation->Refresh();
             ReloadRows();
         }
@@ -858,7 +858,7 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
     const bool isReady = ShowReadiness(entry, *location);
     // A card put in is read at once, shown or not.
     if (isReady && location->NeedsRead())
-        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+        ReadCard(location.get(), vtx::LocationRead::Mode::Anew);
     if (SelectedEntry() != entry) {
         TellLostSettings(*location);
         return;
@@ -896,10 +896,10 @@ void LocationsExplorer::AddNewCard(const QString& rootPath)
         return;
     // Shown where it belongs, but the selection stays where the user left it.
     AddEntry(location, false);
-    ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+    ReadCard(location.get(), vtx::LocationRead::Mode::Anew);
 }
 
-bool LocationsExplorer::ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings)
+bool LocationsExplorer::ReadCard(const vtx::LocationAdapter* location, vtx::LocationRead::Mode settings)
 {
     const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(location));
     return entry && entry->location && entry->location->Type() == vtx::SD_DRIVE

@@ -119,7 +119,7 @@ private:
     void AddNewCard(const QString& rootPath);
     // A card is read off the window's thread (LocationReader): false for any
     // other location, and for a drive without its card.
-    bool ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings);
+    bool ReadCard(const vtx::LocationAdapter* location, vtx::LocationRead::Mode settings);
     // The read of location's card ran: it is taken in, and the rows follow.
     void OnCardRead(vtx::LocationAdapter* location);
     // Registers the drive picked in "SD Drive Selection" and selects it; a
