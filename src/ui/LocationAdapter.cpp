@@ -370,7 +370,8 @@ ItemList LocationAdapter::ModelRows()
         }
         break;
     case DATA_FOLDER:
-        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc); !m_reading || !folder || folder->DataRead())
+        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+            !m_reading || !folder || folder->DataRead())
             AppendVisible(rows, _loc->DataLogList());
         break;
     default:
@@ -423,9 +424,10 @@ void LocationAdapter::Refresh()
 std::shared_ptr<LocationRead> LocationAdapter::BeginRead(LocationRead::Mode mode)
 {
     if (m_hasFolder) {
-        // As a read of the rows does: a folder that came or went is read anew.
+        // A folder that came back is read anew; of one that is gone, the
+        // files listed are looked at, and go.
         const bool existed = m_folderExisted;
-        if (!LookAtFolder() || m_folderExisted != existed)
+        if (LookAtFolder() && !existed)
             mode = LocationRead::Mode::Anew;
     }
     std::shared_ptr<LocationRead> read = m_reads ? m_reads->BeginRead(mode) : nullptr;

@@ -106,7 +106,7 @@ public:
     // logger, a drive without its card); until EndRead takes it in, the rows
     // show what was listed before it, none while the location was never
     // read, and the location's lists are not read here. A folder chosen
-    // (Mode::Kept) is read anew when it came or went since the last look.
+    // (Mode::Kept) is read anew when it came back since the last look.
     // EndRead is true when the read was taken in; the rows follow it either
     // way. A card mounted while the read ran, or a folder whose list changed
     // meanwhile, keeps the adapter reading (Reading), for a read of its own.

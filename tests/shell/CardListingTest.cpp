@@ -12,6 +12,7 @@
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
 #include "ModalScript.h"
+#include "ReadGate.h"
 #include "StartedWindow.h"
 #include "TempHome.h"
 
@@ -25,12 +26,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 // A card of thousands of recordings is read on a worker: the window keeps
@@ -40,49 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Holds a card read on its worker once it has found a given number of files,
-// until opened (or ten seconds passed, so that a read run on the window's own
-// thread fails the test instead of hanging it).
-class ReadGate {
-public:
-    void HoldAt(int found)
-    {
-        std::lock_guard lock(m_mutex);
-        m_holdAt = found;
-        m_held = false;
-        m_open = false;
-    }
-    void Open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    bool Held()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_held;
-    }
-    // On the worker.
-    void Pass(int found)
-    {
-        std::unique_lock lock(m_mutex);
-        if (found != m_holdAt)
-            return;
-        m_held = true;
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_holdAt = -1;
-    bool m_held = false;
-    bool m_open = true;
-};
 
 class CardListingTest : public ::testing::Test, protected TallixTest::StartedWindow {
 protected:
@@ -178,7 +133,7 @@ protected:
     std::string m_card;
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
-    ReadGate m_gate;
+    TallixTest::ReadGate m_gate;
     Tallix::VolumeMonitor* m_monitor = nullptr;
     QLabel* m_notice = nullptr;
 };
@@ -208,7 +163,7 @@ TEST_F(CardListingTest, ACardOfThousandsIsListedWhileTheWindowKeepsDrawing)
 
     // Read, it is listed and its first row chosen, as a card chosen is.
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     const QStringList rows = Rows();
     ASSERT_EQ(rows.size(), Recordings + 1);
     EXPECT_EQ(rows.first(), QStringLiteral("Daily (log_cfg.set)"));
@@ -228,7 +183,7 @@ TEST_F(CardListingTest, ACardOfThousandsIsListedWhileTheWindowKeepsDrawing)
     EXPECT_EQ(Rows().size(), Recordings + 1);
     EXPECT_FALSE(m_notice->isVisible());
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_EQ(Rows().size(), Recordings);
     EXPECT_FALSE(Rows().contains(QStringLiteral("LOG00002.DAT (Tank)")));
     EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
@@ -257,7 +212,7 @@ TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
             m_volumes->SetReady(m_card, false);
         }
         m_gate.Open();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         const QStringList second{"Two (log_cfg.set)", "LOG00002.DAT (Second)", "LOG00001.DAT (Second)"};
         EXPECT_EQ(Rows(), swapped ? second : QStringList());
         EXPECT_FALSE(m_notice->isVisible());
@@ -265,7 +220,7 @@ TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
 
         // Told, the window shows the same.
         m_monitor->Rescan();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         const vtx::LocationAdapterPtr drive = m_explorer->FindLocations(vtx::SD_DRIVE).at(0);
         if (swapped) {
             EXPECT_EQ(Rows(), second);
@@ -295,7 +250,7 @@ TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
     Command("refreshLocationButton")->trigger();
     EXPECT_TRUE(m_notice->isVisible());
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     const QStringList rows = Rows();
     EXPECT_EQ(rows.size(), 20);
     EXPECT_FALSE(rows.contains(QStringLiteral("LOG00001.DAT (First)")));
@@ -331,12 +286,12 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
     WriteCard(20, "First", "Daily");
     InsertCard();
     ClickEntry(DriveName());
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteSettings(file, "Daily");
         Command("refreshLocationButton")->trigger();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         Click(QStringLiteral("Daily (log_cfg.set)"));
         ASSERT_TRUE(NameBox());
         ASSERT_EQ(NameBox()->text(), QStringLiteral("Daily"));
@@ -352,7 +307,7 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
         if (c.refreshAgain)
             Command("refreshLocationButton")->trigger();
         m_gate.Open();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
 
         const QString name = QStringLiteral("Daily") + c.before + c.during;
         const bool edited = name != QStringLiteral("Daily");

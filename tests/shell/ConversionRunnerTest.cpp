@@ -3,6 +3,7 @@
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "ExplorerLists.h"
 #include "TempHome.h"
 #include "datalog/DataLog.h"
 #include "datalog/ExportMonitor.h"
@@ -368,6 +369,7 @@ TEST(ConversionRunnerWindowTest, ConvertDataOfTheMainWindowConvertsTheExplorersS
                 locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
         }
     }
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(form));
     items->setCurrentIndex(items->model()->index(0, 0));
     items->selectAll();
     auto* convert = form.findChild<QAction*>(QStringLiteral("exportToolStripMenuItem"));

@@ -41,9 +41,9 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_itemTester;
 };
 
-// Waits until the explorer has taken in every card read it began: cards are
-// read on workers. False when one is still out after the timeout.
-inline bool CardsRead(const QWidget& explorer, int timeout = 5000)
+// Waits until the explorer has taken in every read it began: cards and
+// folders are read on workers. False when one is still out after the timeout.
+inline bool ReadsTakenIn(const QWidget& explorer, int timeout = 5000)
 {
     const auto* reader = explorer.findChild<Tallix::LocationReader*>();
     return reader && QTest::qWaitFor([reader] { return reader->Idle(); }, timeout);

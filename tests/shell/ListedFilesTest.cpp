@@ -139,7 +139,7 @@ TEST_F(ListedFilesTest, ACardPutBackWithTheSameSerialShowsWhatItHoldsNow)
     Record("CARD/log00002.dat", {"Second"});
     m_volumes->SetReady(m_card, true);
     monitor->Rescan();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat (Second)", "log00001.dat (Second)"}));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 

@@ -100,6 +100,7 @@ protected:
         m_locations = m_lists->locations;
         m_items = m_lists->items;
         ASSERT_TRUE(m_locations && m_items);
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     }
 
     void TearDown() override
@@ -126,6 +127,7 @@ protected:
         const QModelIndex entry = Entry(location);
         ASSERT_TRUE(entry.isValid()) << location.toStdString();
         m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     }
 
     QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
@@ -280,6 +282,8 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
     Command("saveAsToolStripMenuItem")->trigger();
     ASSERT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(copy));
+    // The folder is read again on a worker; its rows follow.
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_TRUE(Rows().contains(QStringLiteral("b.dat"))) << Rows().join('|').toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
@@ -292,6 +296,7 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
     m_tree.File("data/U1.dat", "U1 scans");
     Select(QStringLiteral("Data"));
     m_explorer->RefreshCurrentLocation();
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     ASSERT_TRUE(Rows().contains(QStringLiteral("A1.dat/.evt"))) << Rows().join('|').toStdString();
     const auto copyU1OntoA1 = [&](QMessageBox::StandardButton answer) {
         m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("U1.dat")), 0),
@@ -301,6 +306,7 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
         script.Then(TallixTest::ModalScript::Press(answer));
         Command("saveAsToolStripMenuItem")->trigger();
         EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         return std::make_pair(script.titles, script.texts);
     };
 
@@ -706,11 +712,14 @@ TEST(LocationsExplorerPaneTest, WithoutTheWindowTheExplorerTellsItsPaneOfTheSele
     registry.Add(std::make_shared<vtx::Repository>("Logger Settings", tree.Path("settings"), vtx::SETTINGS_FOLDER));
     registry.Add(std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
 
+    // Each location chosen shows its own details while it is read, then its first row's.
     ShownDetails pane;
     LocationsExplorer explorer(std::make_unique<vtx::FakeDeviceMonitor>());
     explorer.Parent(&pane);
     explorer.Load();
-    ASSERT_EQ(pane.shown.size(), 1u);
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(explorer));
+    ASSERT_EQ(pane.shown.size(), 2u);
+    EXPECT_FALSE(pane.shown.front());
     ASSERT_TRUE(pane.shown.back());
     EXPECT_EQ(pane.shown.back()->Name(), QStringLiteral("Daily"));
 
@@ -718,7 +727,9 @@ TEST(LocationsExplorerPaneTest, WithoutTheWindowTheExplorerTellsItsPaneOfTheSele
     ASSERT_TRUE(lists.locations);
     lists.locations->selectionModel()->select(
         TallixTest::LocationEntry(*lists.locations, QStringLiteral("Data")), QItemSelectionModel::ClearAndSelect);
-    ASSERT_EQ(pane.shown.size(), 2u);
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(explorer));
+    ASSERT_EQ(pane.shown.size(), 4u);
+    EXPECT_FALSE(pane.shown[2]);
     ASSERT_TRUE(explorer.CurrentItem());
     EXPECT_EQ(pane.shown.back(), explorer.CurrentItem());
     EXPECT_EQ(explorer.CurrentLocation()->Name(), QStringLiteral("Data"));

@@ -50,6 +50,8 @@ protected:
         ASSERT_TRUE(m_explorer);
         m_lists = std::make_unique<WatchedLists>(*m_explorer);
         ASSERT_TRUE(m_lists->locations && m_lists->items);
+        // The location chosen at the start is listed once read.
+        ASSERT_TRUE(ReadsTakenIn(*m_explorer));
     }
 
     // The lists' testers go before the window they watch.
@@ -65,14 +67,14 @@ protected:
     QStringList Rows() const { return ItemRows(*m_lists->items); }
     QModelIndex Entry(const QString& text) const { return LocationEntry(*m_lists->locations, text); }
 
-    // Chooses the entry showing text and waits until its card, if it is
-    // one, is listed.
+    // Chooses the entry showing text and waits until it is listed (cards and
+    // folders are read on workers).
     void Select(const QString& text)
     {
         const QModelIndex entry = Entry(text);
         ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
         m_lists->locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(CardsRead(*m_explorer));
+        ASSERT_TRUE(ReadsTakenIn(*m_explorer));
     }
 
     // Clicks the text of the row showing text, as the user selects it.

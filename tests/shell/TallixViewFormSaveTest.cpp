@@ -100,6 +100,8 @@ protected:
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The settings folder chosen at the start is listed once read.
+        EXPECT_TRUE(TallixTest::ReadsTakenIn(*form));
         return form;
     }
 
