@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -31,59 +32,75 @@ private:
     std::unordered_map<std::uint64_t, bool> m_coarse;
 };
 
+// The number of files a list shows with their stamps, and the length of their paths.
+void Count(const ItemList& items, std::size_t& count, std::size_t& bytes)
+{
+    for (const LocationItemPtr& item : items) {
+        if (item->IsNode()) {
+            Count(item->Children(), count, bytes);
+        } else if (item->ListedStamp()) {
+            ++count;
+            bytes += item->FilePath().size();
+        }
+    }
+}
+
 } // namespace
 
-ListedCheck::ListedCheck(const ItemList& items, bool readChanged)
-    : m_readChanged(readChanged)
+ListedCheck::ListedCheck(const ItemList& items, std::weak_ptr<Location> owner, bool readChanged)
+    : m_owner(std::move(owner))
+    , m_readChanged(readChanged)
 {
+    // Copied in one piece: fresh memory is costly to touch.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    Count(items, count, bytes);
+    m_paths.Reserve(count, bytes);
+    m_listed.reserve(count);
     Collect(items);
 }
 
 void ListedCheck::Collect(const ItemList& items)
 {
     for (const LocationItemPtr& item : items) {
-        if (item->IsNode())
+        if (item->IsNode()) {
             Collect(item->Children());
-        else if (item->ListedStamp())
-            m_entries.push_back({item->FilePath(), item->FileType(), item->Level(), item->Loc(), item->Mark(),
-                                 Found::Same, nullptr});
+        } else if (item->ListedStamp()) {
+            m_paths.Add(item->FilePath());
+            m_listed.push_back({item->FileType(), item->Level(), item->Mark()});
+        }
     }
 }
 
 void ListedCheck::Run(const std::function<void(int)>& checked, const std::atomic<bool>* cancel)
 {
     CoarseDevices devices;
-    int count = 0;
-    for (Entry& entry : m_entries) {
+    for (std::size_t index = 0; index < m_listed.size(); ++index) {
         if (cancel && cancel->load())
             return;
-        const std::optional<FileStamp> now = FileStamp::Of(entry.path);
+        const Listed& listed = m_listed[index];
+        const std::string path(m_paths.At(index));
+        const std::optional<FileStamp> now = FileStamp::Of(path);
         if (!now) {
             // A file that cannot be examined, but is there, stays listed.
             std::error_code error;
-            if (!std::filesystem::exists(entry.path, error) && !error)
-                entry.found = Found::Gone;
-        } else if (m_readChanged && !entry.mark.Matches(entry.path, *now, devices.Coarse(entry.path, *now))) {
-            entry.found = Found::Changed;
-            entry.again = ItemFactory::Make(entry.kind, entry.path, entry.level, entry.owner, now);
+            if (!std::filesystem::exists(path, error) && !error)
+                m_found.insert_or_assign(m_paths.At(index), Found{&listed, nullptr});
+        } else if (m_readChanged && !listed.mark.Matches(path, *now, devices.Coarse(path, *now))) {
+            m_found.insert_or_assign(m_paths.At(index),
+                                     Found{&listed, ItemFactory::Make(listed.kind, path, listed.level, m_owner, now)});
         }
         if (checked)
-            checked(++count);
+            checked(static_cast<int>(index) + 1);
     }
 }
 
 bool ListedCheck::Apply(ItemList& items) const
 {
-    std::unordered_map<std::string_view, const Entry*> byPath;
-    byPath.reserve(m_entries.size());
-    for (const Entry& entry : m_entries) {
-        if (entry.found != Found::Same)
-            byPath.emplace(entry.path, &entry);
-    }
-    return ApplyTo(items, byPath);
+    return ApplyTo(items);
 }
 
-bool ListedCheck::ApplyTo(ItemList& items, const std::unordered_map<std::string_view, const Entry*>& byPath)
+bool ListedCheck::ApplyTo(ItemList& items) const
 {
     bool changed = false;
     for (auto it = items.begin(); it != items.end();) {
@@ -91,15 +108,16 @@ bool ListedCheck::ApplyTo(ItemList& items, const std::unordered_map<std::string_
         bool gone = false;
         if (item->IsNode()) {
             ItemList& children = std::static_pointer_cast<LocationItemNode>(item)->Children();
-            changed |= ApplyTo(children, byPath);
+            changed |= ApplyTo(children);
             gone = children.empty();
-        } else if (const auto found = byPath.find(item->FilePath());
-                   found != byPath.end() && item->Mark() == found->second->mark) {
-            const Entry& entry = *found->second;
-            gone = entry.found == Found::Gone || !entry.again;
-            if (!gone) {
-                item = entry.again;
-                changed = true;
+        } else if (!m_found.empty()) {
+            const auto found = m_found.find(item->FilePath());
+            if (found != m_found.end() && item->Mark() == found->second.listed->mark) {
+                gone = !found->second.again;
+                if (!gone) {
+                    item = found->second.again;
+                    changed = true;
+                }
             }
         }
         if (gone) {

@@ -251,7 +251,7 @@ LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& pat
 
 bool Location::RecheckItems(ItemList& items, bool readChanged)
 {
-    ListedCheck check(items, readChanged);
+    ListedCheck check(items, weak_from_this(), readChanged);
     check.Run();
     return check.Apply(items);
 }

@@ -235,7 +235,7 @@ std::shared_ptr<FolderRead> Repository::MakeRead(LocationRead::Mode mode, bool s
     std::shared_ptr<FolderRead> read(new FolderRead(Path()));
     if (data) {
         if (mode == LocationRead::Mode::Kept && m_dataRead && !m_dataList.empty())
-            read->m_check.emplace(m_dataList, true);
+            read->m_check.emplace(m_dataList, weak_from_this(), true);
         else
             read->m_scan.emplace(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), m_dataRead ? m_dataList : ItemList());
         read->m_dataEpoch = m_dataEpoch;
