@@ -6,6 +6,7 @@
 #include "locations/eFileType.h"
 #include "platform/EventFile.h"
 
+#include "ui/ItemAdapterEvents.h"
 #include "ui/StringConversion.h"
 
 #include <QFileInfo>
@@ -19,6 +20,10 @@ namespace Tallix {
 ItemListModel::ItemListModel(QObject* parent)
     : QAbstractListModel(parent)
 {
+    // One connection for all rows, however many there are.
+    const vtx::ItemAdapterEvents& events = vtx::ItemAdapterEvents::Instance();
+    connect(&events, &vtx::ItemAdapterEvents::DisplayNameChanged, this, &ItemListModel::UpdateItemName);
+    connect(&events, &vtx::ItemAdapterEvents::DirtyChanged, this, &ItemListModel::UpdateItemMark);
 }
 
 ItemListModel::~ItemListModel() = default;
@@ -36,18 +41,7 @@ void ItemListModel::Reload()
         m_rows = m_location->Items();
     else
         m_rows.clear();
-    WatchNames();
     endResetModel();
-}
-
-void ItemListModel::WatchNames()
-{
-    for (const vtx::LocationItemAdapterPtr& row : m_rows) {
-        connect(row.get(), &vtx::LocationItemAdapter::OnDisplayNameChanged, this, &ItemListModel::UpdateItemName,
-                Qt::UniqueConnection);
-        connect(row.get(), &vtx::LocationItemAdapter::OnDirtyChanged, this, &ItemListModel::UpdateItemMark,
-                Qt::UniqueConnection);
-    }
 }
 
 void ItemListModel::UpdateItemName(vtx::LocationItemAdapter* sender)
@@ -101,8 +95,7 @@ bool ItemListModel::Toggle(int row)
         (expand ? change < 0 : change > 0)) {
         beginResetModel();
         m_rows = std::move(rows);
-        WatchNames();
-        endResetModel();
+            endResetModel();
         return true;
     }
     if (change > 0)
@@ -110,7 +103,6 @@ bool ItemListModel::Toggle(int row)
     else if (change < 0)
         beginRemoveRows({}, row + 1, row - change);
     m_rows = std::move(rows);
-    WatchNames();
     if (change > 0)
         endInsertRows();
     else if (change < 0)

@@ -49,8 +49,8 @@ public:
 private:
     void UpdateItemName(vtx::LocationItemAdapter* sender);
     void UpdateItemMark(vtx::LocationItemAdapter* sender);
+    // Redraws the rows of sender, when it is one of them.
     void UpdateItem(const vtx::LocationItemAdapter* sender, const QList<int>& roles);
-    void WatchNames();
 
     vtx::LocationAdapter* m_location = nullptr;
     vtx::ItemAdapterList m_rows;

@@ -32,6 +32,10 @@ LocationReader::~LocationReader()
             delete run.thread;
         }
     }
+    for (QThread* thread : m_disposing) {
+        thread->wait();
+        delete thread;
+    }
 }
 
 bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode)
@@ -108,9 +112,24 @@ bool LocationReader::Finish(vtx::LocationAdapter* location)
     if (m_runs.empty())
         m_progress->stop();
     const bool taken = run.location->EndRead(*run.read);
+    Dispose(std::move(run.read));
     if (run.again || run.location->Reading())
         Start(run.location, run.again ? run.againMode : run.mode);
     return taken;
+}
+
+void LocationReader::Dispose(std::shared_ptr<vtx::LocationRead> read)
+{
+    // The read goes with the thread's own copy, on that thread.
+    QThread* thread = QThread::create([read = std::move(read)]() mutable { read.reset(); });
+    m_disposing.insert(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (!m_disposing.erase(thread))
+            return;
+        thread->wait();
+        delete thread;
+    });
+    thread->start();
 }
 
 void LocationReader::ReportProgress()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QThread;
 class QTimer;
@@ -67,8 +68,13 @@ private:
 
     bool Start(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode);
     void ReportProgress();
+    // Frees a read taken in on a thread of its own: what a read of many
+    // files made and the location did not take costs as much to free as to
+    // make.
+    void Dispose(std::shared_ptr<vtx::LocationRead> read);
 
     std::map<const vtx::LocationAdapter*, Run> m_runs;
+    std::set<QThread*> m_disposing;
     std::function<void(int)> m_pace;
     QTimer* m_progress = nullptr;
 };
