@@ -47,51 +47,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Entry;
 using bench::RunFor;
 using bench::RunUntil;
-
-// The longest time between two ticks of a 1 ms timer of the window's thread.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-        Reset();
-    }
-    void Reset()
-    {
-        m_clock.restart();
-        m_longest = 0;
-    }
-    // Milliseconds.
-    qint64 Longest() const { return std::max(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-// The entry of the location list that shows text. The benchmark keeps its
-// own look-up rather than the tests' helpers, so that it builds against the
-// window of earlier commits as well, for figures from before a change.
-QModelIndex Entry(const QTreeView& locations, const QString& text)
-{
-    const QAbstractItemModel* model = locations.model();
-    for (int group = 0; group < model->rowCount(); ++group) {
-        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
-            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
-            if (entry.data().toString() == text)
-                return entry;
-        }
-    }
-    return {};
-}
+using bench::StallMeter;
 
 struct Figures {
     double listed = 0;

@@ -1,7 +1,10 @@
 #include "WindowBench.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,39 @@ bool RunUntil(const std::function<bool()>& done, qint64 limit)
 void RunFor(qint64 milliseconds)
 {
     RunUntil([] { return false; }, milliseconds);
+}
+
+StallMeter::StallMeter()
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(1);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+    m_timer.start();
+    Reset();
+}
+
+void StallMeter::Reset()
+{
+    m_clock.restart();
+    m_longest = 0;
+}
+
+qint64 StallMeter::Longest() const
+{
+    return std::max(m_longest, m_clock.elapsed());
+}
+
+QModelIndex Entry(const QTreeView& locations, const QString& text)
+{
+    const QAbstractItemModel* model = locations.model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
+            if (entry.data().toString() == text)
+                return entry;
+        }
+    }
+    return {};
 }
 
 } // namespace bench

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <functional>
 #include <string>
+
+class QTreeView;
 
 // What a benchmark of the window needs around it.
 namespace bench {
@@ -19,5 +25,24 @@ std::string MakeHome(const std::string& prefix);
 // events processed outside of any loop would not do.
 bool RunUntil(const std::function<bool()>& done, qint64 limit);
 void RunFor(qint64 milliseconds);
+
+// The longest time between two ticks of a 1 ms timer of the window's thread.
+class StallMeter {
+public:
+    StallMeter();
+    void Reset();
+    // Milliseconds.
+    qint64 Longest() const;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// The entry of the location list that shows text. The benchmarks keep their
+// own look-up rather than the tests' helpers, so that they build against the
+// window of earlier commits as well, for figures from before a change.
+QModelIndex Entry(const QTreeView& locations, const QString& text);
 
 } // namespace bench
