@@ -15,19 +15,15 @@
 
 #include "WindowBench.h"
 
-#include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationsExplorer.h"
 
-#include "../tests/support/FakeDeviceMonitor.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "mkdat/DatFileWriter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QItemSelectionModel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -41,13 +37,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using bench::Entry;
 using bench::RunFor;
 using bench::RunUntil;
 using bench::StallMeter;
@@ -63,15 +57,9 @@ struct Figures {
 
 bool WriteFolder(const std::string& folder, int files, bool flat)
 {
-    mkdat::DatDescription description;
-    description.name = "Tank";
-    description.scans = 1;
     const std::string first = folder + "/first.dat";
-    std::string error;
-    if (!mkdat::DatFileWriter(description).Write(first, error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", first.c_str(), error.c_str());
+    if (!bench::WriteRecording(first))
         return false;
-    }
     for (int i = 0; i < files; ++i) {
         char relative[64];
         if (flat)
@@ -102,28 +90,19 @@ bool Measure(int files, bool flat, Figures& figures)
         return false;
     ::setenv("TALLIX_SLOW_FOLDER", data.c_str(), 1);
 
-    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-    registry.Add(std::make_shared<vtx::Repository>("Logger Settings", settings, vtx::SETTINGS_FOLDER));
-    registry.Add(std::make_shared<vtx::Repository>("Data", data, vtx::DATA_FOLDER));
-    registry.Save("locations.xml");
-    vtx::LocationsManager::destroy();
+    bench::Register({std::make_shared<vtx::Repository>("Logger Settings", settings, vtx::SETTINGS_FOLDER),
+                     std::make_shared<vtx::Repository>("Data", data, vtx::DATA_FOLDER)});
 
     bool measured = false;
     {
-        Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
-        form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
-        form.show();
-        Tallix::LocationsExplorer* explorer = form.Explorer();
-        auto* locations = explorer->findChild<QTreeView*>(QStringLiteral("locationsView"));
-        auto* items = explorer->findChild<QTreeView*>(QStringLiteral("itemsView"));
-        auto* refresh = form.findChild<QAction*>(QStringLiteral("refreshLocationButton"));
-        const auto choose = [&](const QString& text) {
-            locations->selectionModel()->select(Entry(*locations, text), QItemSelectionModel::ClearAndSelect);
-        };
+        bench::Window window;
+        Tallix::LocationsExplorer& explorer = window.Explorer();
+        auto* refresh = window.Form().findChild<QAction*>(QStringLiteral("refreshLocationButton"));
+        const auto choose = [&](const QString& text) { window.Choose(text); };
         const int rows = flat ? files : (files + PerFolder - 1) / PerFolder;
         const auto listed = [&] {
-            return explorer->CurrentLocation() && explorer->CurrentLocation()->Name() == QStringLiteral("Data")
-                && items->model()->rowCount() == rows;
+            return explorer.CurrentLocation() && explorer.CurrentLocation()->Name() == QStringLiteral("Data")
+                && window.Items().model()->rowCount() == rows;
         };
         RunFor(500);
 
@@ -160,18 +139,6 @@ bool Measure(int files, bool flat, Figures& figures)
     return measured;
 }
 
-// Runs this program again with the slow-card library preloaded.
-[[noreturn]] void AgainSlowed(char** argv, const std::string& microseconds)
-{
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string library = (self.parent_path() / "libtallix-slowcard.so").string();
-    ::setenv("LD_PRELOAD", library.c_str(), 1);
-    ::setenv("TALLIX_SLOW_MICROSECONDS", microseconds.c_str(), 1);
-    ::execv(self.c_str(), argv);
-    std::perror("execv");
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,8 +155,7 @@ int main(int argc, char** argv)
         else
             counts.push_back(std::atoi(argv[i]));
     }
-    if (!slow.empty() && !std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        AgainSlowed(argv, slow);
+    bench::SlowedIfAsked(argv, slow);
     if (counts.empty())
         counts = {100000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -2,27 +2,22 @@
 #include "shell/explorer/VolumeMonitor.h"
 
 #include "locations/DeviceStorage.h"
-#include "locations/Prompter.h"
 #include "locations/Repository.h"
-#include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "ui/MessageBoxPrompter.h"
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
-#include "ModalScript.h"
 #include "ReadGate.h"
 #include "StartedWindow.h"
+#include "TypedSettings.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
 
@@ -79,37 +74,13 @@ protected:
             std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
             fs::copy_file(first, m_card + leaf);
         }
-        WriteSettings(m_card + "/log_cfg.set", settings);
+        TallixTest::WriteSettings(m_card + "/log_cfg.set", settings);
     }
 
-    // Settings named name written to path as another program writes them:
-    // a file put in place.
-    static void WriteSettings(const std::string& path, const std::string& name)
-    {
-        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
-        record.Name(name);
-        ASSERT_TRUE(record.Save(path));
-    }
 
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
 
-    // The settings editor's name box, while one is shown.
-    QLineEdit* NameBox() const
-    {
-        for (QLineEdit* box : m_form->findChildren<QLineEdit*>(QStringLiteral("txtName"))) {
-            if (box->isVisible())
-                return box;
-        }
-        return nullptr;
-    }
 
-    void ClickEntry(const QString& text)
-    {
-        const QModelIndex entry = TallixTest::LocationEntry(*m_lists->locations, text);
-        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
-        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
-                          m_lists->locations->visualRect(entry).center());
-    }
 
     void InsertCard()
     {
@@ -264,11 +235,7 @@ TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
 // file was changed from outside meanwhile, the save asks before replacing it.
 TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
 {
-    // The model asks through the window's prompter, as the program installs it.
-    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
-    struct Restore {
-        ~Restore() { vtx::Prompter::Install(nullptr); }
-    } restore;
+    const TallixTest::WindowPrompter prompter(m_form.get());
     struct Case {
         const char* what;
         QString before;
@@ -289,21 +256,21 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
     ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteSettings(file, "Daily");
+        TallixTest::WriteSettings(file, "Daily");
         Command("refreshLocationButton")->trigger();
         ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         Click(QStringLiteral("Daily (log_cfg.set)"));
-        ASSERT_TRUE(NameBox());
-        ASSERT_EQ(NameBox()->text(), QStringLiteral("Daily"));
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        ASSERT_EQ(TallixTest::ShownNameBox(*m_form)->text(), QStringLiteral("Daily"));
 
-        QTest::keyClicks(NameBox(), c.before);
+        QTest::keyClicks(TallixTest::ShownNameBox(*m_form), c.before);
         m_gate.HoldAt(10);
         Command("refreshLocationButton")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_gate.Held(); }));
         if (c.changedOutside)
-            WriteSettings(file, "Outside");
-        ASSERT_TRUE(NameBox());
-        QTest::keyClicks(NameBox(), c.during);
+            TallixTest::WriteSettings(file, "Outside");
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        QTest::keyClicks(TallixTest::ShownNameBox(*m_form), c.during);
         if (c.refreshAgain)
             Command("refreshLocationButton")->trigger();
         m_gate.Open();
@@ -316,27 +283,14 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
         EXPECT_EQ(m_explorer->CurrentItem()->Dirty(), edited);
         EXPECT_EQ(Rows().value(0), name + QStringLiteral(" (log_cfg.set)"));
         EXPECT_TRUE(m_lists->items->selectionModel()->isRowSelected(0));
-        ASSERT_TRUE(NameBox());
-        EXPECT_EQ(NameBox()->text(), name);
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        EXPECT_EQ(TallixTest::ShownNameBox(*m_form)->text(), name);
         EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
         if (!edited)
             continue;
 
-        TallixTest::ModalScript script;
-        if (c.changedOutside)
-            script.Then(TallixTest::ModalScript::Press(QMessageBox::Yes));
-        QTest::keyClick(NameBox(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(script.Done());
-        if (c.changedOutside) {
-            ASSERT_EQ(script.titles, QStringList({"Save Changes..."}));
-            EXPECT_EQ(script.texts.value(0), QStringLiteral("log_cfg.set was changed on disk after it was opened. "
-                                                            "Replace it with these settings?"));
-        } else {
-            EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
-        }
+        EXPECT_TRUE(TallixTest::SavedByCtrlS(TallixTest::ShownNameBox(*m_form), file, QStringLiteral("log_cfg.set"),
+                                             name, c.changedOutside));
         EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
-        const auto written = vtx::Config::Open(file);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(QString::fromStdString(written->Name()), name);
     }
 }

@@ -1,25 +1,20 @@
 #include "shell/explorer/FolderMonitor.h"
 #include "shell/explorer/LocationReader.h"
 
-#include "locations/Prompter.h"
 #include "locations/Repository.h"
-#include "logger/USB2440QRTConfig.h"
-#include "ui/MessageBoxPrompter.h"
 
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
-#include "ModalScript.h"
 #include "ReadGate.h"
 #include "StartedWindow.h"
+#include "TypedSettings.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -46,7 +41,7 @@ class FolderListingTest : public ::testing::Test, protected TallixTest::StartedW
 protected:
     void SetUp() override
     {
-        WriteSettings(m_tree.Folder("settings") + "/daily.set", "Daily");
+        TallixTest::WriteSettings(m_tree.Folder("settings") + "/daily.set", "Daily");
         for (int i = 1; i <= Recordings; ++i)
             m_tree.File("data/" + Recording(i));
         // The settings folder is chosen at the start; the data folder is first read when chosen.
@@ -71,31 +66,8 @@ protected:
         return leaf;
     }
 
-    // Settings named name written to path as another program writes them.
-    static void WriteSettings(const std::string& path, const std::string& name)
-    {
-        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
-        record.Name(name);
-        ASSERT_TRUE(record.Save(path));
-    }
 
-    void ClickEntry(const QString& text)
-    {
-        const QModelIndex entry = Entry(text);
-        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
-        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
-                          m_lists->locations->visualRect(entry).center());
-    }
 
-    // The settings editor's name box, while one is shown.
-    QLineEdit* NameBox() const
-    {
-        for (QLineEdit* box : m_form->findChildren<QLineEdit*>(QStringLiteral("txtName"))) {
-            if (box->isVisible())
-                return box;
-        }
-        return nullptr;
-    }
 
     // The read is held on its worker while the window's own timers keep
     // firing; the notice tells how far the read got, when it shows.
@@ -243,10 +215,7 @@ TEST_F(FolderListingTest, RefreshAndADropDuringAReadAreNotLost)
 // deleted, the save writes it again.
 TEST_F(FolderListingTest, SettingsTypedDuringTheirFoldersReadAreKeptAndSaved)
 {
-    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
-    struct Restore {
-        ~Restore() { vtx::Prompter::Install(nullptr); }
-    } restore;
+    const TallixTest::WindowPrompter prompter(m_form.get());
     enum class Outside { Nothing, Changed, Deleted };
     struct Case {
         const char* what;
@@ -264,7 +233,7 @@ TEST_F(FolderListingTest, SettingsTypedDuringTheirFoldersReadAreKeptAndSaved)
     const std::string file = m_tree.Path("settings/daily.set");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteSettings(file, "Daily");
+        TallixTest::WriteSettings(file, "Daily");
         Command("refreshLocationButton")->trigger();
         ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         if (c.chosen) {
@@ -279,14 +248,14 @@ TEST_F(FolderListingTest, SettingsTypedDuringTheirFoldersReadAreKeptAndSaved)
             Command("refreshLocationButton")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_gate.Held(); }));
         if (c.outside == Outside::Changed)
-            WriteSettings(file, "Outside");
+            TallixTest::WriteSettings(file, "Outside");
         else if (c.outside == Outside::Deleted)
             fs::remove(file);
         if (!c.chosen)
             Click(QStringLiteral("Daily (daily.set)"));
-        ASSERT_TRUE(NameBox());
-        ASSERT_EQ(NameBox()->text(), QStringLiteral("Daily"));
-        QTest::keyClicks(NameBox(), QStringLiteral(" B"));
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        ASSERT_EQ(TallixTest::ShownNameBox(*m_form)->text(), QStringLiteral("Daily"));
+        QTest::keyClicks(TallixTest::ShownNameBox(*m_form), QStringLiteral(" B"));
         if (c.refreshAgain)
             Command("refreshLocationButton")->trigger();
         m_gate.Open();
@@ -298,26 +267,13 @@ TEST_F(FolderListingTest, SettingsTypedDuringTheirFoldersReadAreKeptAndSaved)
         EXPECT_TRUE(m_explorer->CurrentItem()->Dirty());
         EXPECT_EQ(Rows(), QStringList{name + QStringLiteral(" (daily.set)")});
         EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, name + QStringLiteral(" (daily.set)")));
-        ASSERT_TRUE(NameBox());
-        EXPECT_EQ(NameBox()->text(), name);
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        EXPECT_EQ(TallixTest::ShownNameBox(*m_form)->text(), name);
         EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
 
-        TallixTest::ModalScript script;
-        if (c.outside == Outside::Changed)
-            script.Then(TallixTest::ModalScript::Press(QMessageBox::Yes));
-        QTest::keyClick(NameBox(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(script.Done());
-        if (c.outside == Outside::Changed) {
-            ASSERT_EQ(script.titles, QStringList({"Save Changes..."}));
-            EXPECT_EQ(script.texts.value(0), QStringLiteral("daily.set was changed on disk after it was opened. "
-                                                            "Replace it with these settings?"));
-        } else {
-            EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
-        }
+        EXPECT_TRUE(TallixTest::SavedByCtrlS(TallixTest::ShownNameBox(*m_form), file, QStringLiteral("daily.set"),
+                                             name, c.outside == Outside::Changed));
         EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
-        const auto written = vtx::Config::Open(file);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(QString::fromStdString(written->Name()), name);
     }
 }
 

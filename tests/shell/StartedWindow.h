@@ -77,6 +77,15 @@ protected:
         ASSERT_TRUE(ReadsTakenIn(*m_explorer));
     }
 
+    // Clicks the location entry showing text, as the user chooses it.
+    void ClickEntry(const QString& text)
+    {
+        const QModelIndex entry = Entry(text);
+        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
+        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
+                          m_lists->locations->visualRect(entry).center());
+    }
+
     // Clicks the text of the row showing text, as the user selects it.
     void Click(const QString& text)
     {

@@ -7,7 +7,6 @@
 #include "logger/USB2440QRTConfig.h"
 #include "logger/USB2440QRTDevice.h"
 #include "logger/USB2440QRTDeviceConfig.h"
-#include "ui/MessageBoxPrompter.h"
 
 #include "../editor/widgets/GridEditing.h"
 #include "../logger/SimulatedLoggers.h"
@@ -16,6 +15,7 @@
 #include "ExplorerLists.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "TypedSettings.h"
 #include "WizardInstalled.h"
 
 #include <gtest/gtest.h>
@@ -66,18 +66,6 @@ void TriggerExit(TallixViewForm& form)
 {
     form.findChild<QAction*>(QStringLiteral("exitToolStripMenuItem"))->trigger();
 }
-
-// The model's questions shown over the window, as the program shows them.
-class WindowPrompter {
-public:
-    explicit WindowPrompter(QWidget* window)
-    {
-        vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(window));
-    }
-    ~WindowPrompter() { vtx::Prompter::Install(nullptr); }
-    WindowPrompter(const WindowPrompter&) = delete;
-    WindowPrompter& operator=(const WindowPrompter&) = delete;
-};
 
 // The main window over the first run's settings folder, which holds a.set
 // and b.set; a.set is shown in the editor. Simulated loggers can be attached.
@@ -343,7 +331,7 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveAtShutDownKeepsTheWindowOpenWithTheRea
             std::filesystem::create_directory(File("a"));
         }
 
-        WindowPrompter prompter(form.get());
+        TallixTest::WindowPrompter prompter(form.get());
         ModalScript boxes;
         for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes})
             boxes.Then(ModalScript::Press(answer));
@@ -414,7 +402,7 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveToALoggerNamesTheLoggerEveryWay)
             ClickItem(*form, 0);
         Change(alpha, "fail", "writemem");
 
-        WindowPrompter prompter(form.get());
+        TallixTest::WindowPrompter prompter(form.get());
         ModalScript boxes;
         if (way.asked)
             boxes.Then(ModalScript::Press(QMessageBox::Yes));
