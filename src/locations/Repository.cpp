@@ -237,7 +237,8 @@ std::shared_ptr<FolderRead> Repository::MakeRead(LocationRead::Mode mode, bool s
         if (mode == LocationRead::Mode::Kept && m_dataRead && !m_dataList.empty())
             read->m_check.emplace(m_dataList, weak_from_this(), true);
         else
-            read->m_scan.emplace(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), m_dataRead ? m_dataList : ItemList());
+            read->m_scan.emplace(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(),
+                                 m_dataRead ? m_dataList : ItemList());
         read->m_dataEpoch = m_dataEpoch;
     }
     if (settings) {
@@ -339,7 +340,8 @@ bool Repository::TakeRecordChecks(std::vector<RecordCheck>& checks)
     for (auto record = m_configList.begin(); record != m_configList.end();) {
         // A record listed since the check was made is left as it is.
         const auto found = byPath.find((*record)->FilePath());
-        if (found == byPath.end() || Config::StandsAgainstRead(**record, found->second->mark, found->second->unchanged)) {
+        if (found == byPath.end()
+            || Config::StandsAgainstRead(**record, found->second->mark, found->second->unchanged)) {
             ++record;
             continue;
         }
@@ -378,10 +380,13 @@ bool Repository::Recheck(bool readChanged)
         ++m_dataEpoch;
         changed = true;
     }
+    // A record with unsaved changes stands whatever its file: it is not looked at.
     std::vector<RecordCheck> checks;
     checks.reserve(m_configList.size());
-    for (const std::shared_ptr<Config>& record : m_configList)
-        checks.emplace_back(record->FilePath(), record->Mark());
+    for (const std::shared_ptr<Config>& record : m_configList) {
+        if (!record->IsDirty())
+            checks.emplace_back(record->FilePath(), record->Mark());
+    }
     for (RecordCheck& check : checks)
         check.Run(readChanged);
     if (TakeRecordChecks(checks)) {
