@@ -13,21 +13,17 @@
 
 #include "WindowBench.h"
 
-#include "shell/TallixViewForm.h"
 #include "shell/explorer/LocationsExplorer.h"
 #include "shell/explorer/VolumeMonitor.h"
 
-#include "../tests/support/FakeDeviceMonitor.h"
 #include "../tests/support/FakeVolumes.h"
 #include "locations/DeviceStorage.h"
 #include "locations/LocationsManager.h"
 #include "locations/Repository.h"
 #include "logger/USB2440QRTConfig.h"
-#include "mkdat/DatFileWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QItemSelectionModel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -41,30 +37,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-using bench::RunFor;
-using bench::RunUntil;
-using bench::StallMeter;
 
 namespace {
 
-// The entry of the location list that shows text. The benchmark keeps its
-// own look-up rather than the tests' helpers, so that it builds against the
-// window of earlier commits as well, for figures from before a change.
-QModelIndex Entry(const QTreeView& locations, const QString& text)
-{
-    const QAbstractItemModel* model = locations.model();
-    for (int group = 0; group < model->rowCount(); ++group) {
-        for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
-            const QModelIndex entry = model->index(row, 0, model->index(group, 0));
-            if (entry.data().toString() == text)
-                return entry;
-        }
-    }
-    return {};
-}
+using bench::RunFor;
+using bench::RunUntil;
+using bench::StallMeter;
 
 struct Figures {
     double listed = 0;
@@ -74,15 +54,9 @@ struct Figures {
 
 bool WriteCard(const std::string& card, int files)
 {
-    mkdat::DatDescription description;
-    description.name = "Tank";
-    description.scans = 1;
     const std::string first = card + "/LOG00001.DAT";
-    std::string error;
-    if (!mkdat::DatFileWriter(description).Write(first, error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", first.c_str(), error.c_str());
+    if (!bench::WriteRecording(first))
         return false;
-    }
     for (int i = 2; i <= files; ++i) {
         char leaf[32];
         std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
@@ -111,26 +85,16 @@ bool Measure(int files, Figures& figures)
     volumes->AddCard(card, "LOGGER", 0x1A2B3C);
     volumes->SetReady(card, false);
     const std::shared_ptr<vtx::Volumes> previous = vtx::Volumes::Install(volumes);
-    vtx::LocationsManager& registry = vtx::LocationsManager::instance();
-    registry.Add(std::make_shared<vtx::Repository>("Data", data, vtx::DATA_FOLDER));
-    registry.Add(std::make_shared<vtx::DeviceStorage>("LOGGER", card, vtx::QRT_7729));
-    registry.Save("locations.xml");
-    vtx::LocationsManager::destroy();
+    bench::Register({std::make_shared<vtx::Repository>("Data", data, vtx::DATA_FOLDER),
+                     std::make_shared<vtx::DeviceStorage>("LOGGER", card, vtx::QRT_7729)});
 
     bool measured = false;
     {
-        Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
-        form.DeviceMonitor(std::make_unique<vtx::FakeDeviceMonitor>());
-        form.show();
-        Tallix::LocationsExplorer* explorer = form.Explorer();
-        auto* locations = explorer->findChild<QTreeView*>(QStringLiteral("locationsView"));
-        auto* items = explorer->findChild<QTreeView*>(QStringLiteral("itemsView"));
-        auto* monitor = explorer->findChild<Tallix::VolumeMonitor*>();
+        bench::Window window;
+        auto* monitor = window.Explorer().findChild<Tallix::VolumeMonitor*>();
         const QString drive = QString::fromStdString("LOGGER[" + card + "]");
-        const auto choose = [&](const QString& text) {
-            locations->selectionModel()->select(Entry(*locations, text), QItemSelectionModel::ClearAndSelect);
-        };
-        const auto listed = [&] { return items->model()->rowCount() == files + 1; };
+        const auto choose = [&](const QString& text) { window.Choose(text); };
+        const auto listed = [&] { return window.Items().model()->rowCount() == files + 1; };
         RunFor(200);
 
         // In, and chosen at once.
@@ -176,8 +140,7 @@ int main(int argc, char** argv)
         else
             counts.push_back(std::atoi(argv[i]));
     }
-    if (!slow.empty() && !std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        bench::AgainSlowed(argv, slow);
+    bench::SlowedIfAsked(argv, slow);
     if (counts.empty())
         counts = {1000, 4000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -121,8 +121,8 @@ int main(int argc, char** argv)
         std::vector<double> window;
         std::vector<double> worker;
         for (int run = 0; run < runs; ++run) {
-            std::shared_ptr<vtx::CardRead> read;
-            const double begun = Seconds([&] { read = drive->BeginRead(vtx::CardRead::Settings::Kept); });
+            std::shared_ptr<vtx::LocationRead> read;
+            const double begun = Seconds([&] { read = drive->BeginRead(vtx::LocationRead::Mode::Kept); });
             worker.push_back(Seconds([&] { read->Run(); }));
             window.push_back(begun + Seconds([&] { drive->EndRead(*read); }));
         }

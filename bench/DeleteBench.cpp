@@ -319,8 +319,7 @@ int main(int argc, char** argv)
         else
             counts.push_back(std::atoi(argv[i]));
     }
-    if (!std::getenv("TALLIX_SLOW_MICROSECONDS"))
-        bench::AgainSlowed(argv, slow);
+    bench::SlowedIfAsked(argv, slow);
     if (counts.empty())
         counts = {1000, 4000, 20000};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -3,7 +3,6 @@
 #include "logger/Config.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileStamp.h"
 #include "platform/PathText.h"
 
 #include <filesystem>
@@ -22,10 +21,10 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-CardRead::CardRead(std::string root, eDeviceType deviceType, Settings settings, FolderScan scan)
+CardRead::CardRead(std::string root, eDeviceType deviceType, Mode mode, FolderScan scan)
     : m_root(std::move(root))
     , m_deviceType(deviceType)
-    , m_settingsMode(settings)
+    , m_mode(mode)
     , m_scan(std::move(scan))
 {
 }
@@ -47,30 +46,18 @@ void CardRead::Run(const std::function<void(int)>& found, const std::atomic<bool
     // A write cut off on the card (a card pulled mid-deploy) left a hidden
     // temporary that only another write there would clear.
     AtomicFile::RemoveStaleTemporaries(m_root);
-    if (m_settingsMode == Settings::Kept && m_recordMark) {
-        // The record stands while its file is the one it was read from (its
-        // bytes compared: a settings file is small) or cannot be examined.
-        if (!m_recordMark->stamp) {
-            m_recordUnchanged = true;
-            return;
-        }
-        const std::optional<FileStamp> now = FileStamp::Of(m_recordPath);
-        if (!now) {
-            std::error_code error;
-            m_recordUnchanged = std::filesystem::exists(m_recordPath, error) || error;
-            return;
-        }
-        m_recordUnchanged = m_recordMark->Matches(m_recordPath, *now, true);
-        if (!m_recordUnchanged)
-            m_settings = Config::Open(m_recordPath);
+    if (m_mode == Mode::Kept && m_record) {
+        m_record->Run();
+        m_recordUnchanged = m_record->unchanged;
+        m_settings = std::move(m_record->again);
         return;
     }
     m_settings = OpenSettings(m_root, m_deviceType);
     // The record's own file read again, with the stamp and the very bytes the
     // record was read or saved with: the record stands, with whatever of it
     // was never saved.
-    m_recordUnchanged = m_settings && m_recordMark && m_recordMark->stamp && m_settings->FilePath() == m_recordPath
-        && m_settings->Mark() == *m_recordMark;
+    m_recordUnchanged = m_settings && m_record && m_record->mark.stamp && m_settings->FilePath() == m_record->path
+        && m_settings->Mark() == m_record->mark;
 }
 
 } // namespace vtx

@@ -12,6 +12,7 @@
 #include "platform/Volumes.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -210,7 +211,7 @@ void DeviceStorage::Refresh()
 {
     // The read the window runs elsewhere, run here, so that one rule decides
     // what a read of the card replaces.
-    const std::shared_ptr<CardRead> read = BeginRead(CardRead::Settings::Anew);
+    const std::shared_ptr<LocationRead> read = BeginRead(LocationRead::Mode::Anew);
     if (!read) {
         Forget();
         return;
@@ -224,18 +225,16 @@ bool DeviceStorage::NeedsRead()
     return Ready() && (!m_settingsRead || !m_dataRead);
 }
 
-std::shared_ptr<CardRead> DeviceStorage::BeginRead(CardRead::Settings settings)
+std::shared_ptr<LocationRead> DeviceStorage::BeginRead(LocationRead::Mode mode)
 {
     if (!Ready())
         return {};
     // Made by the drive alone: its lists' state goes in as plain values.
     const ItemList& listed = m_dataRead ? m_dataList : Location::DataLogList();
-    std::shared_ptr<CardRead> read(new CardRead(Path(), m_deviceType, settings,
+    std::shared_ptr<CardRead> read(new CardRead(Path(), m_deviceType, mode,
         FolderScan(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(), listed)));
-    if (m_settingsRead && m_settings) {
-        read->m_recordPath = m_settings->FilePath();
-        read->m_recordMark = m_settings->Mark();
-    }
+    if (m_settingsRead && m_settings)
+        read->m_record.emplace(m_settings->FilePath(), m_settings->Mark());
     read->m_mountId = m_mountId;
     read->m_uniqueMountId = m_uniqueMountId;
     read->m_settingsEpoch = m_settingsEpoch;
@@ -243,22 +242,24 @@ std::shared_ptr<CardRead> DeviceStorage::BeginRead(CardRead::Settings settings)
     return read;
 }
 
-bool DeviceStorage::EndRead(CardRead& read)
+bool DeviceStorage::EndRead(LocationRead& begun)
 {
+    auto* read = dynamic_cast<CardRead*>(&begun);
     // The readiness test forgets a card mounted since; the ids say so as well.
-    if (read.m_cancelled || !Ready() || read.m_mountId != m_mountId || read.m_uniqueMountId != m_uniqueMountId)
+    if (!read || read->m_cancelled || !Ready() || read->m_mountId != m_mountId
+        || read->m_uniqueMountId != m_uniqueMountId)
         return false;
     bool taken = false;
-    if (read.m_settingsEpoch == m_settingsEpoch) {
-        if (!KeepsRecord(read))
-            TakeCardSettings(std::move(read.m_settings));
+    if (read->m_settingsEpoch == m_settingsEpoch) {
+        if (!KeepsRecord(*read))
+            TakeCardSettings(std::move(read->m_settings));
         taken = true;
     }
-    if (read.m_dataEpoch == m_dataEpoch) {
+    if (read->m_dataEpoch == m_dataEpoch) {
         // A card whose root could not be read keeps what was listed, as Refresh does.
-        if (read.m_scan.Complete()) {
+        if (read->m_scan.Complete()) {
             ItemList found;
-            read.m_scan.Take(found, m_dataList);
+            read->m_scan.Take(found, m_dataList);
             m_dataList = std::move(found);
         }
         m_dataRead = true;
@@ -272,13 +273,9 @@ bool DeviceStorage::KeepsRecord(const CardRead& read) const
 {
     if (!m_settingsRead || !m_settings)
         return false;
-    // Unsaved changes, made before the read or while it ran, are never
-    // dropped unsaid, whatever became of the file: saving them asks before
-    // it replaces a file changed on disk. A record saved meanwhile is newer
-    // than what the read saw; one whose file is unchanged is what the read
-    // would show.
-    return m_settings->IsDirty() || read.m_recordUnchanged || !read.m_recordMark
-        || m_settings->Mark() != *read.m_recordMark;
+    const std::optional<FileMark> markAtBegin =
+        read.m_record ? std::optional<FileMark>(read.m_record->mark) : std::nullopt;
+    return Config::StandsAgainstRead(*m_settings, markAtBegin, read.m_recordUnchanged);
 }
 
 std::string DeviceStorage::WriteRefusal(const LocationItem& item)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "locations/CardRead.h"
-#include "locations/CardReading.h"
+#include "locations/LocationReading.h"
 #include "locations/DriveInfo.h"
 #include "locations/Location.h"
 #include "locations/eDeviceType.h"
@@ -29,7 +29,7 @@ class Prompter;
 // first asked for after the card was mounted, or by a read begun with
 // BeginRead, which may run on another thread. A location must be held by a
 // shared pointer.
-class DeviceStorage : public Location, public CardReading {
+class DeviceStorage : public Location, public LocationReading {
 public:
     // As restored from the registry file: made for the ZT-QRT-7729.
     DeviceStorage();
@@ -58,7 +58,7 @@ public:
     std::string Name() override;
     // The card's data and CSV files; empty without a card.
     const ItemList& DataLogList() override;
-    // Reads the card again, as a read begun with BeginRead(Settings::Anew)
+    // Reads the card again, as a read begun with BeginRead(Mode::Anew)
     // and run here: its settings file and its data files. Without a card,
     // forgets both.
     void Refresh() override;
@@ -69,11 +69,11 @@ public:
     // the card was mounted, as far as the last readiness test knows.
     bool SettingsRead() const { return m_settingsRead; }
     bool DataRead() const { return m_dataRead; }
-    // A read of the card in the drive, to be run anywhere (CardRead::Run)
-    // and handed back to EndRead; empty without a card. Items of files found
-    // again unchanged stay the same objects; settings decides how the
-    // settings record is read again.
-    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings) override;
+    // A read of the card in the drive (a CardRead), to be run anywhere and
+    // handed back to EndRead; empty without a card. Items of files found
+    // again unchanged stay the same objects; mode decides how the settings
+    // record is read again.
+    std::shared_ptr<LocationRead> BeginRead(LocationRead::Mode mode) override;
     // Takes in what read found, each of the two lists unless the drive
     // changed it since the read was begun. The settings record it found
     // replaces the card's record only where that one holds no unsaved
@@ -81,9 +81,10 @@ public:
     // (KeepsRecord): edits made before or during a read are never dropped,
     // and a save of them asks before it replaces a file changed on disk.
     // Nothing is taken of a cancelled read, nor when the card read is no
-    // longer the card in the drive (the mount's id tells); false then, and
-    // NeedsRead tells whether the card in the drive now is to be read.
-    bool EndRead(CardRead& read) override;
+    // longer the card in the drive (the mount's id tells), nor of a read
+    // that is no card's; false then, and NeedsRead tells whether the card in
+    // the drive now is to be read.
+    bool EndRead(LocationRead& read) override;
     // The card's settings record is written only while it is the record of
     // the card in the drive now; nothing else of the card is written.
     std::string WriteRefusal(const LocationItem& item) override;
@@ -160,8 +161,8 @@ private:
     void TakeCardSettings(std::shared_ptr<Config> settings);
     // The card's record from now on, read or not; a list change.
     void SetSettings(std::shared_ptr<Config> settings);
-    // Whether the card's record stands against what read found: the one
-    // rule of what any read of the card may replace.
+    // Whether the card's record stands against what read found
+    // (Config::StandsAgainstRead).
     bool KeepsRecord(const CardRead& read) const;
 
     std::shared_ptr<Config> m_settings;

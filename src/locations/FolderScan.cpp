@@ -65,15 +65,25 @@ void SortScanned(ItemList& items, std::size_t folderLength)
         items[i] = std::move(keyed[i].item);
 }
 
-// Every item of a listed tree by its path; a later entry wins, as it did
-// when a re-read searched the list from its end. The keys are the items' own
-// paths, good while the list stands.
-void IndexByPath(const ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& byPath)
+// The number of items of a listed tree and the length of their paths.
+void Count(const ItemList& items, std::size_t& count, std::size_t& bytes)
 {
     for (const LocationItemPtr& item : items) {
-        byPath[item->FilePath()] = item;
+        ++count;
+        bytes += item->FilePath().size();
         if (item->IsNode())
-            IndexByPath(item->Children(), byPath);
+            Count(item->Children(), count, bytes);
+    }
+}
+
+// Every item of a listed tree, in the order FolderScan::Collect takes them;
+// held, as taking items in replaces the children of nodes.
+void Places(const ItemList& items, ItemList& places)
+{
+    for (const LocationItemPtr& item : items) {
+        places.push_back(item);
+        if (item->IsNode())
+            Places(item->Children(), places);
     }
 }
 
@@ -86,17 +96,34 @@ FolderScan::FolderScan(std::string folder, std::int32_t mask, int level, std::we
     , m_level(level)
     , m_owner(std::move(owner))
 {
-    std::unordered_map<std::string_view, LocationItemPtr> byPath;
-    IndexByPath(known, byPath);
-    m_known.reserve(byPath.size());
-    for (const auto& [path, item] : byPath)
-        m_known.emplace(std::string(path), Known{item->IsNode(), item->FileType(), item->Mark()});
+    // Only copied here, in one piece: the look-up is made where the scan runs.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    Count(known, count, bytes);
+    m_knownPaths.Reserve(count, bytes);
+    m_knownItems.reserve(count);
+    Collect(known);
+}
+
+void FolderScan::Collect(const ItemList& known)
+{
+    for (const LocationItemPtr& item : known) {
+        m_knownPaths.Add(item->FilePath());
+        m_knownItems.push_back({item->IsNode(), item->FileType(), item->Mark()});
+        if (item->IsNode())
+            Collect(item->Children());
+    }
 }
 
 void FolderScan::Run(const std::function<void(int)>& found, const std::atomic<bool>* cancel)
 {
     m_found = found;
     m_cancel = cancel;
+    // A later entry of one path wins, as it did when a re-read searched the
+    // list from its end.
+    m_known.reserve(m_knownItems.size());
+    for (std::size_t index = 0; index < m_knownItems.size(); ++index)
+        m_known.insert_or_assign(m_knownPaths.At(index), &m_knownItems[index]);
     const std::optional<std::string> folder = ScannedFolder(m_folder);
     m_present = folder.has_value();
     if (m_present)
@@ -144,6 +171,8 @@ void FolderScan::Scan(ItemList& found, const std::string& folder, int level)
                 continue;
             auto node = ItemFactory::MakeNode(path, DATA_FOLDER_NODE, level, m_owner);
             node->Children() = std::move(children);
+            if (const auto known = m_known.find(path); known != m_known.end() && known->second->node)
+                NoteKnown(*node, known->second);
             found.push_back(std::move(node));
         } else if (regular) {
             const std::int32_t kind = ScannedKind(leaf, m_mask);
@@ -160,9 +189,9 @@ void FolderScan::Scan(ItemList& found, const std::string& folder, int level)
             if (!item)
                 continue;
             const auto known = m_known.find(path);
-            if (known != m_known.end() && !known->second.node && known->second.kind == kind
-                && known->second.mark.Matches(path, *stamp, coarse()))
-                m_same.insert(item.get());
+            if (known != m_known.end() && !known->second->node && known->second->kind == kind
+                && known->second->mark.Matches(path, *stamp, coarse()))
+                NoteKnown(*item, known->second);
             found.push_back(std::move(item));
             ++m_count;
             if (m_found)
@@ -173,41 +202,52 @@ void FolderScan::Scan(ItemList& found, const std::string& folder, int level)
     SortScanned(found, PathText::Join(folder, "-").size() - 1);
 }
 
+void FolderScan::NoteKnown(const LocationItem& item, const Known* known)
+{
+    m_sameAs.emplace(&item, static_cast<std::size_t>(known - m_knownItems.data()));
+}
+
+const LocationItemPtr* FolderScan::KnownFor(const LocationItem& item, const ItemList& known) const
+{
+    const auto same = m_sameAs.find(&item);
+    if (same == m_sameAs.end() || same->second >= known.size())
+        return nullptr;
+    const LocationItemPtr& listed = known[same->second];
+    return listed->FilePath() == m_knownPaths.At(same->second) ? &listed : nullptr;
+}
+
 int FolderScan::Take(ItemList& items, const ItemList& known)
 {
-    std::unordered_map<std::string_view, LocationItemPtr> byPath;
-    IndexByPath(known, byPath);
-    Keep(m_items, byPath);
+    // No look-up by path here: the scan noted the places of what it found again.
+    ItemList places;
+    places.reserve(m_knownItems.size());
+    Places(known, places);
+    Keep(m_items, places);
     items.insert(items.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
     m_items.clear();
-    m_same.clear();
     return m_count;
 }
 
-void FolderScan::Keep(ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& known) const
+void FolderScan::Keep(ItemList& items, const ItemList& known)
 {
     for (LocationItemPtr& item : items) {
-        const auto listed = known.find(item->FilePath());
+        const LocationItemPtr* listed = KnownFor(*item, known);
         if (item->IsNode()) {
             auto& children = std::static_pointer_cast<LocationItemNode>(item)->Children();
             Keep(children, known);
-            if (listed == known.end() || !listed->second->IsNode())
+            if (!listed || !(*listed)->IsNode())
                 continue;
             // The node of a folder found again, with the user's expansion.
-            const auto node = std::static_pointer_cast<LocationItemNode>(listed->second);
+            const auto node = std::static_pointer_cast<LocationItemNode>(*listed);
             node->Children() = std::move(children);
-            item = node;
-        } else if (m_same.count(item.get()) && listed != known.end() && !listed->second->IsNode()
-                   && listed->second->FileType() == item->FileType()) {
-            // Kept only while it is what the scan compared with: an item that
-            // read its file meanwhile was not compared by its first bytes.
-            const auto was = m_known.find(item->FilePath());
-            if (was != m_known.end() && listed->second->Mark() == was->second.mark)
-                item = listed->second;
-        } else {
-            continue;
+            m_discarded.push_back(std::exchange(item, node));
+        } else if (listed && !(*listed)->IsNode() && (*listed)->FileType() == item->FileType()
+                   // Kept only while it is what the scan compared with: an
+                   // item that read its file meanwhile was not compared by
+                   // its first bytes.
+                   && (*listed)->Mark() == m_knownItems[m_sameAs.at(item.get())].mark) {
+            m_discarded.push_back(std::exchange(item, *listed));
         }
-        known.erase(listed);
     }
 }
 

@@ -2,15 +2,17 @@
 
 #include "locations/FileMark.h"
 #include "locations/LocationItem.h"
+#include "locations/PathList.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace vtx {
 
@@ -39,12 +41,15 @@ public:
 
     // After Run: whether the folder was there and read to its end.
     bool Complete() const { return m_present && !m_cancelled; }
-    // After Run, on the thread that owns known (as it is now): the items
-    // found, appended to items. A known item whose file is found again
-    // unchanged (the same file, size and times, and where stamps are coarse
-    // the same first bytes) stays the very same object, unless it changed
-    // since the scan was made; so does the node of a folder found again.
-    // Returns the number of file items.
+    // After Run, on the thread that owns known: the items found, appended to
+    // items. A known item whose file is found again unchanged (the same file,
+    // size and times, and where stamps are coarse the same first bytes)
+    // stays the very same object, unless it changed since the scan was made;
+    // so does the node of a folder found again. Known items are found by
+    // their places in known as the scan was made from it: where known
+    // changed since, the items at the places that changed are not kept. The
+    // items made for those kept stay with the scan until it goes, so that
+    // they are freed where the scan is. Returns the number of file items.
     int Take(ItemList& items, const ItemList& known);
 
 private:
@@ -55,22 +60,35 @@ private:
         FileMark mark;
     };
 
+    void Collect(const ItemList& known);
     void Scan(ItemList& found, const std::string& folder, int level);
-    void Keep(ItemList& items, std::unordered_map<std::string_view, LocationItemPtr>& known) const;
+    // Notes that the new item stands for the known item listed at path.
+    void NoteKnown(const LocationItem& item, const Known* known);
+    // The known item that item stands for, when known is at the place the
+    // scan was made from still.
+    const LocationItemPtr* KnownFor(const LocationItem& item, const ItemList& known) const;
+    void Keep(ItemList& items, const ItemList& known);
 
     std::string m_folder;
     std::int32_t m_mask;
     int m_level;
     std::weak_ptr<Location> m_owner;
-    std::unordered_map<std::string, Known> m_known;
+    // What the scan needs of the listed items, taken as the scan is made,
+    // and looked up by path once it runs.
+    PathList m_knownPaths;
+    std::vector<Known> m_knownItems;
+    std::unordered_map<std::string_view, const Known*> m_known;
     std::function<void(int)> m_found;
     const std::atomic<bool>* m_cancel = nullptr;
 
     ItemList m_items;
     // File items made so far.
     int m_count = 0;
-    // The new items whose files the known items still stand for.
-    std::unordered_set<const LocationItem*> m_same;
+    // The new items whose files the known items at these places in the
+    // list still stand for.
+    std::unordered_map<const LocationItem*, std::size_t> m_sameAs;
+    // The new items that known items stood in for.
+    ItemList m_discarded;
     bool m_present = false;
     bool m_cancelled = false;
 };

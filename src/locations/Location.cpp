@@ -5,6 +5,7 @@
 #include "locations/FolderScan.h"
 #include "locations/ItemFactory.h"
 #include "locations/ItemOrder.h"
+#include "locations/ListedCheck.h"
 #include "locations/LocationItemNode.h"
 #include "locations/NoCase.h"
 #include "platform/DiskSync.h"
@@ -12,7 +13,6 @@
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
-#include "platform/FileSystemTypes.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
@@ -235,63 +235,11 @@ LocationItemPtr Location::MakeItem(std::int32_t fileType, const std::string& pat
     return ItemFactory::Make(fileType, path, level, weak_from_this(), stamp);
 }
 
-namespace {
-
-// Whether the stamps of files on a device can miss a rewrite, asked once per
-// device of a recheck.
-class CoarseDevices {
-public:
-    bool Coarse(const LocationItem& item, const FileStamp& stamp)
-    {
-        const auto [entry, fresh] = m_coarse.try_emplace(stamp.device, false);
-        if (fresh)
-            entry->second = FileSystemTypes::CoarseStamps(PathText::Parent(item.FilePath()));
-        return entry->second;
-    }
-
-private:
-    std::unordered_map<std::uint64_t, bool> m_coarse;
-};
-
-bool RecheckList(ItemList& items, bool readChanged, CoarseDevices& devices)
-{
-    bool changed = false;
-    for (auto it = items.begin(); it != items.end();) {
-        LocationItemPtr& item = *it;
-        bool gone = false;
-        if (const auto node = AsNode(item)) {
-            changed |= RecheckList(node->Children(), readChanged, devices);
-            gone = node->Children().empty();
-        } else if (item->ListedStamp()) {
-            const std::optional<FileStamp> now = FileStamp::Of(item->FilePath());
-            if (!now) {
-                std::error_code error;
-                gone = !fs::exists(item->FilePath(), error) && !error;
-            } else if (readChanged && !item->SameFile(*now, devices.Coarse(*item, *now))) {
-                LocationItemPtr again = ItemFactory::Again(*item);
-                gone = !again;
-                if (again) {
-                    item = std::move(again);
-                    changed = true;
-                }
-            }
-        }
-        if (gone) {
-            it = items.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
-    return changed;
-}
-
-} // namespace
-
 bool Location::RecheckItems(ItemList& items, bool readChanged)
 {
-    CoarseDevices devices;
-    return RecheckList(items, readChanged, devices);
+    ListedCheck check(items, weak_from_this(), readChanged);
+    check.Run();
+    return check.Apply(items);
 }
 
 bool Location::StillThere(const LocationItem& item)

@@ -162,7 +162,7 @@ public:
 protected:
     // Recheck for one list of data and CSV files, folder nodes included: a
     // node whose files are all gone goes too.
-    static bool RecheckItems(ItemList& items, bool readChanged);
+    bool RecheckItems(ItemList& items, bool readChanged);
     // The file of an item listed with a stamp is there and unchanged (and
     // every file below a node is unchanged); Lists for an item found listed.
     static bool StillThere(const LocationItem& item);

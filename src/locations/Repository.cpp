@@ -2,10 +2,12 @@
 
 #include "locations/DeleteRun.h"
 #include "locations/FileKind.h"
+#include "locations/FolderRead.h"
 #include "locations/Guid.h"
 #include "locations/LocationItemNode.h"
 #include "locations/Prompter.h"
 #include "logger/Config.h"
+#include "logger/RecordCheck.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/EventFile.h"
 #include "platform/FileCopy.h"
@@ -15,7 +17,9 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -66,12 +70,14 @@ Repository::Repository(std::string name, const std::string& path, std::int32_t t
 
 void Repository::LoadConfigList()
 {
-    if (!m_configList.empty())
+    if (m_settingsRead)
         return;
     for (auto& record : Config::Enumerate(Path())) {
         record->Loc(weak_from_this());
         m_configList.push_back(std::move(record));
     }
+    m_settingsRead = true;
+    ++m_settingsEpoch;
 }
 
 // Only what a caller uses is read: a settings folder's GetConfig does not
@@ -79,8 +85,11 @@ void Repository::LoadConfigList()
 // settings file. Whoever touches a list reads it first.
 void Repository::LoadDataList()
 {
-    if (m_dataList.empty())
-        Enumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+    if (m_dataRead)
+        return;
+    Enumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+    m_dataRead = true;
+    ++m_dataEpoch;
 }
 
 std::string Repository::GetUnusedFilePath(const std::string& path) const
@@ -113,6 +122,7 @@ std::shared_ptr<Config> Repository::NewConfig(const std::string& name, eDeviceTy
     record->FileNameSafeSet(PathText::Stem(path));
     record->FileDirectorySafeSet(Path());
     m_configList.push_back(record);
+    ++m_settingsEpoch;
     return record;
 }
 
@@ -125,6 +135,7 @@ bool Repository::DiscardNewConfig(const std::shared_ptr<Config>& record)
     if (fs::exists(record->FilePath(), error) || error)
         return false;
     m_configList.erase(listed);
+    ++m_settingsEpoch;
     return true;
 }
 
@@ -149,6 +160,7 @@ std::shared_ptr<Config> Repository::CopyIn(const std::string& source, const std:
     if (!record->Save())
         record->SetDirty(true);
     m_configList.push_back(record);
+    ++m_settingsEpoch;
     return record;
 }
 
@@ -174,6 +186,7 @@ bool Repository::DeleteConfig(const LocationItemPtr& item)
     if (it == m_configList.end() || !Taken((*it)->FilePath()).value_or(false) || !(*it)->DeleteFiles())
         return false;
     m_configList.erase(it);
+    ++m_settingsEpoch;
     return true;
 }
 
@@ -189,6 +202,13 @@ std::vector<std::shared_ptr<Config>> Repository::Candidates(eDeviceType deviceTy
 
 std::shared_ptr<Config> Repository::GetConfig(int index, eDeviceType deviceType)
 {
+    if (deviceType == ANY_DEVICE) {
+        // Every record is a candidate: no list of them is made per call.
+        LoadConfigList();
+        if (index < 0 || static_cast<size_t>(index) >= m_configList.size())
+            return {};
+        return m_configList[static_cast<size_t>(index)];
+    }
     const auto candidates = Candidates(deviceType);
     if (index < 0 || static_cast<size_t>(index) >= candidates.size())
         return {};
@@ -202,24 +222,150 @@ int Repository::GetConfigCount(eDeviceType deviceType)
 
 void Repository::RefreshConfigList()
 {
-    std::vector<std::shared_ptr<Config>> fresh;
-    for (auto& record : Config::Enumerate(Path()))
-        fresh.push_back(std::move(record));
-    for (auto& record : fresh) {
-        const auto known = std::find_if(m_configList.begin(), m_configList.end(), [&](const auto& current) {
-            return current->FilePath() == record->FilePath();
-        });
-        // A changed file shows its own record; one with unsaved changes stays,
-        // for its Save to ask before it replaces the file.
-        const bool keep = known != m_configList.end()
-            && ((*known)->IsDirty() || (record->ListedStamp() && (*known)->SameFile(*record->ListedStamp(), true)));
-        if (keep) {
-            record = std::move(*known);
-            m_configList.erase(known);
+    RunInPlace(*MakeRead(LocationRead::Mode::Anew, true, false));
+}
+
+std::shared_ptr<LocationRead> Repository::BeginRead(LocationRead::Mode mode)
+{
+    const bool settings = Type() == SETTINGS_FOLDER;
+    const bool data = Type() == DATA_FOLDER;
+    if (!settings && !data)
+        return {};
+    return MakeRead(mode, settings, data);
+}
+
+std::shared_ptr<FolderRead> Repository::MakeRead(LocationRead::Mode mode, bool settings, bool data)
+{
+    // Made by the folder alone: its lists' state goes in as plain values.
+    std::shared_ptr<FolderRead> read(new FolderRead(Path()));
+    if (data) {
+        if (mode == LocationRead::Mode::Kept && m_dataRead && !m_dataList.empty())
+            read->m_check.emplace(m_dataList, weak_from_this(), true);
+        else
+            read->m_scan.emplace(Path(), DATA_LOG | CSV_LOG, 0, weak_from_this(),
+                                 m_dataRead ? m_dataList : ItemList());
+        read->m_dataEpoch = m_dataEpoch;
+    }
+    if (settings) {
+        read->m_readsSettings = true;
+        read->m_enumerate = mode == LocationRead::Mode::Anew || !m_settingsRead || m_configList.empty();
+        read->m_records.reserve(m_configList.size());
+        for (const std::shared_ptr<Config>& record : m_configList)
+            read->m_records.emplace_back(record->FilePath(), record->Mark());
+        read->m_settingsEpoch = m_settingsEpoch;
+    }
+    return read;
+}
+
+void Repository::RunInPlace(FolderRead& read)
+{
+    read.Run();
+    EndRead(read);
+}
+
+bool Repository::EndRead(LocationRead& begun)
+{
+    auto* read = dynamic_cast<FolderRead*>(&begun);
+    if (!read || read->m_cancelled)
+        return false;
+    bool taken = false;
+    if (read->m_check) {
+        if (read->m_check->Apply(m_dataList))
+            ++m_dataEpoch;
+        taken = true;
+    } else if (read->m_scan && read->m_dataEpoch == m_dataEpoch) {
+        // A folder that is gone keeps what was listed.
+        if (read->m_scan->Complete()) {
+            ItemList found;
+            read->m_scan->Take(found, m_dataList);
+            m_dataList = std::move(found);
         }
-        record->Loc(weak_from_this());
+        m_dataRead = true;
+        ++m_dataEpoch;
+        taken = true;
+    }
+    if (read->m_readsSettings && !read->m_enumerate) {
+        if (TakeRecordChecks(read->m_records))
+            ++m_settingsEpoch;
+        taken = true;
+    } else if (read->m_readsSettings && read->m_settingsEpoch == m_settingsEpoch) {
+        TakeSettings(*read);
+        taken = true;
+    }
+    return taken;
+}
+
+void Repository::TakeSettings(FolderRead& read)
+{
+    std::unordered_map<std::string_view, const FileMark*> atBegin;
+    for (const RecordCheck& record : read.m_records)
+        atBegin.emplace(record.path, &record.mark);
+    const auto stands = [&](const Config& record, bool fileUnchanged) {
+        // A record never written is being made: its maker writes it or takes it back.
+        if (!record.ListedStamp())
+            return true;
+        const auto was = atBegin.find(record.FilePath());
+        return Config::StandsAgainstRead(record,
+            was != atBegin.end() ? std::optional<FileMark>(*was->second) : std::nullopt, fileUnchanged);
+    };
+    std::unordered_map<std::string_view, std::shared_ptr<Config>> listed;
+    for (const std::shared_ptr<Config>& record : m_configList)
+        listed.emplace(record->FilePath(), record);
+
+    std::vector<std::shared_ptr<Config>> fresh;
+    fresh.reserve(read.m_found.size());
+    for (auto& [record, unchanged] : read.m_found) {
+        std::shared_ptr<Config> shown = std::move(record);
+        if (const auto known = listed.find(shown->FilePath()); known != listed.end()) {
+            if (stands(*known->second, unchanged))
+                shown = known->second;
+            listed.erase(known);
+        }
+        shown->Loc(weak_from_this());
+        fresh.push_back(std::move(shown));
+    }
+    // Records whose files the read did not find: what stands stays, after
+    // the files found, in list order.
+    for (const std::shared_ptr<Config>& record : m_configList) {
+        const auto missed = listed.find(record->FilePath());
+        if (missed != listed.end() && missed->second == record && stands(*record, false))
+            fresh.push_back(record);
     }
     m_configList = std::move(fresh);
+    m_settingsRead = true;
+    ++m_settingsEpoch;
+}
+
+bool Repository::TakeRecordChecks(std::vector<RecordCheck>& checks)
+{
+    std::unordered_map<std::string_view, RecordCheck*> byPath;
+    for (RecordCheck& check : checks)
+        byPath.emplace(check.path, &check);
+    bool changed = false;
+    for (auto record = m_configList.begin(); record != m_configList.end();) {
+        // A record listed since the check was made is left as it is.
+        const auto found = byPath.find((*record)->FilePath());
+        if (found == byPath.end()
+            || Config::StandsAgainstRead(**record, found->second->mark, found->second->unchanged)) {
+            ++record;
+            continue;
+        }
+        changed = true;
+        if (std::shared_ptr<Config> again = std::move(found->second->again)) {
+            again->Loc(weak_from_this());
+            *record++ = std::move(again);
+        } else {
+            record = m_configList.erase(record);
+        }
+    }
+    return changed;
+}
+
+bool Repository::NeedsRead()
+{
+    if (Type() == SETTINGS_FOLDER)
+        return !m_settingsRead;
+    return Type() == DATA_FOLDER && !m_dataRead;
 }
 
 bool Repository::Lists(const LocationItemPtr& item)
@@ -234,19 +380,23 @@ bool Repository::Lists(const LocationItemPtr& item)
 
 bool Repository::Recheck(bool readChanged)
 {
-    bool changed = !m_dataList.empty() && RecheckItems(m_dataList, readChanged);
-    for (auto record = m_configList.begin(); record != m_configList.end();) {
-        std::shared_ptr<Config> now = Config::Reread(*record, readChanged);
-        if (now == *record) {
-            ++record;
-            continue;
-        }
+    bool changed = false;
+    if (!m_dataList.empty() && RecheckItems(m_dataList, readChanged)) {
+        ++m_dataEpoch;
         changed = true;
-        if (now) {
-            *record++ = std::move(now);
-        } else {
-            record = m_configList.erase(record);
-        }
+    }
+    // A record with unsaved changes stands whatever its file: it is not looked at.
+    std::vector<RecordCheck> checks;
+    checks.reserve(m_configList.size());
+    for (const std::shared_ptr<Config>& record : m_configList) {
+        if (!record->IsDirty())
+            checks.emplace_back(record->FilePath(), record->Mark());
+    }
+    for (RecordCheck& check : checks)
+        check.Run(readChanged);
+    if (TakeRecordChecks(checks)) {
+        ++m_settingsEpoch;
+        changed = true;
     }
     return changed;
 }
@@ -259,18 +409,20 @@ const ItemList& Repository::DataLogList()
 
 void Repository::RefreshDataList()
 {
-    ReEnumerate(m_dataList, Path(), DATA_LOG | CSV_LOG, 0);
+    RunInPlace(*MakeRead(LocationRead::Mode::Anew, false, true));
 }
 
 LocationItemPtr Repository::AddDataLog(const LocationItemPtr& item, CopyFailures& failures)
 {
     LoadDataList();
+    ++m_dataEpoch;
     return AddItem(m_dataList, item, failures);
 }
 
 LocationItemPtr Repository::AddDataLog(const std::string& path, CopyFailures& failures)
 {
     LoadDataList();
+    ++m_dataEpoch;
     return AddItem(m_dataList, path, failures);
 }
 
@@ -309,12 +461,14 @@ void Repository::CollectDataLogs(CopyBatch& batch, const CopySources& sources, c
 LocationItemPtr Repository::PlaceDataLogs(CopyBatch& batch)
 {
     LoadDataList();
+    ++m_dataEpoch;
     return Place(m_dataList, batch);
 }
 
 bool Repository::DeleteDataLog(const LocationItemPtr& item)
 {
     LoadDataList();
+    ++m_dataEpoch;
     return DeleteItem(m_dataList, item);
 }
 

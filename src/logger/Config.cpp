@@ -3,6 +3,7 @@
 #include "locations/Location.h"
 #include "locations/NoCase.h"
 #include "locations/Prompter.h"
+#include "logger/RecordCheck.h"
 #include "logger/USB2440QRTConfig.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileStamp.h"
@@ -182,19 +183,18 @@ std::shared_ptr<Config> Config::Reread(const std::shared_ptr<Config>& record, bo
 {
     if (!record || record->IsDirty() || !record->ListedStamp())
         return record;
-    const std::string& path = record->FilePath();
-    const std::optional<FileStamp> now = FileStamp::Of(path);
-    if (!now) {
-        std::error_code error;
-        return fs::exists(path, error) || error ? record : nullptr;
-    }
-    // A settings file is small: its bytes are compared on every file system.
-    if (!readChanged || record->SameFile(*now, true))
+    RecordCheck check(record->FilePath(), record->Mark());
+    check.Run(readChanged);
+    if (check.unchanged)
         return record;
-    std::shared_ptr<Config> again = Open(path);
-    if (again)
-        again->Loc(record->Loc());
-    return again;
+    if (check.again)
+        check.again->Loc(record->Loc());
+    return check.again;
+}
+
+bool Config::StandsAgainstRead(const Config& record, const std::optional<FileMark>& markAtBegin, bool fileUnchanged)
+{
+    return record.IsDirty() || fileUnchanged || !markAtBegin || record.Mark() != *markAtBegin;
 }
 
 void Config::Load(const std::string& path)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ public:
     // record of the file now, in the same location, when it changed; empty
     // when the file is gone or no longer gives a record.
     static std::shared_ptr<Config> Reread(const std::shared_ptr<Config>& record, bool readChanged);
+    // The one rule of what a read of a location may replace: a listed record
+    // stands against what a read found of its file while it holds unsaved
+    // changes, made before the read or while it ran (never dropped unsaid:
+    // its Save asks before it replaces a file changed on disk); when the read
+    // found its file unchanged; when it was not listed as the read began
+    // (markAtBegin empty); and when it was saved or read anew since (its mark
+    // is no longer markAtBegin), being newer than what the read saw.
+    static bool StandsAgainstRead(const Config& record, const std::optional<FileMark>& markAtBegin,
+                                  bool fileUnchanged);
 
     void Load(const std::string& path) override;
     // Writes the item's file, replacing it atomically. False when nothing

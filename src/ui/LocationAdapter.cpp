@@ -59,7 +59,7 @@ void AppendDataFiles(ItemList& files, const ItemList& items)
 
 LocationAdapter::LocationAdapter(std::shared_ptr<Location> location)
     : _loc(std::move(location))
-    , m_card(std::dynamic_pointer_cast<CardReading>(_loc))
+    , m_reads(std::dynamic_pointer_cast<LocationReading>(_loc))
 {
     // A drive is followed by its card, not by the folder at its path.
     m_hasFolder = _loc && (_loc->Type() == SETTINGS_FOLDER || _loc->Type() == DATA_FOLDER);
@@ -171,8 +171,8 @@ void LocationAdapter::IsReady(bool ready)
 QStringList LocationAdapter::TakeLostSettings()
 {
     QStringList names;
-    if (m_card) {
-        for (const std::shared_ptr<Config>& settings : m_card->TakeLostSettings())
+    if (m_reads) {
+        for (const std::shared_ptr<Config>& settings : m_reads->TakeLostSettings())
             names.append(LocationItemAdapter(settings).DisplayName());
     }
     return names;
@@ -302,7 +302,8 @@ const ItemAdapterList& LocationAdapter::Items()
         SyncRows();
         return _items;
     }
-    if (m_hasFolder) {
+    // A folder being read elsewhere is not looked at here as well.
+    if (m_hasFolder && !m_reading) {
         const bool existed = m_folderExisted;
         const bool exists = LookAtFolder();
         if (!exists || exists != existed) {
@@ -353,7 +354,10 @@ ItemList LocationAdapter::ModelRows()
         }
         break;
     case SETTINGS_FOLDER:
-        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc)) {
+        // A folder being read elsewhere is not read here as well: what it
+        // holds shows once read.
+        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+            folder && (!m_reading || folder->SettingsRead())) {
             const int count = folder->GetConfigCount(ANY_DEVICE);
             for (int index = 0; index < count; ++index) {
                 if (auto settings = folder->GetConfig(index, ANY_DEVICE))
@@ -362,7 +366,9 @@ ItemList LocationAdapter::ModelRows()
         }
         break;
     case DATA_FOLDER:
-        AppendVisible(rows, _loc->DataLogList());
+        if (const auto folder = std::dynamic_pointer_cast<Repository>(_loc);
+            !m_reading || !folder || folder->DataRead())
+            AppendVisible(rows, _loc->DataLogList());
         break;
     default:
         break;
@@ -411,18 +417,26 @@ void LocationAdapter::Refresh()
     InitItems();
 }
 
-std::shared_ptr<CardRead> LocationAdapter::BeginRead(CardRead::Settings settings)
+std::shared_ptr<LocationRead> LocationAdapter::BeginRead(LocationRead::Mode mode)
 {
-    std::shared_ptr<CardRead> read = m_card ? m_card->BeginRead(settings) : nullptr;
+    if (m_hasFolder) {
+        // A folder that came back is read anew; of one that is gone, the
+        // files listed are looked at, and go.
+        const bool existed = m_folderExisted;
+        if (LookAtFolder() && !existed)
+            mode = LocationRead::Mode::Anew;
+    }
+    std::shared_ptr<LocationRead> read = m_reads ? m_reads->BeginRead(mode) : nullptr;
     m_reading = read != nullptr;
     return read;
 }
 
-bool LocationAdapter::EndRead(CardRead& read)
+bool LocationAdapter::EndRead(LocationRead& read)
 {
-    const bool taken = m_card && m_card->EndRead(read);
-    // A card mounted while the read ran waits for a read of its own.
-    m_reading = m_card && m_card->NeedsRead();
+    const bool taken = m_reads && m_reads->EndRead(read);
+    // A card mounted while the read ran waits for a read of its own, and so
+    // does a folder whose list changed while it was read.
+    m_reading = m_reads && (m_reads->NeedsRead() || (m_hasFolder && !taken));
     if (_loc)
         SyncRows();
     return taken;
@@ -430,7 +444,7 @@ bool LocationAdapter::EndRead(CardRead& read)
 
 bool LocationAdapter::NeedsRead() const
 {
-    return m_card && m_card->NeedsRead();
+    return m_reads && m_reads->NeedsRead();
 }
 
 void LocationAdapter::FollowLocation()
@@ -698,7 +712,7 @@ void LocationAdapter::Dispose()
     if (_loc)
         m_disposedName = Name();
     _loc.reset();
-    m_card.reset();
+    m_reads.reset();
     for (const LocationItemAdapterPtr& row : _items)
         row->Dispose();
     _items.clear();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "locations/CardRead.h"
-#include "locations/CardReading.h"
 #include "locations/Location.h"
+#include "locations/LocationRead.h"
+#include "locations/LocationReading.h"
 #include "locations/Repository.h"
 #include "locations/eFileType.h"
 #include "ui/LocationItemAdapter.h"
@@ -101,17 +101,21 @@ public:
 
     // Re-reads the location and builds the rows anew.
     void Refresh();
-    // A drive's card read off the window's thread, in two halves: BeginRead
-    // gives the read to run (CardRead::Run), none when the location is no
-    // drive with a card; until EndRead takes it in, the rows show what was
-    // listed before it, none while the card was never read, and the card's
-    // lists are not asked for. EndRead is true when the read was taken in;
-    // the rows follow it either way. A card mounted while the read ran keeps
-    // the adapter reading (Reading), for a read of its own.
-    std::shared_ptr<CardRead> BeginRead(CardRead::Settings settings);
-    bool EndRead(CardRead& read);
+    // A location's lists read off the window's thread (a drive's card, a
+    // folder's files), in two halves: BeginRead gives the read to run
+    // (LocationRead::Run), none when the location has nothing to read so (a
+    // logger, a drive without its card); until EndRead takes it in, the rows
+    // show what was listed before it, none while the location was never
+    // read, and the location's lists are not read here. A folder chosen
+    // (Mode::Kept) is read anew when it came back since the last look.
+    // EndRead is true when the read was taken in; the rows follow it either
+    // way. A card mounted while the read ran, or a folder whose list changed
+    // meanwhile, keeps the adapter reading (Reading), for a read of its own.
+    std::shared_ptr<LocationRead> BeginRead(LocationRead::Mode mode);
+    bool EndRead(LocationRead& read);
     bool Reading() const { return m_reading; }
-    // True for a drive whose card in it now was not read yet.
+    // True for a location whose lists were never read: a drive whose card in
+    // it now was not read yet, a folder not read since the program started.
     bool NeedsRead() const;
     // After the location's lists changed without this adapter (a conversion
     // wrote new files): the rows follow them. Rows of items still there keep
@@ -188,8 +192,8 @@ private:
     bool LookAtFolder();
 
     std::shared_ptr<Location> _loc;
-    // The location as a card that is read off the window's thread; none but for a drive.
-    std::shared_ptr<CardReading> m_card;
+    // The location as one whose lists are read off the window's thread; none for a logger.
+    std::shared_ptr<LocationReading> m_reads;
     QString m_disposedName;
     ItemAdapterList _items;
     // Whether the location's folder existed at the last look; none for a logger.

@@ -1,5 +1,7 @@
 #include "ui/LocationItemAdapter.h"
 
+#include "ui/ItemAdapterEvents.h"
+
 #include "datalog/DataLog.h"
 #include "locations/ItemOrder.h"
 #include "locations/Location.h"
@@ -38,7 +40,10 @@ LocationItemAdapter::LocationItemAdapter(LocationItemPtr item)
     : _item(std::move(item))
 {
     if (_item)
-        m_dirtyObserver = _item->AddDirtyObserver([this](bool) { emit OnDirtyChanged(this); });
+        m_dirtyObserver = _item->AddDirtyObserver([this](bool) {
+            emit OnDirtyChanged(this);
+            emit ItemAdapterEvents::Instance().DirtyChanged(this);
+        });
 }
 
 LocationItemAdapter::~LocationItemAdapter()
@@ -69,6 +74,7 @@ void LocationItemAdapter::Name(const QString& name)
     _item->Name(text);
     m_displayName.reset();
     emit OnDisplayNameChanged(this, DisplayName());
+    emit ItemAdapterEvents::Instance().DisplayNameChanged(this);
 }
 
 QString LocationItemAdapter::DisplayName() const

@@ -78,6 +78,7 @@ public:
     void Dispose();
 
 signals:
+    // Both told of by ItemAdapterEvents as well.
     void OnDisplayNameChanged(vtx::LocationItemAdapter* sender, const QString& displayName);
     // The item was marked modified, or saved.
     void OnDirtyChanged(vtx::LocationItemAdapter* sender);

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -240,33 +240,38 @@ public:
 
 // Each deletion costs the same however many rows are listed: deleting
 // 20,000 rows, one by one from the last row up as the window went, or as one
-// selection, takes at most 5 times what 5,000 take. The best of three rounds
-// counts, the two sizes taking turns, so that a loaded machine slows both
-// alike. (When each deletion walked the list from its front, 20,000 took 9 to
+// selection, takes at most 5 times what 5,000 take. The time is the thread's
+// own processor time, which time spent waiting for a processor on a loaded
+// machine leaves out, and the best of five rounds counts, the two sizes
+// taking turns, so that what load remains slows both alike. (When each deletion walked the list from its front, 20,000 took 9 to
 // 21 times as long.)
 TEST(DeleteRunTest, DeletingFourTimesTheRowsTakesAtMostFiveTimesAsLong)
 {
     const auto location = std::make_shared<MemoryLocation>();
-    using Clock = std::chrono::steady_clock;
+    const auto now = [] {
+        timespec time{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    };
     const auto oneByOne = [&](int count) {
         location->Fill(count);
         const ItemList rows = location->Rows();
-        const auto start = Clock::now();
+        const double start = now();
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)
             EXPECT_TRUE(location->DeleteItem(location->items, *row));
-        const std::chrono::duration<double> taken = Clock::now() - start;
+        const double taken = now() - start;
         EXPECT_EQ(LocationItemNode::RowCount(location->items), 4);
-        return taken.count();
+        return taken;
     };
     const auto asOneSelection = [&](int count) {
         location->Fill(count);
-        const auto start = Clock::now();
+        const double start = now();
         const std::shared_ptr<DeleteRun> run = RunDeletion(*location, location->Rows());
-        const std::chrono::duration<double> taken = Clock::now() - start;
+        const double taken = now() - start;
         EXPECT_EQ(run->FileCount(), count);
         // The folders' rows were not chosen: they stay, empty.
         EXPECT_EQ(LocationItemNode::RowCount(location->items), 4);
-        return taken.count();
+        return taken;
     };
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' allocator says nothing of what the lists cost: the
@@ -284,7 +289,7 @@ TEST(DeleteRunTest, DeletingFourTimesTheRowsTakesAtMostFiveTimesAsLong)
         measure(20000);
         double small = 1e9;
         double large = 1e9;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             small = std::min(small, measure(5000));
             large = std::min(large, measure(20000));
         }

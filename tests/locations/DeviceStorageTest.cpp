@@ -6,6 +6,7 @@
 #include "../support/EndedProcess.h"
 #include "../support/FakeVolumes.h"
 #include "../support/ItemTree.h"
+#include "../support/ReadElsewhere.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 
@@ -25,6 +26,7 @@
 
 using namespace vtx;
 using vtx::test::Describe;
+using vtx::test::ReadElsewhere;
 using vtx::test::ScopedPrompter;
 using vtx::test::TempTree;
 using Lines = std::vector<std::string>;
@@ -83,16 +85,6 @@ protected:
         WriteNamedSettings("Daily");
         m_tree.File("CARD/20100507/log00001.dat", "first");
         m_tree.File("CARD/20100507/log00002.dat", "second");
-    }
-
-    // Runs read on a thread of its own, as the window does; returns the last
-    // count of files it reported.
-    static int RunElsewhere(CardRead& read, const std::atomic<bool>* cancel = nullptr)
-    {
-        int found = 0;
-        std::thread worker([&] { read.Run([&found](int count) { found = count; }, cancel); });
-        worker.join();
-        return found;
     }
 
     TempTree m_tree;
@@ -564,9 +556,9 @@ TEST_F(DeviceStorageTest, TheReadinessTestLeavesTheReadingToARunElsewhere)
     EXPECT_TRUE(m_drive->NeedsRead());
     // Written after the readiness test, read by the run: the test read nothing.
     m_tree.File("CARD/20100508/log00003.dat");
-    const std::shared_ptr<CardRead> read = m_drive->BeginRead(CardRead::Settings::Anew);
+    const std::shared_ptr<LocationRead> read = m_drive->BeginRead(LocationRead::Mode::Anew);
     ASSERT_TRUE(read);
-    EXPECT_EQ(RunElsewhere(*read), 3);
+    EXPECT_EQ(ReadElsewhere(*read), 3);
     ASSERT_TRUE(m_drive->EndRead(*read));
     EXPECT_FALSE(m_drive->NeedsRead());
     EXPECT_EQ(DataFiles(), (Lines{"20100508/", "  20100508/log00003.dat", "20100507/", "  20100507/log00002.dat",
@@ -578,7 +570,7 @@ TEST_F(DeviceStorageTest, TheReadinessTestLeavesTheReadingToARunElsewhere)
 
     // Without a card there is nothing to read.
     m_volumes->SetReady(m_root, false);
-    EXPECT_FALSE(m_drive->BeginRead(CardRead::Settings::Anew));
+    EXPECT_FALSE(m_drive->BeginRead(LocationRead::Mode::Anew));
     EXPECT_FALSE(m_drive->NeedsRead());
 }
 
@@ -587,8 +579,8 @@ TEST_F(DeviceStorageTest, TheReadinessTestLeavesTheReadingToARunElsewhere)
 TEST_F(DeviceStorageTest, AReadAgainKeepsWhatDidNotChange)
 {
     WriteCard();
-    for (const CardRead::Settings mode : {CardRead::Settings::Anew, CardRead::Settings::Kept}) {
-        SCOPED_TRACE(mode == CardRead::Settings::Kept ? "kept" : "anew");
+    for (const LocationRead::Mode mode : {LocationRead::Mode::Anew, LocationRead::Mode::Kept}) {
+        SCOPED_TRACE(mode == LocationRead::Mode::Kept ? "kept" : "anew");
         m_drive->Refresh();
         const LocationItemPtr folder = m_drive->DataLogList().at(0);
         const LocationItemPtr unchanged = Listed("CARD/20100507/log00001.dat");
@@ -598,9 +590,9 @@ TEST_F(DeviceStorageTest, AReadAgainKeepsWhatDidNotChange)
         m_tree.File("CARD/20100507/log00002.dat", "rewritten, longer");
         const LocationItemPtr rewritten = Listed("CARD/20100507/log00002.dat");
 
-        const std::shared_ptr<CardRead> read = m_drive->BeginRead(mode);
+        const std::shared_ptr<LocationRead> read = m_drive->BeginRead(mode);
         m_tree.File("CARD/20100507/log00004.dat");
-        RunElsewhere(*read);
+        ReadElsewhere(*read);
         ASSERT_TRUE(m_drive->EndRead(*read));
         EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00004.dat", "  20100507/log00002.dat",
                                       "  20100507/log00001.dat"}));
@@ -670,8 +662,8 @@ TEST_F(DeviceStorageTest, UnsavedChangesOutlastEveryReadOfTheCard)
                 changeOutside();
             m_drive->Refresh();
         } else {
-            const std::shared_ptr<CardRead> read =
-                m_drive->BeginRead(c.start == Start::Anew ? CardRead::Settings::Anew : CardRead::Settings::Kept);
+            const std::shared_ptr<LocationRead> read =
+                m_drive->BeginRead(c.start == Start::Anew ? LocationRead::Mode::Anew : LocationRead::Mode::Kept);
             ASSERT_TRUE(read);
             if (c.changedOutside)
                 changeOutside();
@@ -719,19 +711,19 @@ TEST_F(DeviceStorageTest, AReadClearsTheTemporariesOfWritesCutOffOnTheCard)
     const std::string live = ".log_cfg.set." + std::to_string(::getpid()) + "-4.tmp";
     struct Read {
         const char* what;
-        std::optional<CardRead::Settings> mode;  // none: Refresh
+        std::optional<LocationRead::Mode> mode;  // none: Refresh
     };
-    for (const Read& r : {Read{"Refresh", std::nullopt}, Read{"read anew", CardRead::Settings::Anew},
-                          Read{"recheck", CardRead::Settings::Kept}}) {
+    for (const Read& r : {Read{"Refresh", std::nullopt}, Read{"read anew", LocationRead::Mode::Anew},
+                          Read{"recheck", LocationRead::Mode::Kept}}) {
         SCOPED_TRACE(r.what);
         m_tree.File("CARD/" + stale, "half a deploy");
         m_tree.File("CARD/" + live, "a deploy going on");
         if (!r.mode) {
             m_drive->Refresh();
         } else {
-            const std::shared_ptr<CardRead> read = m_drive->BeginRead(*r.mode);
+            const std::shared_ptr<LocationRead> read = m_drive->BeginRead(*r.mode);
             ASSERT_TRUE(read);
-            RunElsewhere(*read);
+            ReadElsewhere(*read);
             EXPECT_TRUE(m_drive->EndRead(*read));
         }
         EXPECT_FALSE(m_tree.Exists("CARD/" + stale));
@@ -779,11 +771,11 @@ TEST_F(DeviceStorageTest, AReadIsNotTakenInOverWhatChangedMeanwhile)
         WriteNamedSettings("Daily");
         std::filesystem::remove_all(m_tree.Path("CARD/20100508"));
         ASSERT_TRUE(m_drive->Ready());
-        const std::shared_ptr<CardRead> read = m_drive->BeginRead(CardRead::Settings::Anew);
+        const std::shared_ptr<LocationRead> read = m_drive->BeginRead(LocationRead::Mode::Anew);
         ASSERT_TRUE(read);
         std::atomic<bool> cancel{c.cancelled};
         c.meanwhile();
-        RunElsewhere(*read, &cancel);
+        ReadElsewhere(*read, &cancel);
         EXPECT_EQ(m_drive->EndRead(*read), c.taken);
         EXPECT_EQ(m_drive->NeedsRead(), c.needsRead);
         EXPECT_EQ(DataFiles(), c.files);
@@ -798,8 +790,8 @@ TEST_F(DeviceStorageTest, AFileDeletedDuringAReadIsNotListedAgain)
 {
     WriteCard();
     ASSERT_EQ(DataFiles().size(), 3u);
-    const std::shared_ptr<CardRead> read = m_drive->BeginRead(CardRead::Settings::Kept);
-    RunElsewhere(*read);
+    const std::shared_ptr<LocationRead> read = m_drive->BeginRead(LocationRead::Mode::Kept);
+    ReadElsewhere(*read);
     ASSERT_TRUE(m_drive->DeleteDataLog(Listed("CARD/20100507/log00001.dat")));
     EXPECT_TRUE(m_drive->EndRead(*read));
     EXPECT_EQ(DataFiles(), (Lines{"20100507/", "  20100507/log00002.dat"}));

@@ -1,4 +1,5 @@
 #include "locations/Location.h"
+#include "locations/FolderScan.h"
 #include "locations/ItemOrder.h"
 #include "locations/LocationItemNode.h"
 
@@ -227,6 +228,29 @@ TEST_F(FolderScanTest, RescanKeepsAnItemOnlyWhileItsFileIsTheSameAndUnchanged)
     const LocationItemPtr same = m_location->GetItem(items, m_tree.Path("same.dat"));
     fs::remove(m_tree.Path("same.dat"));
     EXPECT_TRUE(same->Unchanged());
+}
+
+// A scan taken in over a list that changed since the scan was made (which
+// its callers avoid) still lists what is on disk, each file once; items are
+// kept only at the places of the list that did not change.
+TEST_F(FolderScanTest, AScanTakenInOverAListChangedSinceListsWhatIsOnDisk)
+{
+    ItemList items;
+    m_location->Enumerate(items, m_tree.Root(), DATA_LOG | CSV_LOG, 0);
+    const Lines onDisk = Describe(items, m_tree.Root());
+    const LocationItemPtr first = items.front();
+    const LocationItemPtr last = items.back();
+    FolderScan scan(m_tree.Root(), DATA_LOG | CSV_LOG, 0, m_location, items);
+    scan.Run();
+    items.erase(items.begin() + 1);
+    items.insert(items.begin(), items.back()->Children().front());
+    ItemList found;
+    scan.Take(found, items);
+    EXPECT_EQ(Describe(found, m_tree.Root()), onDisk);
+    EXPECT_NE(found.front(), first);
+    EXPECT_EQ(found.back(), last);
+    for (const LocationItemPtr& item : found)
+        EXPECT_EQ(item->Loc().lock(), m_location);
 }
 
 TEST_F(FolderScanTest, RowsFollowExpandedNodes)

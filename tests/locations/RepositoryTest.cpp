@@ -5,23 +5,32 @@
 #include "logger/USB2440QRTConfig.h"
 
 #include "../support/ItemTree.h"
+#include "../support/ReadElsewhere.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
 using namespace vtx;
+using vtx::test::Describe;
+using vtx::test::ReadElsewhere;
 using vtx::test::ScopedPrompter;
 using vtx::test::TempTree;
 
 namespace {
 
 const std::string OnDisk = "\x01\x02\x03\x04";
+using Lines = std::vector<std::string>;
 
 class RepositoryTest : public ::testing::Test {
 protected:
@@ -35,6 +44,29 @@ protected:
         const std::uint8_t words[] = {0xfe, 0xca, 0xef, 0xbe, 0x0d, 0xf0};
         record->Image(words, sizeof words);
         record->SetDirty(true);
+    }
+
+    // The relative paths of a folder's settings records, in list order.
+    static Lines Settings(Repository& folder)
+    {
+        Lines paths;
+        for (int index = 0; index < folder.GetConfigCount(ANY_DEVICE); ++index)
+            paths.push_back(folder.GetConfig(index, ANY_DEVICE)->RelativePath());
+        return paths;
+    }
+    Lines DataFiles(Repository& folder) const { return Describe(folder.DataLogList(), folder.Path()); }
+    LocationItemPtr Listed(Repository& folder, const std::string& relative) const
+    {
+        return folder.GetItem(folder.DataLogList(), m_tree.Path(relative));
+    }
+    // Begins a read of folder, runs it on another thread and takes it in.
+    static bool ReadThrough(Repository& folder, LocationRead::Mode mode)
+    {
+        const std::shared_ptr<LocationRead> read = folder.BeginRead(mode);
+        if (!read)
+            return false;
+        ReadElsewhere(*read);
+        return folder.EndRead(*read);
     }
 
     TempTree m_tree;
@@ -176,23 +208,41 @@ TEST_F(RepositoryTest, DeletingNeedsTheRecordsFile)
     EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 1);
 }
 
-TEST_F(RepositoryTest, RefreshKeepsEditedRecordsAndDropsVanishedOnes)
+// Unsaved changes are never dropped by a refresh, not even when their file
+// was deleted outside, and neither is a new record its maker has not written
+// yet; records of files gone otherwise are.
+TEST_F(RepositoryTest, RefreshKeepsEditedAndUnwrittenRecordsAndDropsVanishedOnes)
 {
     m_tree.File("settings/a.set", OnDisk);
     m_tree.File("settings/b.set", OnDisk);
+    m_tree.File("settings/gone.set", OnDisk);
     const auto folder = Folder("settings");
     const auto edited = folder->GetConfig(0, ANY_DEVICE);
+    const auto editedGone = folder->GetConfig(2, ANY_DEVICE);
     Edit(edited);
-    folder->NewConfig("Never saved", USB2440QRT);
+    Edit(editedGone);
+    const auto unwritten = folder->NewConfig("Never saved", USB2440QRT);
     std::filesystem::remove(m_tree.Path("settings/b.set"));
+    std::filesystem::remove(m_tree.Path("settings/gone.set"));
     m_tree.File("settings/sub/c.set", OnDisk);
 
     folder->Refresh();
-    ASSERT_EQ(folder->GetConfigCount(ANY_DEVICE), 2);
+    ASSERT_EQ(folder->GetConfigCount(ANY_DEVICE), 4);
     EXPECT_EQ(folder->GetConfig(0, ANY_DEVICE), edited);
     EXPECT_TRUE(edited->IsDirty());
     EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE)->RelativePath(), "sub/c.set");
     EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE)->Loc().lock(), folder);
+    EXPECT_EQ(folder->GetConfig(2, ANY_DEVICE), editedGone);
+    EXPECT_TRUE(editedGone->IsDirty());
+    EXPECT_EQ(folder->GetConfig(3, ANY_DEVICE), unwritten);
+
+    // Saved, the edits are the file again; taken back, the new record goes.
+    ASSERT_TRUE(editedGone->Save());
+    EXPECT_TRUE(m_tree.Exists("settings/gone.set"));
+    EXPECT_TRUE(folder->DiscardNewConfig(unwritten));
+    folder->Refresh();
+    EXPECT_EQ(folder->GetConfigCount(ANY_DEVICE), 3);
+    EXPECT_EQ(folder->GetConfig(1, ANY_DEVICE), editedGone);
 }
 
 TEST_F(RepositoryTest, ShutDownAsksOncePerModifiedFileAndWritesOnlyAfterYes)
@@ -325,6 +375,235 @@ TEST_F(RepositoryTest, ARecordingDroppedWithItsEventFileIsCopiedOnce)
         EXPECT_TRUE(nocase_compare(copied[1].substr(copied[1].size() - 8), "d041.evt"));
         EXPECT_EQ(listed.back(), copied[0]);
         EXPECT_EQ(tree.Read("data/" + copied[1]), "events");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A folder's list read off the thread that owns the folder, as the window
+// reads a folder the user chooses: the same list a read in place gives, the
+// other list left unread.
+TEST_F(RepositoryTest, EachFolderIsReadElsewhereAsItIsReadInPlace)
+{
+    m_tree.File("both/b.set", OnDisk);
+    m_tree.File("both/a.set", OnDisk);
+    m_tree.File("both/sub/c.set", OnDisk);
+    m_tree.File("both/20100507/log00002.dat");
+    m_tree.File("both/20100507/log00001.DAT");
+    m_tree.File("both/run.csv");
+    m_tree.File("both/notes.txt");
+    m_tree.Folder("both/empty");
+    for (const std::int32_t type : {SETTINGS_FOLDER, DATA_FOLDER}) {
+        SCOPED_TRACE(type);
+        const auto folder = Folder("both", type);
+        const auto inPlace = Folder("both", type);
+        EXPECT_TRUE(folder->NeedsRead());
+        const std::shared_ptr<LocationRead> read = folder->BeginRead(LocationRead::Mode::Kept);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(ReadElsewhere(*read), 3);
+        ASSERT_TRUE(folder->EndRead(*read));
+        EXPECT_FALSE(folder->NeedsRead());
+        if (type == SETTINGS_FOLDER) {
+            EXPECT_EQ(Settings(*folder), Settings(*inPlace));
+            EXPECT_EQ(folder->GetConfig(0, ANY_DEVICE)->Loc().lock(), folder);
+            EXPECT_FALSE(folder->DataRead());
+        } else {
+            EXPECT_EQ(DataFiles(*folder), DataFiles(*inPlace));
+            EXPECT_EQ(DataFiles(*folder).size(), 4u);
+            EXPECT_EQ(Listed(*folder, "both/run.csv")->Loc().lock(), folder);
+            EXPECT_FALSE(folder->SettingsRead());
+        }
+    }
+}
+
+// Chosen again, a folder looks only at what it lists: files gone leave the
+// list, changed ones are read anew, the rest stay the same objects, and files
+// added since are found only by a read anew (Refresh). A folder that lists
+// nothing is read whole.
+TEST_F(RepositoryTest, AChosenFolderLooksAgainAtWhatItListsAndRefreshFindsTheRest)
+{
+    for (const LocationRead::Mode mode : {LocationRead::Mode::Kept, LocationRead::Mode::Anew}) {
+        const bool anew = mode == LocationRead::Mode::Anew;
+        SCOPED_TRACE(anew ? "anew" : "kept");
+        std::filesystem::remove_all(m_tree.Path("data"));
+        m_tree.File("data/20100507/log00001.dat");
+        m_tree.File("data/20100508/log00002.dat");
+        m_tree.File("data/log00003.dat");
+        const auto data = Folder("data", DATA_FOLDER);
+        ASSERT_EQ(DataFiles(*data).size(), 5u);
+        const LocationItemPtr kept = Listed(*data, "data/20100507/log00001.dat");
+        const LocationItemPtr rewritten = Listed(*data, "data/log00003.dat");
+        std::filesystem::remove_all(m_tree.Path("data/20100508"));
+        m_tree.File("data/log00003.dat", "rewritten, longer");
+        m_tree.File("data/log00004.dat");
+
+        ASSERT_TRUE(ReadThrough(*data, mode));
+        const Lines checked{"log00003.dat", "20100507/", "  20100507/log00001.dat"};
+        const Lines whole{"log00004.dat", "log00003.dat", "20100507/", "  20100507/log00001.dat"};
+        EXPECT_EQ(DataFiles(*data), anew ? whole : checked);
+        EXPECT_EQ(Listed(*data, "data/20100507/log00001.dat"), kept);
+        EXPECT_NE(Listed(*data, "data/log00003.dat"), rewritten);
+        EXPECT_EQ(Listed(*data, "data/log00003.dat")->Loc().lock(), data);
+
+        std::filesystem::remove_all(m_tree.Path("settings"));
+        m_tree.File("settings/a.set", OnDisk);
+        m_tree.File("settings/b.set", OnDisk);
+        const auto settings = Folder("settings");
+        ASSERT_EQ(Settings(*settings), (Lines{"a.set", "b.set"}));
+        const std::shared_ptr<Config> before = settings->GetConfig(0, ANY_DEVICE);
+        const std::shared_ptr<Config> same = settings->GetConfig(1, ANY_DEVICE);
+        m_tree.File("settings/a.set", "\x05\x06");
+        m_tree.File("settings/c.set", OnDisk);
+        ASSERT_TRUE(ReadThrough(*settings, mode));
+        EXPECT_EQ(Settings(*settings), anew ? Lines({"a.set", "b.set", "c.set"}) : Lines({"a.set", "b.set"}));
+        EXPECT_NE(settings->GetConfig(0, ANY_DEVICE), before);
+        EXPECT_EQ(settings->GetConfig(0, ANY_DEVICE)->Loc().lock(), settings);
+        EXPECT_EQ(settings->GetConfig(1, ANY_DEVICE), same);
+    }
+
+    // Listing nothing, a chosen folder is read whole.
+    std::filesystem::remove_all(m_tree.Path("data"));
+    const auto empty = Folder("data", DATA_FOLDER);
+    ASSERT_TRUE(DataFiles(*empty).empty());
+    m_tree.File("data/log00005.dat");
+    ASSERT_TRUE(ReadThrough(*empty, LocationRead::Mode::Kept));
+    EXPECT_EQ(DataFiles(*empty), Lines{"log00005.dat"});
+}
+
+// However a read of a settings folder starts (Refresh, a read anew run
+// elsewhere, the recheck of a folder chosen), and whether the edit came
+// before the read or while it ran, a record with unsaved changes is still
+// listed afterwards, edits and all, even when its file was changed or deleted
+// from outside; saving it asks before replacing a file changed on disk. A
+// record saved while the read ran stays too.
+TEST_F(RepositoryTest, UnsavedSettingsOutlastEveryReadOfTheFolder)
+{
+    enum class Start { Refresh, Anew, Kept };
+    enum class Outside { Nothing, Changed, Deleted };
+    struct Case {
+        const char* what;
+        Start start;
+        bool during;
+        Outside outside;
+        bool savedMeanwhile;
+    };
+    const Case cases[] = {
+        {"Refresh, edited before, the file changed", Start::Refresh, false, Outside::Changed, false},
+        {"Refresh, edited before, the file deleted", Start::Refresh, false, Outside::Deleted, false},
+        {"read anew, edited during", Start::Anew, true, Outside::Nothing, false},
+        {"read anew, edited during, the file changed", Start::Anew, true, Outside::Changed, false},
+        {"read anew, edited during, the file deleted", Start::Anew, true, Outside::Deleted, false},
+        {"read anew, edited and saved during", Start::Anew, true, Outside::Nothing, true},
+        {"recheck, edited before, the file deleted", Start::Kept, false, Outside::Deleted, false},
+        {"recheck, edited during, the file changed", Start::Kept, true, Outside::Changed, false},
+        {"recheck, edited and saved during", Start::Kept, true, Outside::Nothing, true},
+    };
+    const std::string file = m_tree.Path("settings/a.set");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_tree.File("settings/a.set", OnDisk);
+        const auto folder = Folder("settings");
+        const std::shared_ptr<Config> record = folder->GetConfig(0, ANY_DEVICE);
+        ASSERT_TRUE(record);
+        const auto outside = [&] {
+            if (c.outside == Outside::Changed)
+                m_tree.File("settings/a.set", "\x07\x08\x09\x0a");
+            else if (c.outside == Outside::Deleted)
+                std::filesystem::remove(file);
+        };
+
+        if (!c.during)
+            Edit(record);
+        if (c.start == Start::Refresh) {
+            outside();
+            folder->Refresh();
+        } else {
+            const std::shared_ptr<LocationRead> read =
+                folder->BeginRead(c.start == Start::Anew ? LocationRead::Mode::Anew : LocationRead::Mode::Kept);
+            ASSERT_TRUE(read);
+            outside();
+            std::thread worker([&] { read->Run(); });
+            if (c.during)
+                Edit(record);
+            worker.join();
+            if (c.savedMeanwhile) {
+                ASSERT_TRUE(record->Save());
+            }
+            EXPECT_TRUE(folder->EndRead(*read));
+        }
+
+        ASSERT_EQ(folder->GetConfigCount(ANY_DEVICE), 1);
+        EXPECT_EQ(folder->GetConfig(0, ANY_DEVICE), record);
+        EXPECT_EQ(record->IsDirty(), !c.savedMeanwhile);
+        if (c.savedMeanwhile)
+            continue;
+        ScopedPrompter prompter({true});
+        EXPECT_TRUE(record->Save());
+        if (c.outside == Outside::Changed) {
+            ASSERT_EQ(prompter->shown().size(), 1u);
+            EXPECT_EQ(prompter->shown()[0].text,
+                "a.set was changed on disk after it was opened. Replace it with these settings?");
+        } else {
+            EXPECT_TRUE(prompter->shown().empty());
+        }
+        EXPECT_NE(m_tree.Read("settings/a.set"), OnDisk);
+    }
+}
+
+// A list read whole is not taken in over a list the folder changed while the
+// read ran (the read is to be made again); what was looked at again is taken
+// in all the same, and what the folder did meanwhile stands either way.
+TEST_F(RepositoryTest, AReadIsNotTakenInOverAListChangedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        LocationRead::Mode mode;
+        // Done to the folder after the read ran, before it is taken in.
+        std::function<void(Repository&)> meanwhile;
+        bool cancelled;
+        bool taken;
+        Lines listed;
+    };
+    const auto deleteFirst = [this](Repository& folder) {
+        ASSERT_TRUE(folder.DeleteDataLog(Listed(folder, "data/log00001.dat")));
+    };
+    const auto makeNew = [](Repository& folder) { ASSERT_TRUE(folder.NewConfig("New", USB2440QRT)); };
+    const Case cases[] = {
+        {"data read anew, a file deleted", DATA_FOLDER, LocationRead::Mode::Anew, deleteFirst, false, false,
+         {"log00002.dat"}},
+        {"data rechecked, a file deleted", DATA_FOLDER, LocationRead::Mode::Kept, deleteFirst, false, true,
+         {"log00002.dat"}},
+        {"data read anew, cancelled", DATA_FOLDER, LocationRead::Mode::Anew, [](Repository&) {}, true, false,
+         {"log00002.dat", "log00001.dat"}},
+        {"settings read anew, a new record made", SETTINGS_FOLDER, LocationRead::Mode::Anew, makeNew, false, false,
+         {"a.set", "log_cfg.set"}},
+        {"settings rechecked, a new record made", SETTINGS_FOLDER, LocationRead::Mode::Kept, makeNew, false, true,
+         {"a.set", "log_cfg.set"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_tree.Path("data"));
+        m_tree.File("data/log00001.dat");
+        m_tree.File("data/log00002.dat");
+        m_tree.File("data/a.set", OnDisk);
+        const auto folder = Folder("data", c.type);
+        const auto listed = [&] { return c.type == DATA_FOLDER ? DataFiles(*folder) : Settings(*folder); };
+        ASSERT_EQ(listed().size(), 2u - (c.type == SETTINGS_FOLDER));
+        // Found by a read anew only.
+        m_tree.File("data/log00003.dat");
+        m_tree.File("data/b.set", OnDisk);
+
+        const std::shared_ptr<LocationRead> read = folder->BeginRead(c.mode);
+        ASSERT_TRUE(read);
+        std::atomic<bool> cancel{c.cancelled};
+        ReadElsewhere(*read, &cancel);
+        c.meanwhile(*folder);
+        EXPECT_EQ(folder->EndRead(*read), c.taken);
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_FALSE(folder->NeedsRead());
     }
 }
 

@@ -2,35 +2,28 @@
 #include "shell/explorer/VolumeMonitor.h"
 
 #include "locations/DeviceStorage.h"
-#include "locations/Prompter.h"
 #include "locations/Repository.h"
-#include "logger/USB2440QRTConfig.h"
 #include "mkdat/DatFileWriter.h"
-#include "ui/MessageBoxPrompter.h"
 
 #include "../support/FakeVolumes.h"
 #include "../support/TempTree.h"
 #include "ItemRowsInStep.h"
-#include "ModalScript.h"
+#include "ReadGate.h"
 #include "StartedWindow.h"
+#include "TypedSettings.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 // A card of thousands of recordings is read on a worker: the window keeps
@@ -40,49 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Holds a card read on its worker once it has found a given number of files,
-// until opened (or ten seconds passed, so that a read run on the window's own
-// thread fails the test instead of hanging it).
-class ReadGate {
-public:
-    void HoldAt(int found)
-    {
-        std::lock_guard lock(m_mutex);
-        m_holdAt = found;
-        m_held = false;
-        m_open = false;
-    }
-    void Open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    bool Held()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_held;
-    }
-    // On the worker.
-    void Pass(int found)
-    {
-        std::unique_lock lock(m_mutex);
-        if (found != m_holdAt)
-            return;
-        m_held = true;
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_holdAt = -1;
-    bool m_held = false;
-    bool m_open = true;
-};
 
 class CardListingTest : public ::testing::Test, protected TallixTest::StartedWindow {
 protected:
@@ -124,37 +74,13 @@ protected:
             std::snprintf(leaf, sizeof leaf, "/LOG%05d.DAT", i);
             fs::copy_file(first, m_card + leaf);
         }
-        WriteSettings(m_card + "/log_cfg.set", settings);
+        TallixTest::WriteSettings(m_card + "/log_cfg.set", settings);
     }
 
-    // Settings named name written to path as another program writes them:
-    // a file put in place.
-    static void WriteSettings(const std::string& path, const std::string& name)
-    {
-        vtx::qrt7700::USB2440QRTConfig record(vtx::QRT_7729);
-        record.Name(name);
-        ASSERT_TRUE(record.Save(path));
-    }
 
     QString DriveName() const { return QString::fromStdString("LOGGER[" + m_card + "]"); }
 
-    // The settings editor's name box, while one is shown.
-    QLineEdit* NameBox() const
-    {
-        for (QLineEdit* box : m_form->findChildren<QLineEdit*>(QStringLiteral("txtName"))) {
-            if (box->isVisible())
-                return box;
-        }
-        return nullptr;
-    }
 
-    void ClickEntry(const QString& text)
-    {
-        const QModelIndex entry = TallixTest::LocationEntry(*m_lists->locations, text);
-        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
-        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
-                          m_lists->locations->visualRect(entry).center());
-    }
 
     void InsertCard()
     {
@@ -178,7 +104,7 @@ protected:
     std::string m_card;
     std::shared_ptr<vtx::FakeVolumes> m_volumes = std::make_shared<vtx::FakeVolumes>();
     std::shared_ptr<vtx::Volumes> m_previous;
-    ReadGate m_gate;
+    TallixTest::ReadGate m_gate;
     Tallix::VolumeMonitor* m_monitor = nullptr;
     QLabel* m_notice = nullptr;
 };
@@ -208,7 +134,7 @@ TEST_F(CardListingTest, ACardOfThousandsIsListedWhileTheWindowKeepsDrawing)
 
     // Read, it is listed and its first row chosen, as a card chosen is.
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     const QStringList rows = Rows();
     ASSERT_EQ(rows.size(), Recordings + 1);
     EXPECT_EQ(rows.first(), QStringLiteral("Daily (log_cfg.set)"));
@@ -228,7 +154,7 @@ TEST_F(CardListingTest, ACardOfThousandsIsListedWhileTheWindowKeepsDrawing)
     EXPECT_EQ(Rows().size(), Recordings + 1);
     EXPECT_FALSE(m_notice->isVisible());
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_EQ(Rows().size(), Recordings);
     EXPECT_FALSE(Rows().contains(QStringLiteral("LOG00002.DAT (Tank)")));
     EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
@@ -257,7 +183,7 @@ TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
             m_volumes->SetReady(m_card, false);
         }
         m_gate.Open();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         const QStringList second{"Two (log_cfg.set)", "LOG00002.DAT (Second)", "LOG00001.DAT (Second)"};
         EXPECT_EQ(Rows(), swapped ? second : QStringList());
         EXPECT_FALSE(m_notice->isVisible());
@@ -265,7 +191,7 @@ TEST_F(CardListingTest, ACardSwappedOrPulledDuringItsReadLeavesNoRowsOfIt)
 
         // Told, the window shows the same.
         m_monitor->Rescan();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         const vtx::LocationAdapterPtr drive = m_explorer->FindLocations(vtx::SD_DRIVE).at(0);
         if (swapped) {
             EXPECT_EQ(Rows(), second);
@@ -295,7 +221,7 @@ TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
     Command("refreshLocationButton")->trigger();
     EXPECT_TRUE(m_notice->isVisible());
     m_gate.Open();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     const QStringList rows = Rows();
     EXPECT_EQ(rows.size(), 20);
     EXPECT_FALSE(rows.contains(QStringLiteral("LOG00001.DAT (First)")));
@@ -309,11 +235,7 @@ TEST_F(CardListingTest, RefreshDuringAReadReadsTheCardAgainAfterIt)
 // file was changed from outside meanwhile, the save asks before replacing it.
 TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
 {
-    // The model asks through the window's prompter, as the program installs it.
-    vtx::Prompter::Install(std::make_shared<Tallix::MessageBoxPrompter>(m_form.get()));
-    struct Restore {
-        ~Restore() { vtx::Prompter::Install(nullptr); }
-    } restore;
+    const TallixTest::WindowPrompter prompter(m_form.get());
     struct Case {
         const char* what;
         QString before;
@@ -331,28 +253,28 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
     WriteCard(20, "First", "Daily");
     InsertCard();
     ClickEntry(DriveName());
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteSettings(file, "Daily");
+        TallixTest::WriteSettings(file, "Daily");
         Command("refreshLocationButton")->trigger();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         Click(QStringLiteral("Daily (log_cfg.set)"));
-        ASSERT_TRUE(NameBox());
-        ASSERT_EQ(NameBox()->text(), QStringLiteral("Daily"));
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        ASSERT_EQ(TallixTest::ShownNameBox(*m_form)->text(), QStringLiteral("Daily"));
 
-        QTest::keyClicks(NameBox(), c.before);
+        QTest::keyClicks(TallixTest::ShownNameBox(*m_form), c.before);
         m_gate.HoldAt(10);
         Command("refreshLocationButton")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_gate.Held(); }));
         if (c.changedOutside)
-            WriteSettings(file, "Outside");
-        ASSERT_TRUE(NameBox());
-        QTest::keyClicks(NameBox(), c.during);
+            TallixTest::WriteSettings(file, "Outside");
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        QTest::keyClicks(TallixTest::ShownNameBox(*m_form), c.during);
         if (c.refreshAgain)
             Command("refreshLocationButton")->trigger();
         m_gate.Open();
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
 
         const QString name = QStringLiteral("Daily") + c.before + c.during;
         const bool edited = name != QStringLiteral("Daily");
@@ -361,27 +283,14 @@ TEST_F(CardListingTest, SettingsEditedAroundARefreshReadAreKeptAndSaved)
         EXPECT_EQ(m_explorer->CurrentItem()->Dirty(), edited);
         EXPECT_EQ(Rows().value(0), name + QStringLiteral(" (log_cfg.set)"));
         EXPECT_TRUE(m_lists->items->selectionModel()->isRowSelected(0));
-        ASSERT_TRUE(NameBox());
-        EXPECT_EQ(NameBox()->text(), name);
+        ASSERT_TRUE(TallixTest::ShownNameBox(*m_form));
+        EXPECT_EQ(TallixTest::ShownNameBox(*m_form)->text(), name);
         EXPECT_TRUE(TallixTest::ItemRowsInStep(*m_explorer));
         if (!edited)
             continue;
 
-        TallixTest::ModalScript script;
-        if (c.changedOutside)
-            script.Then(TallixTest::ModalScript::Press(QMessageBox::Yes));
-        QTest::keyClick(NameBox(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(script.Done());
-        if (c.changedOutside) {
-            ASSERT_EQ(script.titles, QStringList({"Save Changes..."}));
-            EXPECT_EQ(script.texts.value(0), QStringLiteral("log_cfg.set was changed on disk after it was opened. "
-                                                            "Replace it with these settings?"));
-        } else {
-            EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join('|').toStdString();
-        }
+        EXPECT_TRUE(TallixTest::SavedByCtrlS(TallixTest::ShownNameBox(*m_form), file, QStringLiteral("log_cfg.set"),
+                                             name, c.changedOutside));
         EXPECT_FALSE(m_explorer->CurrentItem()->Dirty());
-        const auto written = vtx::Config::Open(file);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(QString::fromStdString(written->Name()), name);
     }
 }

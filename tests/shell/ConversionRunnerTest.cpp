@@ -3,6 +3,7 @@
 #include "../support/FakeDeviceMonitor.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempTree.h"
+#include "ExplorerLists.h"
 #include "TempHome.h"
 #include "datalog/DataLog.h"
 #include "datalog/ExportMonitor.h"
@@ -367,6 +368,7 @@ protected:
                     locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
             }
         }
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(m_form));
         m_items->setCurrentIndex(m_items->model()->index(0, 0));
         m_items->selectAll();
         QApplication::processEvents();

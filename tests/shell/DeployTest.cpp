@@ -372,7 +372,7 @@ protected:
     {
         if (m_explorer->CurrentLocation()->Path() != QString::fromStdString(m_card))
             Select(DriveName());
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         ASSERT_TRUE(ItemRowsInStep(*m_explorer));
         ASSERT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat/.evt", "log00001.dat/.evt"}));
         Click(QStringLiteral("log00001.dat/.evt"));
@@ -770,8 +770,9 @@ TEST_F(ExplorerRowsTest, ADataFileShownAfterItsFolderWasRemovedOffersOnlyTheFold
     };
     EXPECT_EQ(offered(), QStringList({"Archive", "Data"}));
 
-    // The neighbour, Archive, becomes current and shows its data file.
+    // The neighbour, Archive, becomes current and shows its data file once read.
     Command("removeLocationToolStripButton")->trigger();
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     ASSERT_TRUE(m_explorer->CurrentLocation());
     EXPECT_EQ(m_explorer->CurrentLocation()->Name(), QStringLiteral("Archive"));
     ASSERT_TRUE(m_explorer->CurrentItem());

@@ -57,9 +57,9 @@ inline bool Deleted(const QWidget& explorer, const std::function<void()>& press,
     return !finished.isEmpty() || finished.wait(timeout);
 }
 
-// Waits until the explorer has taken in every card read it began: cards are
-// read on workers. False when one is still out after the timeout.
-inline bool CardsRead(const QWidget& explorer, int timeout = 5000)
+// Waits until the explorer has taken in every read it began: cards and
+// folders are read on workers. False when one is still out after the timeout.
+inline bool ReadsTakenIn(const QWidget& explorer, int timeout = 5000)
 {
     const auto* reader = explorer.findChild<Tallix::LocationReader*>();
     return reader && QTest::qWaitFor([reader] { return reader->Idle(); }, timeout);

@@ -138,7 +138,7 @@ TEST_F(ListedFilesTest, ACardPutBackWithTheSameSerialShowsWhatItHoldsNow)
     Record("CARD/log00002.dat", {"Second"});
     m_volumes->SetReady(m_card, true);
     monitor->Rescan();
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_EQ(Rows(), QStringList({"Daily (log_cfg.set)", "log00002.dat (Second)", "log00001.dat (Second)"}));
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
 
@@ -191,7 +191,7 @@ TEST_F(ListedFilesTest, DeleteOfASettingsRowWhoseFileWasReplacedDeletesNothingAn
     m_items->setFocus();
     ASSERT_TRUE(TallixTest::Deleted(*m_explorer, [&] { QTest::keyClick(m_items, Qt::Key_Delete); }));
     // The card is read again on a worker, so that its rows show what it holds.
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.titles, QStringList({"Not Deleted"}));
     EXPECT_EQ(script.texts.value(0), QStringLiteral("These items changed since they were listed and were not deleted:\n\n"

@@ -100,6 +100,7 @@ protected:
         m_locations = m_lists->locations;
         m_items = m_lists->items;
         ASSERT_TRUE(m_locations && m_items);
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     }
 
     void TearDown() override
@@ -126,6 +127,7 @@ protected:
         const QModelIndex entry = Entry(location);
         ASSERT_TRUE(entry.isValid()) << location.toStdString();
         m_locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     }
 
     QStringList Rows() const { return TallixTest::ItemRows(*m_items); }
@@ -351,6 +353,8 @@ TEST_F(LocationsExplorerTest, ACopySavedIntoTheCurrentFolderIsListedAndTheOrigin
     Command("saveAsToolStripMenuItem")->trigger();
     ASSERT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(copy));
+    // The folder is read again on a worker; its rows follow.
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_TRUE(Rows().contains(QStringLiteral("b.dat"))) << Rows().join('|').toStdString();
     EXPECT_TRUE(ItemRowsInStep(*m_explorer));
     EXPECT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QStringLiteral("a.dat")));
@@ -363,6 +367,7 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
     m_tree.File("data/U1.dat", "U1 scans");
     Select(QStringLiteral("Data"));
     m_explorer->RefreshCurrentLocation();
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     ASSERT_TRUE(Rows().contains(QStringLiteral("A1.dat/.evt"))) << Rows().join('|').toStdString();
     const auto copyU1OntoA1 = [&](QMessageBox::StandardButton answer) {
         m_items->selectionModel()->select(m_items->model()->index(RowOf(QStringLiteral("U1.dat")), 0),
@@ -372,6 +377,7 @@ TEST_F(LocationsExplorerTest, ACopyOverAnotherRecordingAsksAboutBothFilesAndLeav
         script.Then(TallixTest::ModalScript::Press(answer));
         Command("saveAsToolStripMenuItem")->trigger();
         EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         return std::make_pair(script.titles, script.texts);
     };
 
@@ -418,12 +424,15 @@ TEST_F(LocationsExplorerTest, ACopyNamedWithoutItsExtensionGetsItIsListedAndKeep
         SCOPED_TRACE(c.typed);
         Select(QString::fromLatin1(c.location));
         m_explorer->RefreshCurrentLocation();
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         m_items->selectionModel()->select(m_items->model()->index(RowOf(QString::fromLatin1(c.row)), 0),
                                           QItemSelectionModel::ClearAndSelect);
         ASSERT_TRUE(TallixTest::ChosenAndShown(*m_explorer, QString::fromLatin1(c.row)));
         TallixTest::ModalScript script;
         script.Then(TypeFileName(c.typed));
         Command("saveAsToolStripMenuItem")->trigger();
+        // The location is read again on a worker: the copy is listed once that is in.
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
         EXPECT_EQ(script.titles.size(), 1) << script.titles.join('|').toStdString();
         for (const std::string& file : c.written)
             EXPECT_TRUE(m_tree.Exists(file)) << file;
@@ -464,12 +473,14 @@ TEST_F(LocationsExplorerTest, TheReplaceQuestionNamesTheFilesUnderTheirWrittenNa
         for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
             Select(QString::fromLatin1(c.location));
             m_explorer->RefreshCurrentLocation();
+            ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
             m_items->selectionModel()->select(m_items->model()->index(RowOf(QString::fromLatin1(c.row)), 0),
                                               QItemSelectionModel::ClearAndSelect);
             TallixTest::ModalScript script;
             script.Then(TypeFileName(c.typed));
             script.Then(TallixTest::ModalScript::Press(answer));
             Command("saveAsToolStripMenuItem")->trigger();
+            ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
             EXPECT_TRUE(script.Done());
             ASSERT_EQ(script.texts.size(), 2) << script.titles.join('|').toStdString();
             EXPECT_EQ(script.texts[1], c.question);
@@ -871,11 +882,14 @@ TEST(LocationsExplorerPaneTest, WithoutTheWindowTheExplorerTellsItsPaneOfTheSele
     registry.Add(std::make_shared<vtx::Repository>("Logger Settings", tree.Path("settings"), vtx::SETTINGS_FOLDER));
     registry.Add(std::make_shared<vtx::Repository>("Data", tree.Path("data"), vtx::DATA_FOLDER));
 
+    // Each location chosen shows its own details while it is read, then its first row's.
     ShownDetails pane;
     LocationsExplorer explorer(std::make_unique<vtx::FakeDeviceMonitor>());
     explorer.Parent(&pane);
     explorer.Load();
-    ASSERT_EQ(pane.shown.size(), 1u);
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(explorer));
+    ASSERT_EQ(pane.shown.size(), 2u);
+    EXPECT_FALSE(pane.shown.front());
     ASSERT_TRUE(pane.shown.back());
     EXPECT_EQ(pane.shown.back()->Name(), QStringLiteral("Daily"));
 
@@ -883,7 +897,9 @@ TEST(LocationsExplorerPaneTest, WithoutTheWindowTheExplorerTellsItsPaneOfTheSele
     ASSERT_TRUE(lists.locations);
     lists.locations->selectionModel()->select(
         TallixTest::LocationEntry(*lists.locations, QStringLiteral("Data")), QItemSelectionModel::ClearAndSelect);
-    ASSERT_EQ(pane.shown.size(), 2u);
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(explorer));
+    ASSERT_EQ(pane.shown.size(), 4u);
+    EXPECT_FALSE(pane.shown[2]);
     ASSERT_TRUE(explorer.CurrentItem());
     EXPECT_EQ(pane.shown.back(), explorer.CurrentItem());
     EXPECT_EQ(explorer.CurrentLocation()->Name(), QStringLiteral("Data"));

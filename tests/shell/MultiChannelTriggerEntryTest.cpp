@@ -8,6 +8,7 @@
 
 #include "../editor/widgets/GridEditing.h"
 #include "../support/ScriptedPrompter.h"
+#include "ExplorerLists.h"
 #include "ModalScript.h"
 #include "ShownPart.h"
 #include "TempHome.h"
@@ -54,6 +55,7 @@ protected:
         m_form->show();
         m_form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_form));
         ASSERT_TRUE(m_form->Explorer()->CurrentItem());
 
         m_form->findChild<QTabWidget*>(QStringLiteral("tabControl"))->setCurrentIndex(2);

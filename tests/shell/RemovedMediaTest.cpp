@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
         QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
                           m_lists->locations->visualRect(entry).center());
-        ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+        ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     }
 
     void ClickRow(const QString& text)
@@ -228,7 +228,7 @@ TEST_F(RemovedMediaTest, ACardSwappedWhileTheWindowIsBusyIsReadAnew)
     script.Then(ModalScript::Press(QMessageBox::Ok));
     m_form->setEnabled(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 3000));
-    ASSERT_TRUE(TallixTest::CardsRead(*m_explorer));
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(*m_explorer));
     EXPECT_EQ(script.titles, QStringList{ChangesLost});
     EXPECT_EQ(script.texts.value(0), CardLost(QStringLiteral("Daily A (log_cfg.set)")));
     EXPECT_EQ(Rows(), QStringList({"Second (log_cfg.set)", "log00002.dat (Next)", "log00001.dat (First)"}));

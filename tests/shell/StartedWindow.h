@@ -52,6 +52,8 @@ protected:
         ASSERT_TRUE(m_explorer);
         m_lists = std::make_unique<WatchedLists>(*m_explorer);
         ASSERT_TRUE(m_lists->locations && m_lists->items);
+        // The location chosen at the start is listed once read.
+        ASSERT_TRUE(ReadsTakenIn(*m_explorer));
     }
 
     // The lists' testers go before the window they watch.
@@ -73,14 +75,23 @@ protected:
                == QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     }
 
-    // Chooses the entry showing text and waits until its card, if it is
-    // one, is listed.
+    // Chooses the entry showing text and waits until it is listed (cards and
+    // folders are read on workers).
     void Select(const QString& text)
     {
         const QModelIndex entry = Entry(text);
         ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
         m_lists->locations->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(CardsRead(*m_explorer));
+        ASSERT_TRUE(ReadsTakenIn(*m_explorer));
+    }
+
+    // Clicks the location entry showing text, as the user chooses it.
+    void ClickEntry(const QString& text)
+    {
+        const QModelIndex entry = Entry(text);
+        ASSERT_TRUE(entry.isValid()) << "no entry " << text.toStdString();
+        QTest::mouseClick(m_lists->locations->viewport(), Qt::LeftButton, {},
+                          m_lists->locations->visualRect(entry).center());
     }
 
     // Clicks the text of the row showing text, as the user selects it.

@@ -15,6 +15,7 @@
 #include "ExplorerLists.h"
 #include "ModalScript.h"
 #include "TempHome.h"
+#include "TypedSettings.h"
 #include "WindowPrompter.h"
 #include "WizardInstalled.h"
 
@@ -89,6 +90,8 @@ protected:
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The settings folder chosen at the start is listed once read.
+        EXPECT_TRUE(TallixTest::ReadsTakenIn(*form));
         return form;
     }
 
@@ -330,7 +333,7 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveAtShutDownKeepsTheWindowOpenWithTheRea
             std::filesystem::create_directory(File("a"));
         }
 
-        WindowPrompter prompter(form.get());
+        TallixTest::WindowPrompter prompter(form.get());
         ModalScript boxes;
         for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes})
             boxes.Then(ModalScript::Press(answer));
@@ -401,7 +404,7 @@ TEST_F(TallixViewFormSaveTest, AFailedSaveToALoggerNamesTheLoggerEveryWay)
             ClickItem(*form, 0);
         Change(alpha, "fail", "writemem");
 
-        WindowPrompter prompter(form.get());
+        TallixTest::WindowPrompter prompter(form.get());
         ModalScript boxes;
         if (way.asked)
             boxes.Then(ModalScript::Press(QMessageBox::Yes));

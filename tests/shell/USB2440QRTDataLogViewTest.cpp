@@ -1,6 +1,7 @@
 #include "shell/views/USB2440QRTDataLogView.h"
 
 #include "../datalog/ExportFixture.h"
+#include "ExplorerLists.h"
 #include "TempHome.h"
 #include "datalog/CSVExport.h"
 #include "locations/PathBuilder.h"
@@ -225,6 +226,8 @@ TEST_F(DataLogViewTest, MainWindowShowsTheViewOnlyForReadableDataFiles)
     Tallix::TallixViewForm form(Tallix::CompanyInfoValues{});
     form.DeviceMonitor(std::make_unique<FakeDeviceMonitor>());
     form.show();
+    // The location chosen at the start is read first: its rows do not replace the details shown below.
+    ASSERT_TRUE(TallixTest::ReadsTakenIn(form));
     form.ShowDetails(std::make_shared<LocationItemAdapter>(DataFile("log00001.dat", mkdat::DatDescription{})));
     EXPECT_TRUE(form.findChild<USB2440QRTDataLogView*>());
 

@@ -6,6 +6,7 @@
 #include "locations/eFileType.h"
 #include "platform/EventFile.h"
 
+#include "ui/ItemAdapterEvents.h"
 #include "ui/StringConversion.h"
 
 #include <QFileInfo>
@@ -19,6 +20,10 @@ namespace Tallix {
 ItemListModel::ItemListModel(QObject* parent)
     : QAbstractListModel(parent)
 {
+    // One connection for all rows, however many there are.
+    const vtx::ItemAdapterEvents& events = vtx::ItemAdapterEvents::Instance();
+    connect(&events, &vtx::ItemAdapterEvents::DisplayNameChanged, this, &ItemListModel::UpdateItemName);
+    connect(&events, &vtx::ItemAdapterEvents::DirtyChanged, this, &ItemListModel::UpdateItemMark);
 }
 
 ItemListModel::~ItemListModel() = default;
@@ -40,17 +45,6 @@ void ItemListModel::SetRows(vtx::ItemAdapterList rows)
 {
     m_rows = std::move(rows);
     m_rowOf.clear();
-    WatchNames();
-}
-
-void ItemListModel::WatchNames()
-{
-    for (const vtx::LocationItemAdapterPtr& row : m_rows) {
-        connect(row.get(), &vtx::LocationItemAdapter::OnDisplayNameChanged, this, &ItemListModel::UpdateItemName,
-                Qt::UniqueConnection);
-        connect(row.get(), &vtx::LocationItemAdapter::OnDirtyChanged, this, &ItemListModel::UpdateItemMark,
-                Qt::UniqueConnection);
-    }
 }
 
 void ItemListModel::UpdateItemName(vtx::LocationItemAdapter* sender)

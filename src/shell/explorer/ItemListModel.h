@@ -51,10 +51,10 @@ public:
 private:
     void UpdateItemName(vtx::LocationItemAdapter* sender);
     void UpdateItemMark(vtx::LocationItemAdapter* sender);
+    // Redraws the rows of sender, when it is one of them.
     void UpdateItem(const vtx::LocationItemAdapter* sender, const QList<int>& roles);
-    // Takes rows in place of those shown and watches their names.
+    // Takes rows in place of those shown.
     void SetRows(vtx::ItemAdapterList rows);
-    void WatchNames();
 
     vtx::LocationAdapter* m_location = nullptr;
     vtx::ItemAdapterList m_rows;

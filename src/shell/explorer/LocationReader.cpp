@@ -32,31 +32,36 @@ LocationReader::~LocationReader()
             delete run.thread;
         }
     }
+    for (QThread* thread : m_disposing) {
+        thread->wait();
+        delete thread;
+    }
 }
 
-bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+bool LocationReader::Read(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode)
 {
     if (!location)
         return false;
     const auto running = m_runs.find(location.get());
     if (running == m_runs.end())
-        return Start(location, settings);
+        return Start(location, mode);
     Run& run = running->second;
-    if (run.again && run.againSettings == vtx::CardRead::Settings::Anew)
-        settings = vtx::CardRead::Settings::Anew;
+    if (run.again && run.againMode == vtx::LocationRead::Mode::Anew)
+        mode = vtx::LocationRead::Mode::Anew;
     run.again = true;
-    run.againSettings = settings;
+    run.againMode = mode;
     return true;
 }
 
-bool LocationReader::Start(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings)
+bool LocationReader::Start(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode)
 {
-    std::shared_ptr<vtx::CardRead> read = location->BeginRead(settings);
+    std::shared_ptr<vtx::LocationRead> read = location->BeginRead(mode);
     if (!read)
         return false;
     Run& run = m_runs[location.get()];
     run = Run{};
     run.location = location;
+    run.mode = mode;
     run.read = read;
     run.found = std::make_shared<std::atomic<int>>(0);
     run.cancel = std::make_shared<std::atomic<bool>>(false);
@@ -107,9 +112,24 @@ bool LocationReader::Finish(vtx::LocationAdapter* location)
     if (m_runs.empty())
         m_progress->stop();
     const bool taken = run.location->EndRead(*run.read);
+    Dispose(std::move(run.read));
     if (run.again || run.location->Reading())
-        Start(run.location, run.again ? run.againSettings : vtx::CardRead::Settings::Anew);
+        Start(run.location, run.again ? run.againMode : run.mode);
     return taken;
+}
+
+void LocationReader::Dispose(std::shared_ptr<vtx::LocationRead> read)
+{
+    // The read goes with the thread's own copy, on that thread.
+    QThread* thread = QThread::create([read = std::move(read)]() mutable { read.reset(); });
+    m_disposing.insert(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (!m_disposing.erase(thread))
+            return;
+        thread->wait();
+        delete thread;
+    });
+    thread->start();
 }
 
 void LocationReader::ReportProgress()

@@ -8,16 +8,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QThread;
 class QTimer;
 
 namespace Tallix {
 
-// Reads the cards of drives on threads of their own, so that the window
-// keeps drawing and taking input however slow a card is: the window's thread
-// begins each read (LocationAdapter::BeginRead) and takes it in (Finish),
-// and a worker runs it with nothing but the read's own values.
+// Reads the lists of locations (the cards of drives, the files of folders)
+// on threads of their own, so that the window keeps drawing and taking input
+// however slow a card or large a folder is: the window's thread begins each
+// read (LocationAdapter::BeginRead) and takes it in (Finish), and a worker
+// runs it with nothing but the read's own values.
 class LocationReader : public QObject {
     Q_OBJECT
 public:
@@ -25,17 +27,18 @@ public:
     // Stops the reads that run and waits for their workers.
     ~LocationReader() override;
 
-    // Begins a read of location's card; while one runs, another follows it
-    // (reading the settings anew when either asks so). False when there is
-    // nothing to read: no drive, or no card in it.
-    bool Read(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings);
+    // Begins a read of location's lists; while one runs, another follows it
+    // (reading anew when either asks so). False when there is nothing to
+    // read so: a logger, or a drive without its card.
+    bool Read(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode);
     bool IsReading(const vtx::LocationAdapter* location) const;
     // No read runs or waits to be taken in.
     bool Idle() const { return m_runs.empty(); }
     // The files the read of location found so far.
     int Found(const vtx::LocationAdapter* location) const;
     // After Ran: takes the read of location in, and begins the read that
-    // follows it or that a card mounted meanwhile needs. True when it was
+    // follows it, or that the location needs still (a card mounted, a
+    // folder's list changed meanwhile: read as before). True when it was
     // taken in.
     bool Finish(vtx::LocationAdapter* location);
 
@@ -52,20 +55,26 @@ signals:
 private:
     struct Run {
         vtx::LocationAdapterPtr location;
-        std::shared_ptr<vtx::CardRead> read;
+        vtx::LocationRead::Mode mode = vtx::LocationRead::Mode::Kept;
+        std::shared_ptr<vtx::LocationRead> read;
         std::shared_ptr<std::atomic<int>> found;
         std::shared_ptr<std::atomic<bool>> cancel;
         QThread* thread = nullptr;
         bool ran = false;
-        // Another read to follow this one, and how it reads the settings.
+        // Another read to follow this one, and how it reads.
         bool again = false;
-        vtx::CardRead::Settings againSettings = vtx::CardRead::Settings::Kept;
+        vtx::LocationRead::Mode againMode = vtx::LocationRead::Mode::Kept;
     };
 
-    bool Start(const vtx::LocationAdapterPtr& location, vtx::CardRead::Settings settings);
+    bool Start(const vtx::LocationAdapterPtr& location, vtx::LocationRead::Mode mode);
     void ReportProgress();
+    // Frees a read taken in on a thread of its own: what a read of many
+    // files made and the location did not take costs as much to free as to
+    // make.
+    void Dispose(std::shared_ptr<vtx::LocationRead> read);
 
     std::map<const vtx::LocationAdapter*, Run> m_runs;
+    std::set<QThread*> m_disposing;
     std::function<void(int)> m_pace;
     QTimer* m_progress = nullptr;
 };

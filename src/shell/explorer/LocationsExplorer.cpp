@@ -172,7 +172,7 @@ void LocationsExplorer::BuildLayout()
     m_reader = new LocationReader(this);
     new ReadingNotice(m_itemsView, m_itemModel, m_reader);
     connect(m_reader, &LocationReader::Ran, this,
-            [this](vtx::LocationAdapter* location) { ApplyOrHold([this, location] { OnCardRead(location); }); });
+            [this](vtx::LocationAdapter* location) { ApplyOrHold([this, location] { OnLocationRead(location); }); });
 
     m_split->addWidget(m_locationsView);
     m_split->addWidget(m_itemsView);
@@ -204,7 +204,7 @@ void LocationsExplorer::BuildLayout()
     connect(m_delete, &LocationDelete::Deleted, this, [this](vtx::LocationAdapter* location, bool changed) {
         // Files changed since they were listed leave the location to be read
         // again, so that the list shows what is there; a card is read on a worker.
-        if (changed && !ReadCard(location, vtx::CardRead::Settings::Anew))
+        if (changed && !ReadLocation(location, vtx::LocationRead::Mode::Anew))
             location->Refresh();
         if (m_currentLocation == location)
             ReloadRows();
@@ -215,8 +215,10 @@ void LocationsExplorer::Load()
 {
     for (const vtx::LocationAdapterPtr& location : vtx::LocationAdapter::Locations()) {
         AddEntry(location);
-        // Cards in their drives are read from the start, chosen or not.
-        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+        // Cards in their drives are read from the start, chosen or not;
+        // folders when they are chosen.
+        if (location->Type() == vtx::SD_DRIVE)
+            ReadLocation(location.get(), vtx::LocationRead::Mode::Anew);
     }
     const QList<QModelIndex> entries = m_locationModel->Entries();
     if (entries.isEmpty()) {
@@ -369,8 +371,8 @@ void LocationsExplorer::OnLocationSelectionChanged()
     vtx::WaitCursor wait(this);
     m_currentLocation = selected->location.get();
     // Files gone since the location was last shown lose their rows, and
-    // changed ones are read anew; a card's on a worker, and its rows follow.
-    if (!m_reader->IsReading(m_currentLocation) && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept))
+    // changed ones are read anew, on a worker; the rows follow.
+    if (!m_reader->IsReading(m_currentLocation) && !ReadLocation(m_currentLocation, vtx::LocationRead::Mode::Kept))
         m_currentLocation->Recheck(true);
     connect(m_currentLocation, &vtx::LocationAdapter::OnItemsCountChanged, this, &LocationsExplorer::ReloadRows);
     m_itemModel->SetLocation(m_currentLocation);
@@ -812,8 +814,8 @@ void LocationsExplorer::RefreshCurrentLocation()
         return;
     {
         vtx::WaitCursor wait(this);
-        // A card is read anew on a worker, and its rows follow.
-        if (!ReadCard(m_currentLocation, vtx::CardRead::Settings::Anew)) {
+        // Read anew on a worker, and the rows follow.
+        if (!ReadLocation(m_currentLocation, vtx::LocationRead::Mode::Anew)) {
             m_currentLocation->Refresh();
             ReloadRows();
         }
@@ -844,9 +846,9 @@ void LocationsExplorer::TellLostSettings(vtx::LocationAdapter& location)
 
 void LocationsExplorer::DropGoneRows()
 {
-    // A card is looked at on a worker, and its rows follow.
-    if (m_currentLocation && !ReadCard(m_currentLocation, vtx::CardRead::Settings::Kept)
-        && m_currentLocation->Recheck(false))
+    // The location is looked at on a worker, and its rows follow.
+    if (m_currentLocation && !ReadLocation(m_currentLocation, vtx::LocationRead::Mode::Kept) &&
+        m_currentLocation->Recheck(false))
         ReloadRows();
 }
 
@@ -870,10 +872,12 @@ void LocationsExplorer::OnRefreshLocation(const QString& path, bool ready)
     // (the change was held): that card is read anew.
     location->IsReady(ready);
     const bool isReady = ShowReadiness(entry, *location);
-    // A card put in is read at once, shown or not.
-    if (isReady && location->NeedsRead())
-        ReadCard(location.get(), vtx::CardRead::Settings::Anew);
-    if (SelectedEntry() != entry) {
+    // A card put in is read at once, shown or not; a folder back while shown
+    // is read anew, its rows following.
+    const bool shown = SelectedEntry() == entry;
+    if (isReady && (IsFolderLocation(location->Type()) ? shown : location->NeedsRead()))
+        ReadLocation(location.get(), vtx::LocationRead::Mode::Anew);
+    if (!shown) {
         TellLostSettings(*location);
         return;
     }
@@ -910,17 +914,16 @@ void LocationsExplorer::AddNewCard(const QString& rootPath)
         return;
     // Shown where it belongs, but the selection stays where the user left it.
     AddEntry(location, false);
-    ReadCard(location.get(), vtx::CardRead::Settings::Anew);
+    ReadLocation(location.get(), vtx::LocationRead::Mode::Anew);
 }
 
-bool LocationsExplorer::ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings)
+bool LocationsExplorer::ReadLocation(const vtx::LocationAdapter* location, vtx::LocationRead::Mode mode)
 {
     const LocationListModel::Entry* entry = m_locationModel->EntryAt(EntryOf(location));
-    return entry && entry->location && entry->location->Type() == vtx::SD_DRIVE
-        && m_reader->Read(entry->location, settings);
+    return entry && entry->location && m_reader->Read(entry->location, mode);
 }
 
-void LocationsExplorer::OnCardRead(vtx::LocationAdapter* location)
+void LocationsExplorer::OnLocationRead(vtx::LocationAdapter* location)
 {
     m_reader->Finish(location);
     if (location != m_currentLocation)

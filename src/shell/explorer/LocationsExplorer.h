@@ -126,11 +126,11 @@ private:
     bool AddFolderLocation(int locationType, const QString& title, const QString& description);
     // The volume newly ready at rootPath becomes an SD drive when it is a new card (NewCardPolicy).
     void AddNewCard(const QString& rootPath);
-    // A card is read off the window's thread (LocationReader): false for any
-    // other location, and for a drive without its card.
-    bool ReadCard(const vtx::LocationAdapter* location, vtx::CardRead::Settings settings);
-    // The read of location's card ran: it is taken in, and the rows follow.
-    void OnCardRead(vtx::LocationAdapter* location);
+    // A drive's card and a folder's files are read off the window's thread
+    // (LocationReader): false for a logger, and for a drive without its card.
+    bool ReadLocation(const vtx::LocationAdapter* location, vtx::LocationRead::Mode mode);
+    // The read of location ran: it is taken in, and the rows follow.
+    void OnLocationRead(vtx::LocationAdapter* location);
     // Registers the drive picked in "SD Drive Selection" and selects it; a
     // drive registered while the dialog was open is selected as it is. Null
     // when none was picked.
@@ -157,8 +157,8 @@ private:
     FolderMonitor* m_folderMonitor = nullptr;
     LoggerMonitor* m_loggerMonitor = nullptr;
     LocationReader* m_reader = nullptr;
-    // A location chosen while its card was read for the first time: its first
-    // row is selected once the rows are in, as when a listed card is chosen.
+    // A location chosen while it was read for the first time: its first row
+    // is selected once the rows are in, as when a listed location is chosen.
     const vtx::LocationAdapter* m_firstRowWaits = nullptr;
     LocationDrop* m_drop = nullptr;
     LocationDelete* m_delete = nullptr;

@@ -13,9 +13,9 @@ namespace Tallix {
 class ItemListModel;
 class LocationReader;
 
-// Shown over the explorer's item list while the card of the location it
-// lists is read for the first time: which card, and how many files were
-// found so far. The card's files are not listed yet then.
+// Shown over the explorer's item list while the location it lists is read
+// for the first time (a card put in, a folder first chosen): which location,
+// and how many files were found so far. Its files are not listed yet then.
 class ReadingNotice : public QLabel {
     Q_OBJECT
 public:
