@@ -616,6 +616,8 @@ TEST_F(ExplorerRowsTest, DeploySendsOnlyTheSettingsFileDrawnSelected)
         ASSERT_TRUE(index.isValid()) << text.toStdString();
         QTest::mouseClick(m_items->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           QPoint(120, m_items->visualRect(index).center().y()));
+        // Ctrl is let go, as the user does: the application would keep it held.
+        QTest::keyRelease(m_items, Qt::Key_Control);
     };
     const auto drawn = [this] {
         QStringList rows;
